@@ -24,13 +24,6 @@ enum : uint32_t {
     OWNER_ENTRIES = 68,  // u32 per entry
 };
 
-constexpr uint32_t STATE_CARRIER_WAIT = 0x11A966, STATE_CARRIER = 0x11A994, STATE_FLYER_SETUP = 0x11A320;
-constexpr uint32_t ROM_DROP_TABLE = 0x11AA3C;  // {u16 frame count, u16 item parameter}
-constexpr uint32_t ROM_CARRIER_LIST = 0x11AA22;
-constexpr uint32_t CARRIER_SECOND_FRAME = 0x02A0EC;
-constexpr uint32_t ROM_KIND_STATES = 0x11A766;  // u32 per kind
-constexpr uint32_t ROM_SET_SPEEDS = 0x11A78A;   // u16 per set
-constexpr uint32_t ROM_PICK_TABLES = 0x11A794, ROM_EXTRA_PICK_TABLES = 0x11A7A8;  // u32 per set: {u16 n, u32[n]}
 constexpr uint32_t FLYER_PLAIN_STATE = 0x11A396, FLYER_PLAIN_NEXT = 0x11A39E, FLYER_NEXT = 0x11A658;
 // Return addresses the game's routines leave below the stack.
 constexpr uint32_t RET_CARRIER_WAIT = 0x11A96C, RET_CARRIER_RESET = 0x0CBD86, RET_FLYER_FREE = 0x11A390;
@@ -88,7 +81,7 @@ void pick_from(native_ctx_t* c, native_regs_t* r, uint32_t tables, uint16_t set)
 
 int Fn_11A956(native_ctx_t* c, native_regs_t* r) {
     wr16(c, r->a[0] + OBJ_TIMER, 20);
-    Obj_SetState(c, r->a[0], STATE_CARRIER_WAIT);
+    Obj_SetState(c, r->a[0], ITEM_CARRIER_STATE_WAIT);
     return 0;
 }
 
@@ -103,7 +96,7 @@ int Fn_11A966(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, 0xFFE00000);
     wr16(c, obj + CARRIER_DROP, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    Obj_SetState(c, obj, STATE_CARRIER);
+    Obj_SetState(c, obj, ITEM_CARRIER_STATE);
     return 0;
 }
 
@@ -111,14 +104,14 @@ int Fn_11A994(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t o = rd16(c, obj + CARRIER_DROP);
     // A frame count already passed is never met again: the later drops are lost.
-    if (rd16(c, obj + OBJ_TIMER) == rd16(c, ROM_DROP_TABLE + o)) {
-        r->d[0] = rd16(c, ROM_DROP_TABLE + 2 + o);
+    if (rd16(c, obj + OBJ_TIMER) == rd16(c, ITEM_CARRIER_ROM_DROP_TABLE + o)) {
+        r->d[0] = rd16(c, ITEM_CARRIER_ROM_DROP_TABLE + 2 + o);
         Obj_Spawn(c, obj, OBJ_STATE_ITEM, PLAYER_GROUP_FIRST, GROUP_PAIR, r->d[0]);
         wr16(c, obj + CARRIER_DROP, uint16_t(o + 4));
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd16(c, obj + OBJ_TIMER) + 1));
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + 0x48000);
-    if (Obj_Animate(c, obj, ROM_CARRIER_LIST) < 0) return -1;
+    if (Obj_Animate(c, obj, ITEM_CARRIER_ROM_LIST) < 0) return -1;
 
     const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
     wr16(c, obj + OBJ_X, uint16_t(x - 5));
@@ -126,7 +119,7 @@ int Fn_11A994(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     wr16(c, obj + OBJ_X, x);
     wr16(c, obj + OBJ_Y, y);
-    wr32(c, obj + OBJ_FRAME, CARRIER_SECOND_FRAME);
+    wr32(c, obj + OBJ_FRAME, ITEM_CARRIER_SECOND_FRAME);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
 
     if (s16(x) > 319) Obj_Free(c, obj);
@@ -138,7 +131,7 @@ int Fn_11A994(native_ctx_t* c, native_regs_t* r) {
 int Fn_11A312(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, obj + OBJ_PARENT, rd32(c, obj + OBJ_PARAM));
-    Obj_SetState(c, obj, STATE_FLYER_SETUP);
+    Obj_SetState(c, obj, ITEM_CARRIER_STATE_FLYER_SETUP);
     return 0;
 }
 
@@ -159,20 +152,20 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
     if (n < 0) {
         tq_set_low_word(&r->d[0], uint16_t(n));
         r->a[1] = owner;
-        Obj_SetState(c, obj, STATE_FLYER_SETUP);
+        Obj_SetState(c, obj, ITEM_CARRIER_STATE_FLYER_SETUP);
         return 0;
     }
 
     const uint32_t entry = rd32(c, owner + OWNER_ENTRIES + 4 * uint32_t(n));
     const uint32_t k = (entry >> 8) & 0xFF;
     const uint16_t set = uint16_t((entry >> 16) & 0xFF);
-    const uint32_t g = rd32(c, ROM_KIND_STATES + 4 * k);
+    const uint32_t g = rd32(c, ITEM_CARRIER_ROM_KIND_STATES + 4 * k);
     const FlyerKind* kind = flyer_kind(g);
     if (g != FLYER_PLAIN_STATE) {
         if (!kind) return -1;
         // A count of 0 would divide by zero in the pick.
-        if (rd16(c, pick_table(c, ROM_PICK_TABLES, set)) == 0) return -1;
-        if (kind->extra_return && rd16(c, pick_table(c, ROM_EXTRA_PICK_TABLES, set)) == 0) return -1;
+        if (rd16(c, pick_table(c, ITEM_CARRIER_ROM_PICK_TABLES, set)) == 0) return -1;
+        if (kind->extra_return && rd16(c, pick_table(c, ITEM_CARRIER_ROM_EXTRA_PICK_TABLES, set)) == 0) return -1;
     }
 
     wr32(c, obj + FLYER_ENTRY, entry);
@@ -183,7 +176,7 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_Y, rd8(c, obj + FLYER_ENTRY));
     wr16(c, obj + FLYER_SET, set);
-    wr16(c, obj + OBJ_SPEED, rd16(c, ROM_SET_SPEEDS + uint32_t(2 * int32_t(s16(set)))));
+    wr16(c, obj + OBJ_SPEED, rd16(c, ITEM_CARRIER_ROM_SET_SPEEDS + uint32_t(2 * int32_t(s16(set)))));
     r->a[2] = g;
     r->a[1] = obj + 15;
     r->d[0] = k;
@@ -194,11 +187,11 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
 
     wr32(c, obj + FLYER_LIST, kind->list);
     r->a[1] = obj + FLYER_PICKS;
-    pick_from(c, r, ROM_PICK_TABLES, set);
+    pick_from(c, r, ITEM_CARRIER_ROM_PICK_TABLES, set);
     for (uint32_t i = 0; i < kind->picks; i++) pick(c, r, kind->pick_return);
     if (kind->picks > 1) tq_set_low_word(&r->d[2], 0xFFFF);  // the DBF count ran out
     if (kind->extra_return) {
-        pick_from(c, r, ROM_EXTRA_PICK_TABLES, set);
+        pick_from(c, r, ITEM_CARRIER_ROM_EXTRA_PICK_TABLES, set);
         pick(c, r, kind->extra_return);
     }
     Obj_SetState(c, obj, FLYER_NEXT);

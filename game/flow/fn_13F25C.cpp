@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/flow/flow_rom.h"
+#include "game/flow/fn_13F25C.h"
 #include "game/flow/stage_timeline.h"
 #include "game/flow/zone_effects.h"
 #include "game/objects/fn_0C640A.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr uint32_t FX_A1_COUNT = PAL_BANK_TABLE_A + 12, FX_A1_STREAM = PAL_BANK_TABLE_A + 8;
 constexpr uint32_t RAM_SPRITE_SCROLL_Y = 0x407358;
-constexpr uint32_t RAM_ROUTES = 0x40CBC7;
-constexpr uint32_t MUSIC_CUE_STATE = 0x13EF62;
 constexpr uint8_t EVENT_END = 0x80;
 
 int16_t zone(native_ctx_t* c) { return s16at(c, RAM_ZONE); }
@@ -80,8 +79,8 @@ void spawn_music_cue(native_ctx_t* c, native_regs_t* r) {
     push_longs(c, r, {0});
     wr16(c, r->a[7] - 6, 1);
     wr16(c, r->a[7] - 8, 11);
-    wr32(c, r->a[7] - 12, MUSIC_CUE_STATE);
-    r->d[0] = Obj_Spawn(c, r->a[0], MUSIC_CUE_STATE, TASK_GROUP, 1, 0);
+    wr32(c, r->a[7] - 12, TIMELINE_MUSIC_CUE_STATE);
+    r->d[0] = Obj_Spawn(c, r->a[0], TIMELINE_MUSIC_CUE_STATE, TASK_GROUP, 1, 0);
 }
 
 // The terrain fill of Fn_13F428, with the registers it uses given back.
@@ -152,7 +151,7 @@ int Fn_13F428(native_ctx_t* c, native_regs_t* r) {
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
     if (Fn_13CB3A(c, r) < 0) return -1;
     queue_one_colour(c, r);
-    wr8(c, RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTE_CODES + ext_l(zone(c) * 2)));
+    wr8(c, TIMELINE_RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTE_CODES + ext_l(zone(c) * 2)));
     spawn_music_cue(c, r);
     clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     return 0;

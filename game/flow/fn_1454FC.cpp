@@ -8,6 +8,7 @@
 #include "game/core/gfx.h"
 #include "game/flow/bg_palette.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/fn_1454FC.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t ZONE_LAST = 27;
 
 // ram_bg_state
-constexpr uint32_t BG_VEL_Y_COPY = 0x40BBCA;
 
 // Background list pairs {s32 position, u32 routine}.
 constexpr uint32_t PAIR_SIZE = 8;
@@ -45,10 +45,8 @@ constexpr int32_t LINE_TABLE = 256;
 constexpr uint32_t CEILING_STEP = 0x15555;  // 4/3 of a line
 
 // The zone clear routines that need no or both playfield clears.
-constexpr uint32_t ROM_ZONE_CLEARS = 0x14567E;
 constexpr uint32_t CLEAR_NONE = 0x145666;
 constexpr uint32_t CLEAR_BOTH = 0x145670;
-constexpr uint32_t ROM_ZONE_SCROLL = 0x16ABCE;
 
 enum class Program { nothing, store, ceiling, blend, copy, pf4_off };
 
@@ -170,7 +168,7 @@ int Fn_1454FC(native_ctx_t* c, native_regs_t* r) {
 int Fn_145654(native_ctx_t* c, native_regs_t* r) {
     const uint16_t zone = rd16(c, RAM_ZONE);
     if (zone > ZONE_LAST) return -1;
-    const uint32_t clear = rd32(c, ROM_ZONE_CLEARS + 4 * uint32_t(zone));
+    const uint32_t clear = rd32(c, BG_ROM_ZONE_CLEARS + 4 * uint32_t(zone));
     tq_set_low_word(&r->d[0], zone);
     r->a[0] = clear;
     if (clear == CLEAR_NONE) return 0;
@@ -182,7 +180,7 @@ int Fn_145654(native_ctx_t* c, native_regs_t* r) {
 int Fn_16A310(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t a = RAM_LAYER_POS; a < RAM_LAYER_LIMIT; a += 4) wr32(c, a, 0);
     for (uint32_t a = RAM_PF_SCROLL; a < RAM_TEXT_SCROLL_X; a += 4) wr32(c, a, 0);
-    const uint32_t script = rd32(c, ROM_ZONE_SCROLL + 4 * uint32_t(rd16(c, RAM_ZONE)));
+    const uint32_t script = rd32(c, BG_ROM_ZONE_SCROLL + 4 * uint32_t(rd16(c, RAM_ZONE)));
     wr32(c, RAM_SCROLL_SCRIPT, script);
     wr32(c, RAM_SCROLL_VEL, rd32(c, script));
     r->d[0] = ext_l(rd16(c, script + 4)) << 4;

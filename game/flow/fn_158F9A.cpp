@@ -13,6 +13,7 @@
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/flow_rom.h"
+#include "game/flow/fn_158F9A.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
@@ -31,7 +32,6 @@ constexpr uint32_t SHIP_Y = 24;
 constexpr uint32_t PF_PAGE = 0x1000;
 
 constexpr uint32_t OBJ_COUNTER = 68;
-constexpr uint32_t SURFACE_SPLASH = 0x1113AC;
 constexpr uint16_t SPLASH_GROUP = TASK_GROUP;
 
 constexpr int32_t LAST_LINE = 231;

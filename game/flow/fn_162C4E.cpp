@@ -9,6 +9,7 @@
 #include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/fn_162C4E.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -22,8 +23,6 @@ constexpr int32_t LAST_LINE = 231;
 
 constexpr uint8_t FLAG_STREAM = 4;
 
-constexpr uint32_t WAVE_SEGMENTS = 0x16376E;
-constexpr uint32_t SPAWNED_PART = 0x1127C0;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
 bool flipped(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
@@ -236,7 +235,7 @@ int Fn_16344A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t u = rd16(c, obj + OBJ_COUNTER);
     if (u % 16 == 0)
-        r->d[0] = Obj_Spawn(c, obj, SPAWNED_PART, ITEM_GROUP, 1, (r->d[0] & 0xFFFF0000) | uint16_t(u >> 4));
+        r->d[0] = Obj_Spawn(c, obj, MIDDLE_BG_SPAWNED_PART, ITEM_GROUP, 1, (r->d[0] & 0xFFFF0000) | uint16_t(u >> 4));
     else
         tq_set_low_word(&r->d[0], u % 16);
     count_down(c, obj, OBJ_COUNTER, 0x16344A, 0);
@@ -263,7 +262,7 @@ int Fn_1633CC(native_ctx_t* c, native_regs_t* r) {
     }
     native_regs_t profile = *r;
     profile.a[0] = table(c, HW_LINE_ROWSCROLL_PF2);
-    profile.a[1] = WAVE_SEGMENTS;
+    profile.a[1] = MIDDLE_BG_WAVE_SEGMENTS;
     tq_set_low_word(&profile.d[7], 0);
     if (Fn_176B68(c, &profile) < 0) return -1;
     wr32(c, obj + OBJ_COUNTER, rd32(c, obj + OBJ_COUNTER) + 0x11000);

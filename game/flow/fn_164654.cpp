@@ -109,7 +109,6 @@ constexpr int16_t HANDOVER_X = 704, FLOOR_END_X = 1408;
 constexpr uint16_t HANDOVER_STEP = 88;
 constexpr uint32_t STATE_RIPPLE = 0x1659F0, STATE_RIPPLE_TICK = 0x165A1A;
 constexpr uint32_t RIPPLE_SEGMENTS = 0x16649E;
-constexpr uint32_t STATE_SUBSYS9_FLOOR = 0x1121AE;
 }  // namespace
 
 int Fn_165636(native_ctx_t* c, native_regs_t* r) {
@@ -219,7 +218,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_PF2_LIMIT, 959);
     wr16(c, RAM_PF3_LIMIT, 959);
     Pal_QueueUpload(c, 0x1663C4, 0x5900, 32);
-    r->d[0] = Obj_Spawn(c, obj, STATE_SUBSYS9_FLOOR, ITEM_GROUP, 1, 0);
+    r->d[0] = Obj_Spawn(c, obj, BG_STATE_FLOOR_TARGET, ITEM_GROUP, 1, 0);
     Obj_SetState(c, obj, 0x1659B0);
     r->d[1] = 0x1666E2;
     r->a[1] = RAM_PF3_SCROLL_X + 4;

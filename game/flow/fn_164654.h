@@ -11,6 +11,7 @@
 // the same cells for their own).
 inline constexpr uint32_t RAM_BG_RIPPLE_OBJ = 0x40BBBA;   // u32: the row-offset object of the floor hand-over
 inline constexpr uint32_t RAM_BG_SCENERY_OBJ = 0x40BBD2;  // u32: the ripple of the scenery change
+inline constexpr uint32_t BG_STATE_FLOOR_TARGET = 0x1121AE;
 
 // Frees a record another routine started; an address with bit 31 set (a
 // spawn that found no room) is left alone by the pool.

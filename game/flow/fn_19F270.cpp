@@ -4,11 +4,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/flow/flow_rom.h"
+#include "game/flow/fn_19F270.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t RAM_ROUTE_RECORD = 0x40CBC4;  // ram_route_record: the zone played at each stage
 constexpr uint32_t ROUTE_STAGE1 = RAM_ROUTE_RECORD + 3;  // stage 7 lands on the byte after the reset's nine
 constexpr uint32_t ROM_ROUTE_INIT = 0x19F28E, ROUTE_INIT_BYTES = 9;
 }  // namespace

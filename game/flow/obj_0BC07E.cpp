@@ -30,7 +30,6 @@ void count_down(native_ctx_t* c, uint32_t obj) {
 
 constexpr uint32_t PULSE_A = 0x02678C, PULSE_B = 0x02684C;
 constexpr uint16_t PULSE_A_AT = 0xE4C, PULSE_B_AT = 0xF0C;
-constexpr uint32_t STATE_PULSE = 0x0BC08C;
 constexpr uint16_t PULSE_LIFE = 127, PULSE_PERIOD_MASK = 0x1F;
 
 // ---- fade-ins ------------------------------------------------------------------------
@@ -78,7 +77,6 @@ struct band_t {
     uint16_t longs, offset, period_mask;
 };
 constexpr band_t BANDS[] = {{0x026798, 0x40B3AE, 10, 0xE58, 3}, {0x01C660, 0x40B42E, 4, 0xF70, 7}};
-constexpr uint32_t STATE_CYCLE = 0x0BC2A0;
 constexpr uint16_t CYCLE_LIFE = 127;
 
 // Moves every long one place toward the start; the first goes last.
@@ -107,13 +105,11 @@ template <size_t N> int speed_ramp(native_ctx_t* c, uint32_t obj, const vel_step
 // The y velocities of playfields 2-4, then their x velocities, as A5 offsets.
 constexpr uint16_t OFF[] = {0x4230, 0x4238, 0x4240, 0x422C, 0x4234, 0x423C};
 constexpr int32_t SEQ_DY = 672, SEQ_DX = 2000;
-constexpr uint32_t STATE_SEQ_WAIT = 0x0BD308, STATE_SEQ_HOLD = 0x0BD340, STATE_SEQ_BACK = 0x0BD354;
 constexpr uint16_t SEQ_WAIT = 48, SEQ_HOLD = 80, SEQ_BACK_LIFE = 63;
 constexpr uint32_t SEQ_MAP = 0x090A64, SEQ_MAP_AT = 0x611400;
 
 // ---- typewriter -------------------------------------------------------------------------
 
-constexpr uint32_t STATE_TYPE = 0x0BE262;
 constexpr uint8_t TEXT_END = 255, TEXT_NEWLINE = 0, TEXT_COLOUR = 14;  // colour 7
 constexpr uint16_t TEXT_ROW_BYTES = 128, TEXT_CELL_BYTES = 2;
 
@@ -127,7 +123,7 @@ int Gfx_DrawTilemapGuarded(native_ctx_t* c, uint32_t src, uint32_t dest) {
 
 int Obj_BC07E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, PULSE_LIFE);
-    Obj_SetState(c, obj, STATE_PULSE);
+    Obj_SetState(c, obj, CINEMATIC_STATE_PULSE);
     return 0;
 }
 
@@ -154,7 +150,7 @@ int Obj_BC24A_Tick(native_ctx_t* c, uint32_t obj) {
     for (const band_t& b : BANDS)
         for (uint32_t i = 0; i < b.longs; i++) wr32(c, b.ram + 4 * i, rd32(c, b.rom + 4 * i));
     wr16(c, obj + F_LIFE, CYCLE_LIFE);
-    Obj_SetState(c, obj, STATE_CYCLE);
+    Obj_SetState(c, obj, CINEMATIC_STATE_CYCLE);
     return 0;
 }
 
@@ -177,7 +173,7 @@ int Obj_BD2C2_Tick(native_ctx_t* c, uint32_t obj) {
     for (size_t i = 0; i < std::size(OFF); i++) add_long(c, RAM_A5_BASE + OFF[i], i < PF_COUNT ? -SEQ_DY : -SEQ_DX);
     if (Timer_WentNegative(c, obj + F_LIFE)) {
         wr16(c, obj + OBJ_TIMER, SEQ_WAIT);
-        Obj_SetState(c, obj, STATE_SEQ_WAIT);
+        Obj_SetState(c, obj, CINEMATIC_STATE_SEQ_WAIT);
     }
     return 0;
 }
@@ -190,14 +186,14 @@ int Obj_BD308_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     Gfx_DrawTilemapGuarded(c, SEQ_MAP, SEQ_MAP_AT);
     wr16(c, obj + OBJ_TIMER, SEQ_HOLD);
-    Obj_SetState(c, obj, STATE_SEQ_HOLD);
+    Obj_SetState(c, obj, CINEMATIC_STATE_SEQ_HOLD);
     return 0;
 }
 
 int Obj_BD340_Tick(native_ctx_t* c, uint32_t obj) {
     if (Timer_Expired(c, obj + OBJ_TIMER)) {
         wr16(c, obj + F_LIFE, SEQ_BACK_LIFE);
-        Obj_SetState(c, obj, STATE_SEQ_BACK);
+        Obj_SetState(c, obj, CINEMATIC_STATE_SEQ_BACK);
     }
     return 0;
 }
@@ -215,7 +211,7 @@ int Obj_BE248_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_TEXT_COL, 1);
     wr16(c, obj + F_TEXT_ROW, 1);
     wr32(c, obj + F_CURSOR, rd32(c, obj + OBJ_PARAM));
-    Obj_SetState(c, obj, STATE_TYPE);
+    Obj_SetState(c, obj, CINEMATIC_STATE_TYPE);
     return 0;
 }
 

@@ -7,6 +7,13 @@
 
 #include "native/tq_native_rows.h"
 
+inline constexpr uint32_t CINEMATIC_STATE_CYCLE = 0x0BC2A0;
+inline constexpr uint32_t CINEMATIC_STATE_PULSE = 0x0BC08C;
+inline constexpr uint32_t CINEMATIC_STATE_SEQ_BACK = 0x0BD354;
+inline constexpr uint32_t CINEMATIC_STATE_SEQ_HOLD = 0x0BD340;
+inline constexpr uint32_t CINEMATIC_STATE_SEQ_WAIT = 0x0BD308;
+inline constexpr uint32_t CINEMATIC_STATE_TYPE = 0x0BE262;
+
 // Draws the run-coded tilemap at src into the playfield page holding dest
 // after a read-only walk of it; -1 with nothing written when it holds a code
 // word the draw does not know.

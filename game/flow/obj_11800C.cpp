@@ -28,11 +28,6 @@ enum : uint32_t {
     FLY_ATTACK = 40,          // s32 16.16
 };
 
-constexpr uint32_t STATE_BOMB_TIMER = 0x11800C;
-constexpr uint32_t STATE_RISING = 0x118B74;
-constexpr uint32_t STATE_RISING_OWN = 0x118C4A;
-constexpr uint32_t STATE_DRIFTING = 0x118EDE;
-constexpr uint32_t STATE_FLYING = 0x118F84;
 constexpr uint32_t ROM_RISING_ANIM = 0x118BA6;
 constexpr uint32_t ROM_RISING_OWN_LIST = 0x118C7C;
 constexpr uint32_t ROM_DRIFT_ANIM = 0x118F10;
@@ -147,7 +142,7 @@ int Obj_118B3C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8(v)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + (s16(v) >> 8)));
     wr8(c, obj + OBJ_COLOUR, 40);
-    Obj_SetState(c, obj, STATE_RISING);
+    Obj_SetState(c, obj, OBJ_STATE_RISING);
     return 0;
 }
 
@@ -198,7 +193,7 @@ int Obj_118E88_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_FLIP, 0);
     }
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 32));
-    Obj_SetState(c, obj, STATE_DRIFTING);
+    Obj_SetState(c, obj, OBJ_STATE_DRIFTING);
     return 0;
 }
 
@@ -232,7 +227,7 @@ int Obj_118F4E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_SPEED, 3);
-    Obj_SetState(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, OBJ_STATE_FLYING);
     return 0;
 }
 

@@ -12,6 +12,11 @@ inline constexpr uint32_t ROM_FOLLOWER_FRAME = 0x04F1B4;
 // A sprite placed by its argument that drifts sideways: dust, a splash.
 inline constexpr uint32_t OBJ_STATE_DRIFTER = 0x118E88;
 inline constexpr uint32_t RAM_FOLLOWER_BOX = 0x40B0C2;  // s16 x min, x max, y min, y max
+inline constexpr uint32_t OBJ_STATE_BOMB_TIMER = 0x11800C;
+inline constexpr uint32_t OBJ_STATE_DRIFTING = 0x118EDE;
+inline constexpr uint32_t OBJ_STATE_FLYING = 0x118F84;
+inline constexpr uint32_t OBJ_STATE_RISING = 0x118B74;
+inline constexpr uint32_t OBJ_STATE_RISING_OWN = 0x118C4A;
 
 // Object states: 0, or -1 when an animation walk or a draw declines.
 int Obj_11800C_Tick(native_ctx_t* ctx, uint32_t obj);

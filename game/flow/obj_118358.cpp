@@ -22,10 +22,6 @@ enum : uint32_t {
 };
 
 constexpr uint32_t ROM_LOWER_PICTURES = ROM_ROUTE_PICTURES + 4;
-constexpr uint32_t FRAME_BORDER = 0x5A5D0, FRAME_BRANCH = 0x5A660, FRAME_BLINK_BORDER = 0x5A6F0;
-constexpr uint32_t FRAME_DOT = 0x5AAEC, FRAME_CANDIDATE = 0x5AAF4, FRAME_BLINK_DOT = 0x5AAFC;
-constexpr uint32_t STATE_DELAY = 0x118486, STATE_TRAIL = 0x118494;
-constexpr uint32_t STATE_SLIDE_2 = 0x1186C4, STATE_CHOICE = 0x1187DE;
 constexpr uint32_t LEVELS = 7;
 constexpr uint8_t ROUTE_LOWER = 0x01, ROUTE_CHOSEN = 0x02, ROUTE_OVER = 0x80;
 constexpr int32_t SLIDE_X = 0x38000, SLIDE_Y = 0x28000;
@@ -99,50 +95,50 @@ int Obj_118358_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_118486_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t b = rd16(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(b - 1));
-    if (uint16_t(b - 2) > 0x7FFE) Obj_SetState(c, obj, STATE_TRAIL);
+    if (uint16_t(b - 2) > 0x7FFE) Obj_SetState(c, obj, ROUTE_STATE_TRAIL);
     return 0;
 }
 
 int Obj_118494_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t levels = int32_t(whole(c, RAM_STAGE)) - 1;
     if (levels > TRAIL_LEVEL_CAP) return -1;
-    if (!all_fit(c, {FRAME_DOT, FRAME_CANDIDATE, FRAME_BLINK_DOT})) return -1;
+    if (!all_fit(c, {ROUTE_FRAME_DOT, ROUTE_FRAME_CANDIDATE, ROUTE_FRAME_BLINK_DOT})) return -1;
     const uint8_t flags = route_flags(c);
     const bool lower = flags & ROUTE_LOWER;
 
     int16_t x = 20, y = 160;
-    draw_at(c, obj, FRAME_DOT, x, y);
+    draw_at(c, obj, ROUTE_FRAME_DOT, x, y);
     for (int32_t n = 0; n < levels; n++) {
         x = int16_t(x + 16);
         y = int16_t(route_bit(c, uint32_t(n)) ? y + 6 : y - 6);
-        draw_at(c, obj, FRAME_DOT, x, y);
+        draw_at(c, obj, ROUTE_FRAME_DOT, x, y);
     }
     x = int16_t(x + 16);
     if (flags & ROUTE_CHOSEN) {
-        draw_at(c, obj, FRAME_DOT, x, int16_t(lower ? y + 6 : y - 6));
+        draw_at(c, obj, ROUTE_FRAME_DOT, x, int16_t(lower ? y + 6 : y - 6));
     } else {
-        const uint32_t blink = (rd8(c, RAM_GAME_FRAME_LOW) & 0x02) ? FRAME_BLINK_DOT : FRAME_DOT;
-        draw_at(c, obj, lower ? FRAME_CANDIDATE : blink, x, int16_t(y - 6));
-        draw_at(c, obj, lower ? blink : FRAME_CANDIDATE, x, int16_t(y + 6));
+        const uint32_t blink = (rd8(c, RAM_GAME_FRAME_LOW) & 0x02) ? ROUTE_FRAME_BLINK_DOT : ROUTE_FRAME_DOT;
+        draw_at(c, obj, lower ? ROUTE_FRAME_CANDIDATE : blink, x, int16_t(y - 6));
+        draw_at(c, obj, lower ? blink : ROUTE_FRAME_CANDIDATE, x, int16_t(y + 6));
     }
     return stay_or_free(c, obj);
 }
 
 int Obj_118602_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!all_fit(c, {FRAME_BORDER, FRAME_BRANCH})) return -1;
+    if (!all_fit(c, {ROUTE_FRAME_BORDER, ROUTE_FRAME_BRANCH})) return -1;
     const uint8_t zoom = rd8(c, obj + MAP_ZOOM_BYTE);
     wr8(c, obj + OBJ_ZOOM + 1, zoom);
     wr8(c, obj + OBJ_ZOOM, zoom);
     const int16_t dx = whole(c, obj + MAP_OFFSET_X), dy = whole(c, obj + MAP_OFFSET_Y);
-    draw_at(c, obj, FRAME_BORDER, int16_t(dx + 104), int16_t(dy + 84));
-    draw_at(c, obj, FRAME_BRANCH, int16_t(dx + 184), int16_t(dy + 34));
-    draw_at(c, obj, FRAME_BRANCH, int16_t(dx + 184), int16_t(dy + 134));
+    draw_at(c, obj, ROUTE_FRAME_BORDER, int16_t(dx + 104), int16_t(dy + 84));
+    draw_at(c, obj, ROUTE_FRAME_BRANCH, int16_t(dx + 184), int16_t(dy + 34));
+    draw_at(c, obj, ROUTE_FRAME_BRANCH, int16_t(dx + 184), int16_t(dy + 134));
 
     if (slide_step(c, obj)) {
         wr16(c, obj + MAP_COUNTER, 240);
         wr32(c, obj + MAP_OFFSET_X, 0x348000);
         wr32(c, obj + MAP_OFFSET_Y, 0x258000);
-        Obj_SetState(c, obj, STATE_SLIDE_2);
+        Obj_SetState(c, obj, ROUTE_STATE_SLIDE_2);
     }
     return 0;
 }
@@ -154,9 +150,9 @@ int Obj_1186C4_Tick(native_ctx_t* c, uint32_t obj) {
         uint32_t picture, border;
         int16_t x, y;
     };
-    const Pane panes[] = {{picture(c, ROM_ROUTE_PICTURES, zone), FRAME_BORDER, 104, 84},
-                          {picture(c, ROM_ROUTE_PICTURES, branch), FRAME_BRANCH, 184, 34},
-                          {picture(c, ROM_LOWER_PICTURES, branch), FRAME_BRANCH, 184, 134}};
+    const Pane panes[] = {{picture(c, ROM_ROUTE_PICTURES, zone), ROUTE_FRAME_BORDER, 104, 84},
+                          {picture(c, ROM_ROUTE_PICTURES, branch), ROUTE_FRAME_BRANCH, 184, 34},
+                          {picture(c, ROM_LOWER_PICTURES, branch), ROUTE_FRAME_BRANCH, 184, 134}};
     for (const Pane& p : panes)
         if (!all_fit(c, {p.picture, p.border})) return -1;
 
@@ -175,7 +171,7 @@ int Obj_1186C4_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + MAP_OFFSET_X, 0);
         wr32(c, obj + MAP_OFFSET_Y, 0);
         wr16(c, obj + MAP_COUNTER, 0);
-        Obj_SetState(c, obj, STATE_CHOICE);
+        Obj_SetState(c, obj, ROUTE_STATE_CHOICE);
     }
     return 0;
 }
@@ -186,7 +182,7 @@ int Obj_1187DE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t zone = rd16(c, obj + MAP_ZONE);
     const uint16_t branch = uint16_t(zone + rd16(c, obj + MAP_BRANCH));
     const uint32_t other_border =
-        (!(flags & ROUTE_CHOSEN) && (rd8(c, RAM_GAME_FRAME_LOW) & 0x02)) ? FRAME_BLINK_BORDER : FRAME_BORDER;
+        (!(flags & ROUTE_CHOSEN) && (rd8(c, RAM_GAME_FRAME_LOW) & 0x02)) ? ROUTE_FRAME_BLINK_BORDER : ROUTE_FRAME_BORDER;
     struct Branch {
         uint32_t picture;
         int16_t y;
@@ -195,12 +191,12 @@ int Obj_1187DE_Tick(native_ctx_t* c, uint32_t obj) {
     const Branch branches[] = {{picture(c, ROM_ROUTE_PICTURES, branch), 34, lower},
                                {picture(c, ROM_LOWER_PICTURES, branch), 134, !lower}};
     const uint32_t current = picture(c, ROM_ROUTE_PICTURES, zone);
-    if (!all_fit(c, {current, FRAME_BORDER, other_border, FRAME_BRANCH, branches[0].picture, branches[1].picture}))
+    if (!all_fit(c, {current, ROUTE_FRAME_BORDER, other_border, ROUTE_FRAME_BRANCH, branches[0].picture, branches[1].picture}))
         return -1;
 
     wr16(c, obj + OBJ_ZOOM, 0);
     draw_at(c, obj, current, 104, 84);
-    wr32(c, obj + OBJ_FRAME, FRAME_BORDER);
+    wr32(c, obj + OBJ_FRAME, ROUTE_FRAME_BORDER);
     Obj_DrawSprite(c, obj);
 
     for (const Branch& b : branches) {
@@ -214,7 +210,7 @@ int Obj_1187DE_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_ZOOM, rd8(c, obj + MAP_ZOOM_BYTE));
             wr16(c, obj + OBJ_Y, uint16_t(b.y + whole(c, obj + MAP_OFFSET_Y)));
             Obj_DrawSprite(c, obj);
-            wr32(c, obj + OBJ_FRAME, FRAME_BRANCH);
+            wr32(c, obj + OBJ_FRAME, ROUTE_FRAME_BRANCH);
             Obj_DrawSprite(c, obj);
         } else {
             Obj_DrawSprite(c, obj);

@@ -38,12 +38,6 @@ enum : uint32_t {
     TEXT_OFFSET = 14,  // sprite text: s16 zone label index
 };
 
-constexpr uint32_t STATE_SOUND = 0x119062, STATE_TITLE = 0x119090;
-constexpr uint32_t STATE_TYPE_1 = 0x119176, STATE_PAUSE_1 = 0x1191A6, STATE_TYPE_2 = 0x1191FA;
-constexpr uint32_t STATE_PAUSE_2 = 0x11922A, STATE_TYPE_3 = 0x119270, STATE_PAUSE_3 = 0x1192A0;
-constexpr uint32_t STATE_HOLD = 0x1192AE;
-constexpr uint32_t STATE_LABEL = 0x119422, STATE_LINE_3 = 0x11946C, STATE_TYPE_LINE_3 = 0x11949A;
-constexpr uint32_t STATE_END = 0x1194C2;
 
 constexpr uint16_t SOUND_PLAYS = 6, SOUND_GAP = 80;
 constexpr uint16_t CHAR_GAP = 3, LINE_GAP = 24, TYPER_HOLD = 60;
@@ -204,7 +198,7 @@ int Obj_119038_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SOUND_LEFT, SOUND_PLAYS);
     Sound_PlayHooked(c, SOUND_TITLE);
     wr16(c, obj + OBJ_TIMER, SOUND_GAP);
-    Obj_SetState(c, obj, STATE_SOUND);
+    Obj_SetState(c, obj, BANNER_STATE_SOUND);
     return 0;
 }
 
@@ -226,7 +220,7 @@ int Obj_119062_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_11907C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr16(c, obj + TITLE_Z, 255);
-    Obj_SetState(c, obj, STATE_TITLE);
+    Obj_SetState(c, obj, BANNER_STATE_TITLE);
     return 0;
 }
 
@@ -267,25 +261,25 @@ int Obj_11912C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + TYPE_COLOUR, 7);
     store_line(c, obj, 0);
     wr16(c, obj + OBJ_TIMER, CHAR_GAP);
-    Obj_SetState(c, obj, STATE_TYPE_1);
+    Obj_SetState(c, obj, BANNER_STATE_TYPE_1);
     return 0;
 }
 
-int Obj_119176_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, STATE_PAUSE_1); }
+int Obj_119176_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, BANNER_STATE_PAUSE_1); }
 
 int Obj_1191A6_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t name = ROM_ZONE_NAMES + uint16_t(ZONE_NAME_SIZE * zone_word(c));
-    return banner_pause(c, obj, name, 8, 8, STATE_TYPE_2);
+    return banner_pause(c, obj, name, 8, 8, BANNER_STATE_TYPE_2);
 }
 
-int Obj_1191FA_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, STATE_PAUSE_2); }
+int Obj_1191FA_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, BANNER_STATE_PAUSE_2); }
 
-int Obj_11922A_Tick(native_ctx_t* c, uint32_t obj) { return banner_pause(c, obj, BANNER_TEXT_3, 11, 7, STATE_TYPE_3); }
+int Obj_11922A_Tick(native_ctx_t* c, uint32_t obj) { return banner_pause(c, obj, BANNER_TEXT_3, 11, 7, BANNER_STATE_TYPE_3); }
 
-int Obj_119270_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, STATE_PAUSE_3); }
+int Obj_119270_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, BANNER_STATE_PAUSE_3); }
 
 int Obj_1192A0_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, STATE_HOLD);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, BANNER_STATE_HOLD);
     return 0;
 }
 
@@ -327,7 +321,7 @@ int Obj_1193E2_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + TYPE_NEXT, ROM_ZONE_LABELS + uint16_t(ZONE_LABEL_SIZE * zone_word(c)));
         wr16(c, obj + TYPE_COLOUR, 7);
         wr16(c, obj + OBJ_TIMER, CHAR_GAP);
-        Obj_SetState(c, obj, STATE_LABEL);
+        Obj_SetState(c, obj, BANNER_STATE_LABEL);
         return 0;
     });
 }
@@ -340,7 +334,7 @@ int Obj_119422_Tick(native_ctx_t* c, uint32_t obj) {
             if (Text_TypeChar(c, obj, at + 1) < 0) return -1;
         }
         wr16(c, obj + OBJ_TIMER, LINE_GAP);
-        Obj_SetState(c, obj, STATE_LINE_3);
+        Obj_SetState(c, obj, BANNER_STATE_LINE_3);
         return 0;
     });
 }
@@ -352,14 +346,14 @@ int Obj_11946C_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + TYPE_ROW, 2);
     wr16(c, obj + TYPE_COLOUR, 7);
     wr16(c, obj + OBJ_TIMER, CHAR_GAP);
-    Obj_SetState(c, obj, STATE_TYPE_LINE_3);
+    Obj_SetState(c, obj, BANNER_STATE_TYPE_LINE_3);
     return 0;
 }
 
 int Obj_11949A_Tick(native_ctx_t* c, uint32_t obj) {
     return typer_step(c, obj, [&](uint32_t) {
         wr16(c, obj + OBJ_TIMER, TYPER_HOLD);
-        Obj_SetState(c, obj, STATE_END);
+        Obj_SetState(c, obj, BANNER_STATE_END);
         return 0;
     });
 }

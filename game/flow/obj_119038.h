@@ -22,6 +22,21 @@ inline constexpr uint32_t ROM_SPRITE_GLYPHS = 0x059304;  // u32 sprite cell per 
 inline constexpr uint32_t RAM_SPRITE_TEXT_REC = 0x41B4EE;  // object-shaped scratch record
 inline constexpr uint32_t RAM_SPRITE_TEXT_FRAME = 0x40B0CA;  // one-tile frame record
 
+// States the objects move on to.
+inline constexpr uint32_t BANNER_STATE_END = 0x1194C2;
+inline constexpr uint32_t BANNER_STATE_HOLD = 0x1192AE;
+inline constexpr uint32_t BANNER_STATE_LABEL = 0x119422;
+inline constexpr uint32_t BANNER_STATE_LINE_3 = 0x11946C;
+inline constexpr uint32_t BANNER_STATE_PAUSE_1 = 0x1191A6;
+inline constexpr uint32_t BANNER_STATE_PAUSE_2 = 0x11922A;
+inline constexpr uint32_t BANNER_STATE_PAUSE_3 = 0x1192A0;
+inline constexpr uint32_t BANNER_STATE_SOUND = 0x119062;
+inline constexpr uint32_t BANNER_STATE_TITLE = 0x119090;
+inline constexpr uint32_t BANNER_STATE_TYPE_1 = 0x119176;
+inline constexpr uint32_t BANNER_STATE_TYPE_2 = 0x1191FA;
+inline constexpr uint32_t BANNER_STATE_TYPE_3 = 0x119270;
+inline constexpr uint32_t BANNER_STATE_TYPE_LINE_3 = 0x11949A;
+
 // Object states: 0, or -1 when a string they would draw has lost its
 // terminator, a banner's line count lies beyond the records its object
 // holds, or a title frame is an oversized grid.

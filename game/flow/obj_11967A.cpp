@@ -37,15 +37,6 @@ constexpr int32_t SLOT_GONE_X = -0x6FFFFF;
 // A script has a few dozen entries; more due in one frame means it has no end.
 constexpr uint32_t SCRIPT_ENTRY_CAP = 4096;
 
-constexpr uint32_t STATE_SCENE = 0x119714;
-constexpr uint32_t STATE_CRAFT = 0x119974, STATE_CRAFT_WAIT = 0x119990, STATE_CRAFT_ENTER = 0x1199A8;
-constexpr uint32_t STATE_CRAFT_CROSS = 0x1199CC, STATE_CRAFT_LEAVE = 0x119ACA;
-constexpr uint32_t STATE_PIECE = 0x119B40, STATE_PIECE_FLY = 0x119BBE;
-constexpr uint32_t STATE_FLYER_WAIT = 0x119CBA, STATE_FLYER_DRIFT = 0x119D06, STATE_FLYER_OUT = 0x119D36;
-constexpr uint32_t ROM_SCENE_SCRIPT = 0x11983E;
-constexpr uint32_t ROM_KIND_RECORDS = 0x11980E;  // u32 per kind: {s16 speed, s8 y, u8 colour, u32 frame}
-constexpr uint32_t ROM_PIECE_VARIANTS = 0x119C1A;  // 8 bytes each: {u16 speed, u16 first offset, u32 list}
-constexpr uint32_t ROM_FLYER_DRIFT_LIST = 0x119D6E, ROM_FLYER_OUT_LIST = 0x119D94;
 constexpr uint32_t CRAFT_FRAME = 0x04F2BC, CRAFT_BURST_FRAME = 0x04F730;
 constexpr uint32_t VISIBLE_LINES = 232;
 constexpr uint32_t BURST_PAIRS = 40;
@@ -72,7 +63,7 @@ void launch(native_ctx_t* c, uint32_t obj, uint16_t kind) {
 // Draws one slot with its kind's record and moves it left by its speed.
 int draw_and_move(native_ctx_t* c, uint32_t obj, uint32_t at, uint32_t kind) {
     const uint32_t slot = rd32(c, at);
-    const uint32_t rec = rd32(c, ROM_KIND_RECORDS + 4 * kind);
+    const uint32_t rec = rd32(c, FLYBY_ROM_KIND_RECORDS + 4 * kind);
     const int16_t speed = s16at(c, rec);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     wr16(c, obj + OBJ_Y, uint16_t(int16_t(s8at(c, rec + 2))));
@@ -91,14 +82,14 @@ int draw_and_move(native_ctx_t* c, uint32_t obj, uint32_t at, uint32_t kind) {
 // ---- the scene -----------------------------------------------------------------------
 
 int Obj_11967A_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_Spawn(c, obj, STATE_CRAFT, ITEM_GROUP, 1, 0);
+    Obj_Spawn(c, obj, FLYBY_STATE_CRAFT, ITEM_GROUP, 1, 0);
     for (const PaletteLine& p : SCENE_PALETTES) Pal_QueueUpload(c, p.load, p.offset, SCENE_PALETTE_COLOURS);
-    wr32(c, obj + SCENE_SCRIPT, ROM_SCENE_SCRIPT);
+    wr32(c, obj + SCENE_SCRIPT, FLYBY_ROM_SCENE_SCRIPT);
     wr32(c, obj + SCENE_FRAME, 0);
     for (uint32_t i = 0; i < SCENE_SLOT_COUNT; i++) wr32(c, slot_at(obj, i), 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    Obj_SetState(c, obj, STATE_SCENE);
+    Obj_SetState(c, obj, FLYBY_STATE_SCENE);
     return 0;
 }
 
@@ -140,14 +131,14 @@ int Obj_119974_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr32(c, obj + OBJ_FRAME, CRAFT_FRAME);
     wr8(c, obj + OBJ_COLOUR, 22);
-    Obj_SetState(c, obj, STATE_CRAFT_WAIT);
+    Obj_SetState(c, obj, FLYBY_STATE_CRAFT_WAIT);
     return 0;
 }
 
 int Obj_119990_Tick(native_ctx_t* c, uint32_t obj) {
     if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) return 0;
     wr16(c, obj + OBJ_TIMER, 150);
-    Obj_SetState(c, obj, STATE_CRAFT_ENTER);
+    Obj_SetState(c, obj, FLYBY_STATE_CRAFT_ENTER);
     return 0;
 }
 
@@ -156,7 +147,7 @@ int Obj_1199A8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, 0x1400000);
     wr32(c, obj + OBJ_Y, 0xFFE80000);
     wr16(c, obj + OBJ_TIMER, 364);
-    Obj_SetState(c, obj, STATE_CRAFT_CROSS);
+    Obj_SetState(c, obj, FLYBY_STATE_CRAFT_CROSS);
     return 0;
 }
 
@@ -179,10 +170,10 @@ int Obj_1199CC_Tick(native_ctx_t* c, uint32_t obj) {
             d |= ((uint32_t(rd16(c, obj + OBJ_Y)) + 130 + (r & 63)) << 12) & 0x3FF000;
             r = Rng_Next(c);
             d = (d & 0xFFFFF00F) | (((r & 31) + angle_base) & 0xFF) << 4;
-            Obj_Spawn(c, obj, STATE_PIECE, group, 2, d);
+            Obj_Spawn(c, obj, FLYBY_STATE_PIECE, group, 2, d);
         }
     }
-    Obj_SetState(c, obj, STATE_CRAFT_LEAVE);
+    Obj_SetState(c, obj, FLYBY_STATE_CRAFT_LEAVE);
     return 0;
 }
 
@@ -205,7 +196,7 @@ int Obj_119B40_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(int32_t(b << 10) >> 22));
     const uint16_t angle = uint16_t((b >> 4) & 0xFF);
     wr16(c, obj + OBJ_ANGLE, angle);
-    const uint32_t variant = ROM_PIECE_VARIANTS + 8 * (Rng_Next(c) & 3);
+    const uint32_t variant = FLYBY_ROM_PIECE_VARIANTS + 8 * (Rng_Next(c) & 3);
     wr16(c, obj + OBJ_SPEED, rd16(c, variant));
     wr16(c, obj + OBJ_ANIM_LIST, rd16(c, variant + 2));
     wr32(c, obj + PIECE_LIST, rd32(c, variant + 4));
@@ -214,7 +205,7 @@ int Obj_119B40_Tick(native_ctx_t* c, uint32_t obj) {
     // Added to whatever the record held: a recycled record keeps its old velocity in the sum.
     add_long(c, obj + PIECE_VEL_X, uint32_t(speed * s16at(c, ROM_COSINE + 2u * angle)));
     add_long(c, obj + PIECE_VEL_Y, uint32_t(speed * s16at(c, ROM_SINE + 2u * angle)));
-    Obj_SetState(c, obj, STATE_PIECE_FLY);
+    Obj_SetState(c, obj, FLYBY_STATE_PIECE_FLY);
     return 0;
 }
 
@@ -235,7 +226,7 @@ int Obj_119BBE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_119CAC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    Obj_SetState(c, obj, STATE_FLYER_WAIT);
+    Obj_SetState(c, obj, FLYBY_STATE_FLYER_WAIT);
     return 0;
 }
 
@@ -247,22 +238,22 @@ int Obj_119CBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, 0x610000);
     wr32(c, obj + FLYER_VEL_X, 4096);
     wr16(c, obj + OBJ_TIMER, 120);
-    Obj_SetState(c, obj, STATE_FLYER_DRIFT);
+    Obj_SetState(c, obj, FLYBY_STATE_FLYER_DRIFT);
     return 0;
 }
 
 int Obj_119D06_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + FLYER_VEL_X));
-    if (Obj_Animate(c, obj, ROM_FLYER_DRIFT_LIST) < 0) return -1;
+    if (Obj_Animate(c, obj, FLYBY_ROM_FLYER_DRIFT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) && Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, STATE_FLYER_OUT);
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) && Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, FLYBY_STATE_FLYER_OUT);
     return 0;
 }
 
 int Obj_119D36_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + FLYER_VEL_X));
     add_long(c, obj + FLYER_VEL_X, 512);
-    if (Obj_Animate(c, obj, ROM_FLYER_OUT_LIST) < 0) return -1;
+    if (Obj_Animate(c, obj, FLYBY_ROM_FLYER_OUT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_X) >= 320) Obj_Free(c, obj);
     return 0;

@@ -28,14 +28,9 @@ enum : uint32_t {
 };
 constexpr uint32_t PUFF_SLOT_COUNT = 8;
 
-constexpr uint32_t STATE_GLINT = 0x11A8A8;
-constexpr uint32_t STATE_RUSH_2 = 0x11AAB8, STATE_RUSH_3 = 0x11AAD4, STATE_RUSH_4 = 0x11AAF0;
-constexpr uint32_t STATE_RUSH = 0x11AB3E, STATE_RUSH_END = 0x11AB96;
-constexpr uint32_t GLINT_FIXED_FRAME = 0x062DA0, ROM_GLINT_LIST = 0x11A93C;
 constexpr uint32_t GLINT_POS = 0xBE0000;  // 190.0
 constexpr uint32_t GLINT_START_DY = 0xFFF80000;
 constexpr int16_t GLINT_SWEEP_FRAME = 200, GLINT_SWEEP_END = 116;
-constexpr uint32_t GLINT_RAMP_TO = 0x01F100;
 constexpr uint16_t GLINT_RAMP_PALETTE = 0x4EC0, GLINT_RAMP_COLOURS = 16;
 constexpr uint8_t GLINT_COLOUR = 58;
 constexpr uint32_t PUFF_FRAME = 0x02A108;
@@ -78,19 +73,19 @@ int rush_flag_step(native_ctx_t* c, uint32_t obj, uint8_t flag, uint16_t frames,
 int Obj_11A87E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     glint_restart(c, obj);
-    Obj_SetState(c, obj, STATE_GLINT);
+    Obj_SetState(c, obj, TITLE_FX_STATE_GLINT);
     return 0;
 }
 
 int Obj_11A8A8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, GLINT_POS);
     wr32(c, obj + OBJ_Y, GLINT_POS);
-    wr32(c, obj + OBJ_FRAME, GLINT_FIXED_FRAME);
+    wr32(c, obj + OBJ_FRAME, TITLE_FX_GLINT_FIXED_FRAME);
     wr8(c, obj + OBJ_COLOUR, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_TIMER) >= GLINT_SWEEP_FRAME) {
         wr8(c, obj + OBJ_COLOUR, GLINT_COLOUR);
-        if (Obj_Animate(c, obj, ROM_GLINT_LIST) < 0) return -1;
+        if (Obj_Animate(c, obj, TITLE_FX_ROM_GLINT_LIST) < 0) return -1;
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, obj + GLINT_DX)));
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, obj + GLINT_DY)));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -98,7 +93,7 @@ int Obj_11A8A8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd16(c, obj + OBJ_TIMER) + 1));
     if (s16at(c, obj + GLINT_DX) > GLINT_SWEEP_END) {
-        Pal_QueueRamp(c, ROM_FLASH_COLOURS, GLINT_RAMP_TO, GLINT_RAMP_PALETTE, 30, GLINT_RAMP_COLOURS);
+        Pal_QueueRamp(c, ROM_FLASH_COLOURS, TITLE_FX_GLINT_RAMP_TO, GLINT_RAMP_PALETTE, 30, GLINT_RAMP_COLOURS);
         glint_restart(c, obj);
     }
     return 0;
@@ -117,12 +112,12 @@ int Obj_11AA5E_Tick(native_ctx_t* c, uint32_t obj) {
     clear_bits(c, RAM_PLAYER_FLAGS, PLAYER_FLAG_JITTER);
     Sound_PlayHooked(c, SOUND_RUSH);
     wr16(c, obj + OBJ_TIMER, 32);
-    Obj_SetState(c, obj, STATE_RUSH_2);
+    Obj_SetState(c, obj, TITLE_FX_STATE_RUSH_2);
     return 0;
 }
 
-int Obj_11AAB8_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x04, 32, STATE_RUSH_3); }
-int Obj_11AAD4_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x08, 16, STATE_RUSH_4); }
+int Obj_11AAB8_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x04, 32, TITLE_FX_STATE_RUSH_3); }
+int Obj_11AAD4_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x08, 16, TITLE_FX_STATE_RUSH_4); }
 
 int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
@@ -130,7 +125,7 @@ int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
     set_bits16(c, RAM_SPRITE_CTRL, 0x12);
     wr32(c, obj + RUSH_SPEED, 0);
     wr16(c, obj + OBJ_TIMER, 80);
-    Obj_SetState(c, obj, STATE_RUSH);
+    Obj_SetState(c, obj, TITLE_FX_STATE_RUSH);
     return 0;
 }
 
@@ -147,7 +142,7 @@ int Obj_11AB3E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, RAM_SHAKE, 0);
     clear_bits16(c, RAM_SPRITE_CTRL, 0x0013);
     wr16(c, obj + OBJ_TIMER, 4);
-    Obj_SetState(c, obj, STATE_RUSH_END);
+    Obj_SetState(c, obj, TITLE_FX_STATE_RUSH_END);
     return 0;
 }
 

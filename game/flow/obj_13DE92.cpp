@@ -43,7 +43,6 @@ enum : uint32_t {
     PREC_RADIUS_MASK = 6, PREC_ANGLE1_MASK = 8, PREC_ANGLE2_MASK = 10,
     PREC_RADIUS_BASE = 12, PREC_ANGLE1_BASE = 14, PREC_ANGLE2_BASE = 15,
 };
-constexpr uint32_t ROM_ANIM_FAR = 0x13E018, ROM_ANIM_NEAR = 0x13E032;
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr int16_t DEPTH_EYE = 100;
 constexpr uint16_t ZOOM_SCALE = 25500;
@@ -177,10 +176,10 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
 
-    uint32_t list = ROM_ANIM_NEAR;
+    uint32_t list = ROM_CLEAR_ANIM_NEAR;
     if (rd8(c, obj + PART_VARIANT) == 0) {
         if (zoom < 0x80) {
-            list = ROM_ANIM_FAR;
+            list = ROM_CLEAR_ANIM_FAR;
         } else {
             // The near list's frames are drawn at double the shrink.
             const uint8_t z2 = uint8_t((zoom * 2) & 0xFE);

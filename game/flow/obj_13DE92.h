@@ -23,6 +23,10 @@ inline constexpr uint32_t ROM_CLEAR_PARTICLES_1 = 0x13E04C;
 inline constexpr uint32_t ROM_CLEAR_PARTICLES_2 = 0x13E05C;
 inline constexpr uint32_t ROM_CLEAR_PARTICLES_3 = 0x13E06C;
 
+// Frame lists of a particle, far and near.
+inline constexpr uint32_t ROM_CLEAR_ANIM_FAR = 0x13E018;
+inline constexpr uint32_t ROM_CLEAR_ANIM_NEAR = 0x13E032;
+
 // Each state takes the object's address; 0, or -1 when a sprite draw or an
 // animation it relies on declines.
 int Obj_13DE92_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -8,6 +8,7 @@
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
+#include "game/flow/obj_13EF62.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t RAM_ZONE_MUSIC = 0x40B302, RAM_BOSS_MUSIC = 0x40B304;
 constexpr uint16_t LAST_STAGE = 7;
 
-constexpr uint32_t ROM_CUES = 0x13F0EE;  // 10 bytes per zone
 constexpr uint32_t CUE_SIZE = 10;
 enum : uint32_t { CUE_MUSIC = 0, CUE_MUSIC_AT = 2, CUE_LOWER_AFTER = 4, CUE_BOSS_MUSIC = 6, CUE_BOSS_AFTER = 8 };
 constexpr uint16_t CUE_NO_MUSIC = 0x8000;
@@ -45,7 +45,7 @@ int Obj_13EF62_Tick(native_ctx_t* c, uint32_t obj) {
     if (n == TIMELINE_SCAN_CAP) return -1;
     wr8(c, RAM_SND_ALT, rd16(c, RAM_STAGE) == LAST_STAGE ? 0xFF : 0);
     wr16(c, obj + CUE_END_TIME, rd16(c, event));
-    wr32(c, obj + CUE_RECORD, ROM_CUES + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE)));
+    wr32(c, obj + CUE_RECORD, MUSIC_ROM_CUES + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE)));
     wr16(c, obj + CUE_FRAME, 0);
     Obj_SetState(c, obj, STATE_CUE);
     return 0;
@@ -92,7 +92,7 @@ int Obj_13EFA0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Fn_13F206(native_ctx_t* c, native_regs_t*) {
-    const uint32_t boss_music = ROM_CUES + CUE_BOSS_MUSIC + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE));
+    const uint32_t boss_music = MUSIC_ROM_CUES + CUE_BOSS_MUSIC + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE));
     if (!(rd16(c, boss_music) & CUE_NO_MUSIC)) Sound_PlayHooked(c, SOUND_BOSS_CUE);
     return 0;
 }

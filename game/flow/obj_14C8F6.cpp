@@ -10,6 +10,7 @@
 #include "game/flow/bg_middle.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
+#include "game/flow/obj_14C8F6.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr uint32_t OBJ_COUNTER = 68;
 
 // One entry per visible line: speed S[L] and position Y[L] (16.16).
-constexpr uint32_t FLOOR_SPEED = 0x40BBE0, FLOOR_POS = 0x40BDE0;
 constexpr int32_t LAST_LINE = 231;
 
 
@@ -29,7 +29,7 @@ void put_pair(native_ctx_t* c, uint32_t at, uint32_t x, uint32_t y) {
     wr32(c, at + 4, y);
 }
 int32_t speed_step(native_ctx_t* c, int32_t line) {
-    return int32_t(s16at(c, FLOOR_SPEED + 2 * uint32_t(line))) * 8 + 0xF000;
+    return int32_t(s16at(c, RISING_FLOOR_SPEED + 2 * uint32_t(line))) * 8 + 0xF000;
 }
 
 // The floor's row of one line while it rises: a row the divisor cannot give
@@ -107,7 +107,7 @@ int Obj_14CAFA_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t g = flipped(c) ? 6 : 60;
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4), zooms = table(c, HW_LINE_ZOOM_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
-        const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
+        const uint32_t s = RISING_FLOOR_SPEED + 2 * uint32_t(line), y = RISING_FLOOR_POS + 4 * uint32_t(line);
         wr16(c, s, uint16_t(rd16(c, s) + 64));
         wr32(c, y, rd32(c, y) + uint32_t(speed_step(c, line)));
         LineFx_StoreRow(c, rows, zooms, line, rising_row(s16at(c, y), g));
@@ -225,7 +225,7 @@ int Fn_14F1A6(native_ctx_t* c, native_regs_t* r) {
     const int16_t k = int16_t(36 - (flipped(c) ? 60 : 6));
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4), zooms = table(c, HW_LINE_ZOOM_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
-        const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
+        const uint32_t s = RISING_FLOOR_SPEED + 2 * uint32_t(line), y = RISING_FLOOR_POS + 4 * uint32_t(line);
         wr32(c, y, rd32(c, y) - uint32_t(speed_step(c, line)));
         const LineFx_Row row = LineFx_PerspRow(s16at(c, y), k);
         if (draw) LineFx_StoreRow(c, rows, zooms, line, row);
@@ -238,7 +238,7 @@ int Fn_14F1A6(native_ctx_t* c, native_regs_t* r) {
         }
     }
     Obj_SetState(c, obj, 0x14F1A6);
-    r->a[1] = FLOOR_SPEED;
+    r->a[1] = RISING_FLOOR_SPEED;
     return 0;
 }
 

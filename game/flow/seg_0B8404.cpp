@@ -47,12 +47,12 @@ constexpr uint16_t FADE_COLOURS = 32;
 constexpr uint32_t LOGO_MAP = 0x66FAC, LOGO_CELL = 0x610118;
 constexpr uint32_t REGION2_MAP = 0x66DDE;
 
-constexpr uint32_t NOTICE_LINES = 0x0B86AC, NOTICE_LINES_REGION2 = 0x0B87E2;
+constexpr uint32_t NOTICE_LINES = 0x0B86AC;
 constexpr uint32_t NOTICE_CELL = 0x61C28C, NOTICE_CELL_REGION2 = 0x61C18C;
 constexpr uint32_t NOTICE_LINE_BYTES = 31, TEXT_ROW_PAIR = 0x100;
 constexpr uint32_t NOTICE_LINE_COUNT = 10, NOTICE_LINE_COUNT_REGION2 = 12;
 
-constexpr uint32_t TITLE_TEXT = 0x0B8D94, TITLE_TEXT_REGION2 = 0x0B8DBA, TITLE_TEXT_REGION3 = 0x0B8DE0;
+constexpr uint32_t TITLE_TEXT = 0x0B8D94;
 constexpr uint32_t TITLE_TEXT_CELL = 0x61CC84;
 constexpr uint32_t TITLE_LINE2 = 0x0B8E06, TITLE_LINE2_CELL = 0x61CD04;
 
@@ -62,7 +62,6 @@ constexpr uint32_t CAPTION_CELL = 0x61C71C;
 constexpr uint16_t CAPTION_ROUNDS = 12;  // a DBF count: 13 rounds
 constexpr uint16_t SCORE_FRAMES = 299;   // a DBF count: 300 frames
 
-constexpr uint32_t STATE_TITLE_GLINT = 0x11A87E;
 
 // Demo tasks, in the order they are created.
 struct DemoTask {
@@ -76,7 +75,6 @@ constexpr DemoTask DEMO_TASKS[] = {
 enum : uint32_t {
     TASK_ENTRY = TITLE_TASK,
     LOOP_HEAD = 0x0B8408,  // yield
-    NOTICE_ONCE = 0x0B840A,
     CALL_LOGO = 0x0B8418,
     CALL_TITLE = 0x0B841C,
     CALL_DEMO = 0x0B8420,
@@ -85,42 +83,28 @@ enum : uint32_t {
     LOOP_BACK = 0x0B842C,
     NOTICE = 0x0B8442,
     NOTICE_SLEEP = 0x0B86A0,
-    NOTICE_WOKEN = 0x0B86A2,
     NOTICE_END = 0x0B86A4,
     LOGO = 0x0B8956,
     LOGO_SLEEP_FADE = 0x0B8984,
-    LOGO_DRAW = 0x0B8986,
     LOGO_SLEEP_SHOWN = 0x0B89A8,
-    LOGO_FADE_OUT = 0x0B89AA,
     LOGO_SLEEP_FADING = 0x0B89D4,
-    LOGO_CLEAR = 0x0B89D6,
     LOGO_SLEEP_BLANK = 0x0B89E4,
-    LOGO_END = 0x0B89E6,
     TITLE = 0x0B89EA,
     PICTURE_SLEEP = 0x0B8A22,
-    PICTURE_WOKEN = 0x0B8A24,
     TITLE_START = 0x0B8A26,
     TITLE_SLEEP = 0x0B8A42,
-    TITLE_TEXTS = 0x0B8A44,
     TITLE_TEXT_SLEEP = 0x0B8AD4,
-    TITLE_END = 0x0B8AD6,
     DEMO = 0x0B8E7A,
     DEMO_CAPTIONS = 0x0B8E80,
     CAPTION1_SLEEP = 0x0B8E8A,
-    CAPTION1 = 0x0B8E8C,
     CAPTION2_SLEEP = 0x0B8EAE,
-    CAPTION2 = 0x0B8EB0,
     CAPTION3_SLEEP = 0x0B8ED2,
-    CAPTION3 = 0x0B8ED4,
     CAPTION4_SLEEP = 0x0B8F1C,
-    CAPTION4 = 0x0B8F1E,
     SCORES = 0x0B8F7C,
     SCORES_DRAWN = 0x0B8F82,  // the drawer's return point
     SCORES_YIELD = 0x0B8F88,
-    SCORES_WAIT = 0x0B8F8A,
     DEMO_SETUP = 0x0B8FC8,
     SETUP_YIELD = 0x0B9060,
-    SETUP_GLINT = 0x0B9062,
 };
 
 constexpr uint32_t CAPTION_FRAMES = 30;
@@ -144,7 +128,7 @@ title_next_t notice(native_ctx_t* c, native_regs_t* r) {
     const uint16_t rg = region(c);
     if (rg == 3) return go(NOTICE_END);
     const bool r2 = rg == 2;
-    uint32_t str = r2 ? NOTICE_LINES_REGION2 : NOTICE_LINES;
+    uint32_t str = r2 ? TITLE_NOTICE_LINES_REGION2 : NOTICE_LINES;
     uint32_t cell = r2 ? NOTICE_CELL_REGION2 : NOTICE_CELL;
     const uint32_t lines = r2 ? NOTICE_LINE_COUNT_REGION2 : NOTICE_LINE_COUNT;
     for (uint32_t i = 0; i < lines; i++, str += NOTICE_LINE_BYTES, cell += TEXT_ROW_PAIR)
@@ -230,7 +214,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
         Gfx_ClearAllLayers(c);
         Sprite_ClearAll(c);
         return title_yield(LOOP_HEAD);
-    case NOTICE_ONCE: {
+    case TITLE_NOTICE_ONCE: {
         const uint8_t shown = rd8(c, RAM_NOTICE_SHOWN);
         wr8(c, RAM_NOTICE_SHOWN, shown | 1);
         return shown & 1 ? go(CALL_LOGO) : title_call(c, r, NOTICE, CALL_LOGO);
@@ -243,7 +227,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
     case LOOP_BACK: return go(LOOP_HEAD);
 
     case NOTICE: return notice(c, r);
-    case NOTICE_WOKEN: title_pop(c, r); return go(NOTICE_END);
+    case TITLE_NOTICE_WOKEN: title_pop(c, r); return go(NOTICE_END);
     case NOTICE_END:
         Gfx_ClearAllLayers(c);
         return title_return(c, r);
@@ -252,19 +236,19 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
         title_line_ram_setup(c, r);
         title_ramp(c, r, PAL_FIXED, ROM_LOGO_COLOURS, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
         return title_sleep(c, r, 2, LOGO_SLEEP_FADE);
-    case LOGO_DRAW:
+    case TITLE_LOGO_DRAW:
         title_pop(c, r);
         Gfx_DrawCompressedTilemap(c, LOGO_MAP, LOGO_CELL, 0);
         return title_sleep(c, r, 120, LOGO_SLEEP_SHOWN);
-    case LOGO_FADE_OUT:
+    case TITLE_LOGO_FADE_OUT:
         title_pop(c, r);
         title_ramp(c, r, ROM_LOGO_COLOURS, PAL_FIXED, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
         return title_sleep(c, r, 60, LOGO_SLEEP_FADING);
-    case LOGO_CLEAR:
+    case TITLE_LOGO_CLEAR:
         title_pop(c, r);
         Gfx_ClearAllLayers(c);
         return title_sleep(c, r, 60, LOGO_SLEEP_BLANK);
-    case LOGO_END: title_pop(c, r); return title_return(c, r);
+    case TITLE_LOGO_END: title_pop(c, r); return title_return(c, r);
 
     case TITLE:
         if (region(c) != 2) return go(TITLE_START);
@@ -272,7 +256,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
         Gfx_ClearAllLayers(c);
         Gfx_DrawCompressedTilemap(c, REGION2_MAP, HW_PF_RAM, 0);
         return title_sleep(c, r, 120, PICTURE_SLEEP);
-    case PICTURE_WOKEN: title_pop(c, r); return go(TITLE_START);
+    case TITLE_PICTURE_WOKEN: title_pop(c, r); return go(TITLE_START);
     case TITLE_START: return title_start(c, r);
     case TITLE_TEXTS: return title_texts(c, r);
     case TITLE_END:
@@ -283,20 +267,20 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
 
     case DEMO: return title_call(c, r, DEMO_SETUP, DEMO_CAPTIONS);
     case DEMO_SETUP: return demo_setup(c, r);
-    case SETUP_GLINT:
-        r->d[0] = Obj_Spawn(c, r->a[0], STATE_TITLE_GLINT, TASK_GROUP, 1, 0);
+    case TITLE_SETUP_GLINT:
+        r->d[0] = Obj_Spawn(c, r->a[0], TITLE_STATE_GLINT, TASK_GROUP, 1, 0);
         return title_return(c, r);
     case DEMO_CAPTIONS:
         tq_set_low_word(&r->d[1], CAPTION_ROUNDS);
         return title_sleep(c, r, CAPTION_FRAMES, CAPTION1_SLEEP);
-    case CAPTION1: return caption(c, r, CAPTION_PRESS, 8, CAPTION2_SLEEP);
-    case CAPTION2: return caption(c, r, CAPTION_BLANK, 8, CAPTION3_SLEEP);
-    case CAPTION3:
+    case TITLE_CAPTION1: return caption(c, r, CAPTION_PRESS, 8, CAPTION2_SLEEP);
+    case TITLE_CAPTION2: return caption(c, r, CAPTION_BLANK, 8, CAPTION3_SLEEP);
+    case TITLE_CAPTION3:
         return caption(c, r, rd8(c, RAM_FREE_PLAY) ? CAPTION_FREE : CAPTION_CREDIT, 7, CAPTION4_SLEEP);
-    case CAPTION4: return last_caption(c, r, sounds);
+    case TITLE_CAPTION4: return last_caption(c, r, sounds);
 
     case SCORES: return scores(c, r);
-    case SCORES_WAIT: return scores_wait(c, r);
+    case TITLE_SCORES_WAIT: return scores_wait(c, r);
 
     case LOOP_HEAD:
     case NOTICE_SLEEP:

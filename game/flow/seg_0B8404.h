@@ -12,6 +12,27 @@
 inline constexpr uint32_t TITLE_SEG_DECLINE = 0xFFFFFFFF;
 inline constexpr uint32_t TITLE_BG_TASK = 0x0B935A;
 
+// Resume points of the segment, the texts it picks by region and the glint it starts.
+inline constexpr uint32_t TITLE_CAPTION1 = 0x0B8E8C;
+inline constexpr uint32_t TITLE_CAPTION2 = 0x0B8EB0;
+inline constexpr uint32_t TITLE_CAPTION3 = 0x0B8ED4;
+inline constexpr uint32_t TITLE_CAPTION4 = 0x0B8F1E;
+inline constexpr uint32_t TITLE_LOGO_CLEAR = 0x0B89D6;
+inline constexpr uint32_t TITLE_LOGO_DRAW = 0x0B8986;
+inline constexpr uint32_t TITLE_LOGO_END = 0x0B89E6;
+inline constexpr uint32_t TITLE_LOGO_FADE_OUT = 0x0B89AA;
+inline constexpr uint32_t TITLE_NOTICE_LINES_REGION2 = 0x0B87E2;
+inline constexpr uint32_t TITLE_NOTICE_ONCE = 0x0B840A;
+inline constexpr uint32_t TITLE_NOTICE_WOKEN = 0x0B86A2;
+inline constexpr uint32_t TITLE_PICTURE_WOKEN = 0x0B8A24;
+inline constexpr uint32_t TITLE_SCORES_WAIT = 0x0B8F8A;
+inline constexpr uint32_t TITLE_SETUP_GLINT = 0x0B9062;
+inline constexpr uint32_t TITLE_STATE_GLINT = 0x11A87E;
+inline constexpr uint32_t TITLE_END = 0x0B8AD6;
+inline constexpr uint32_t TITLE_TEXTS = 0x0B8A44;
+inline constexpr uint32_t TITLE_TEXT_REGION2 = 0x0B8DBA;
+inline constexpr uint32_t TITLE_TEXT_REGION3 = 0x0B8DE0;
+
 // Where one step of a title segment leaves the task.
 struct title_next_t {
     enum Kind : uint8_t {

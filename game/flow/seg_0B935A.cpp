@@ -48,7 +48,6 @@ enum : uint32_t {
     RAMPS_YIELD = 0x0B93E4,
     INTRO_START = 0x0B93E6,
     INTRO_YIELD = 0x0B9496,
-    INTRO_FRAME = 0x0B9498,
     BANNER_YIELD = 0x0B956A,
     BANNER_START = 0x0B956C,
     SWEEP_YIELD = 0x0B958A,
@@ -62,16 +61,11 @@ enum : uint32_t {
 
 // Intro events and program steps with a native form.
 enum : uint32_t {
-    EV_0B9BCC = 0x0B9BCC,
     EV_TYPEWRITER = 0x0B9E58,
     EV_0BB530 = 0x0BB530,
-    EV_0B9E80 = 0x0B9E80,
     EV_0B9EA0 = 0x0B9EA0,
-    EV_0B9EE4 = 0x0B9EE4,
     EV_0B9F04 = 0x0B9F04,
-    EV_0B9F2A = 0x0B9F2A,
     EV_0B9F4A = 0x0B9F4A,
-    EV_0B9F9C = 0x0B9F9C,
     EV_0BA010 = 0x0BA010,
     EV_0BA0A6 = 0x0BA0A6,
 };
@@ -82,12 +76,10 @@ enum : uint32_t {
     PR_PULSE = 0x0B9854,
     PR_DEPTH = 0x0B9948,
     PR_DEPTH_NEXT = 0x0B9964,  // no native form
-    PR_0B9B7A = 0x0B9B7A,
-    PR_0B9B84 = 0x0B9B84,
 };
-constexpr uint32_t PASSING_EVENTS[] = {EV_TYPEWRITER, EV_0BB530, EV_0B9E80, EV_0B9EA0, EV_0B9EE4, EV_0B9F04,
-                                       EV_0B9F2A,     EV_0B9F4A, EV_0B9F9C, EV_0BA010, EV_0BA0A6};
-constexpr uint32_t NATIVE_PROGRAMS[] = {PR_IDLE_START, PR_IDLE, PR_PULSE_START, PR_PULSE, PR_DEPTH, PR_0B9B7A};
+constexpr uint32_t PASSING_EVENTS[] = {EV_TYPEWRITER, EV_0BB530, INTRO_EV_0B9E80, EV_0B9EA0, INTRO_EV_0B9EE4, EV_0B9F04,
+                                       INTRO_EV_0B9F2A,     EV_0B9F4A, INTRO_EV_0B9F9C, EV_0BA010, EV_0BA0A6};
+constexpr uint32_t NATIVE_PROGRAMS[] = {PR_IDLE_START, PR_IDLE, PR_PULSE_START, PR_PULSE, PR_DEPTH, INTRO_PR_0B9B7A};
 
 constexpr uint32_t EVENT_0BA0A6_MAPS[] = {0x6D7C4, 0x6DC7E, 0x6DA3E, 0x6D846, 0x6DD04, 0x6DB04,
                                       0x6D8F2, 0x6DD6C, 0x6DA3E, 0x6D8F2, 0x6DDC2, 0x6DB04};
@@ -179,7 +171,7 @@ void event_0BA0A6(native_ctx_t* c, native_regs_t* r) {
 
 void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
     switch (routine) {
-    case EV_0B9BCC: event_0B9BCC(c, r); break;
+    case INTRO_EV_0B9BCC: event_0B9BCC(c, r); break;
     case EV_TYPEWRITER:
         Fx_StartA_Regs(c, r, 5);
         r->d[0] = Obj_Spawn(c, r->a[0], 0x0BE248, ITEM_GROUP, 1, 0x0BE534);
@@ -188,23 +180,23 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
         title_ramp(c, r, PAL_FIXED, 0x01E080, 0x6B80, 75);
         spawn(c, r, r->a[0], 0x0BB572);
         break;
-    case EV_0B9E80: spawn(c, r, r->a[0], 0x0BD248); break;
+    case INTRO_EV_0B9E80: spawn(c, r, r->a[0], 0x0BD248); break;
     case EV_0B9EA0:
         Gfx_ClearTextLayer(c);
         spawn(c, r, r->a[0], 0x0BD282);
         spawn(c, r, r->a[0], 0x0BD398);
         break;
-    case EV_0B9EE4: spawn(c, r, r->a[0], 0x0BD47E); break;
+    case INTRO_EV_0B9EE4: spawn(c, r, r->a[0], 0x0BD47E); break;
     case EV_0B9F04:
         Gfx_ClearPf2AndLineRam(c);
         spawn(c, r, r->a[0], 0x0BD630);
         break;
-    case EV_0B9F2A: spawn(c, r, r->a[0], 0x0BD8C0); break;
+    case INTRO_EV_0B9F2A: spawn(c, r, r->a[0], 0x0BD8C0); break;
     case EV_0B9F4A:
         title_ramp(c, r, 0x026940, 0x0267C0, 0x1000, 96);
         title_ramp(c, r, 0x0BA026, 0x020340, 0x880, 96);
         break;
-    case EV_0B9F9C:
+    case INTRO_EV_0B9F9C:
         r->a[0] = RAM_LAYER_VEL;
         r->d[1] = 0x8000;
         wr32(c, RAM_LAYER_VEL, 0);
@@ -255,7 +247,7 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
         wr32(c, INTRO_DEPTH, 0x7FFFFF - rd32(c, RAM_PF_SCROLL + PF3_Y));
         wr32(c, RAM_BG_PROGRAM, PR_DEPTH_NEXT);
         return 0;
-    case PR_0B9B84:
+    case INTRO_PR_0B9B84:
         wr8(c, RAM_LAYER_FLAGS, 0);
         r->d[0] = r->d[1] = 0;
         Mem_WritePair64(c, RAM_LAYER_POS, RAM_PF_SCROLL, 0, 0);
@@ -264,7 +256,7 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
         wr32(c, RAM_SCROLL_VEL, 0);
         wr32(c, RAM_SCROLL_VEL + 4, 0);
         [[fallthrough]];
-    case PR_0B9B7A: wr32(c, RAM_BG_PROGRAM, PR_0B9B84); return 0;
+    case INTRO_PR_0B9B7A: wr32(c, RAM_BG_PROGRAM, INTRO_PR_0B9B84); return 0;
     default: return -1;
     }
 }
@@ -438,11 +430,11 @@ int background_supported(native_ctx_t* c, int16_t t, bool first) {
         if (s16at(c, events) > t) break;
         if (n == INTRO_LIST_CAP) return 0;
         const uint32_t routine = rd32(c, events + 2);
-        if (routine == EV_0B9BCC) d = 0;
+        if (routine == INTRO_EV_0B9BCC) d = 0;
         else if (!listed(routine, PASSING_EVENTS)) return 0;
     }
     if (s16at(c, programs) <= t) p = rd32(c, programs + 2);
-    if (p == PR_0B9B84) return (d & STREAMING_PF2_TO_4) == 0;
+    if (p == INTRO_PR_0B9B84) return (d & STREAMING_PF2_TO_4) == 0;
     if (d & LAYER_STREAMING) return 0;
     return listed(p, NATIVE_PROGRAMS);
 }
@@ -468,7 +460,7 @@ int background_frame(native_ctx_t* c, native_regs_t* r) {
         if (s16at(c, e) > t) break;
         if (n == INTRO_LIST_CAP) return -1;
         r->a[0] = rd32(c, e + 2);
-        if (r->a[0] != EV_0B9BCC && !listed(r->a[0], PASSING_EVENTS)) return -1;
+        if (r->a[0] != INTRO_EV_0B9BCC && !listed(r->a[0], PASSING_EVENTS)) return -1;
         run_event(c, r, r->a[0]);
         wr32(c, INTRO_EVENT_AT, e + 6);
     }

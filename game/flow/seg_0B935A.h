@@ -27,6 +27,16 @@ inline constexpr uint32_t INTRO_BRIGHTNESS = 0x0BE3CC;  // {s16 time, u16 level}
 // whose times are broken.
 inline constexpr uint32_t INTRO_LIST_CAP = 256;
 
+// Resume point of the intro frame, and events and program steps with a native form.
+inline constexpr uint32_t INTRO_EV_0B9BCC = 0x0B9BCC;
+inline constexpr uint32_t INTRO_EV_0B9E80 = 0x0B9E80;
+inline constexpr uint32_t INTRO_EV_0B9EE4 = 0x0B9EE4;
+inline constexpr uint32_t INTRO_EV_0B9F2A = 0x0B9F2A;
+inline constexpr uint32_t INTRO_EV_0B9F9C = 0x0B9F9C;
+inline constexpr uint32_t INTRO_FRAME = 0x0B9498;
+inline constexpr uint32_t INTRO_PR_0B9B7A = 0x0B9B7A;
+inline constexpr uint32_t INTRO_PR_0B9B84 = 0x0B9B84;
+
 // 1 when everything the frame at phase t meets runs natively, else 0. With
 // first set the lists are taken from their starts in ROM, else from the
 // cursors in work RAM. A walk that reaches INTRO_LIST_CAP answers 0.

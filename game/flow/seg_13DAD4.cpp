@@ -53,24 +53,17 @@ constexpr uint16_t WAIT_HOLD = 49, WAIT_END = 59;
 enum : uint32_t {
     ENTRY = ZONE_CLEAR,
     START_WAIT = 0x13DBB8,
-    START_WOKEN = 0x13DBBA,
     PICTURE_WAIT = 0x13DBF8,  // the game program's own wait, two words
-    PICTURE_WAIT_2 = 0x13DBFA,
-    PICTURE_DRAW = 0x13DBFC,
     ZOOM_YIELD = 0x13DC38,
     ZOOM = 0x13DC3A,
     BURST1_WAIT = 0x13DC9A,
-    BURST1_WOKEN = 0x13DC9C,
     RAMP_WAIT = 0x13DCFC,
-    RAMP_WOKEN = 0x13DCFE,
     BURST2_YIELD = 0x13DD56,
     BURST2 = 0x13DD58,
     BURST3_YIELD = 0x13DDA4,
     BURST3 = 0x13DDA6,
     HOLD_WAIT = 0x13DDB0,
-    HOLD_WOKEN = 0x13DDB2,
     END_WAIT = 0x13DDEE,
-    END_WOKEN = 0x13DDF0,
 };
 
 title_next_t declined() { return {title_next_t::decline, 0}; }
@@ -212,18 +205,18 @@ title_next_t end(native_ctx_t* c, native_regs_t* r) {
 title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t*) {
     switch (pc) {
     case ENTRY: return entry(c, r);
-    case START_WOKEN: return zone_waited(c, r, START_WAIT, [&] { return set_view(c, r); });
-    case PICTURE_DRAW: return draw_picture(c, r);
+    case ZONE_CLEAR_START_WOKEN: return zone_waited(c, r, START_WAIT, [&] { return set_view(c, r); });
+    case ZONE_CLEAR_PICTURE_DRAW: return draw_picture(c, r);
     case ZOOM: return zoom(c, r);
-    case BURST1_WOKEN: return zone_waited(c, r, BURST1_WAIT, [&] { return flash_and_ramp(c, r); });
-    case RAMP_WOKEN: return zone_waited(c, r, RAMP_WAIT, [&] { return fade_in(c, r); });
+    case ZONE_CLEAR_BURST1_WOKEN: return zone_waited(c, r, BURST1_WAIT, [&] { return flash_and_ramp(c, r); });
+    case ZONE_CLEAR_RAMP_WOKEN: return zone_waited(c, r, RAMP_WAIT, [&] { return fade_in(c, r); });
     case BURST2: return burst2(c, r);
     case BURST3: return burst3(c, r);
-    case HOLD_WOKEN: return zone_waited(c, r, HOLD_WAIT, [&] { return closing(c, r); });
-    case END_WOKEN: return zone_waited(c, r, END_WAIT, [&] { return end(c, r); });
+    case ZONE_CLEAR_HOLD_WOKEN: return zone_waited(c, r, HOLD_WAIT, [&] { return closing(c, r); });
+    case ZONE_CLEAR_END_WOKEN: return zone_waited(c, r, END_WAIT, [&] { return end(c, r); });
     case START_WAIT:
     case PICTURE_WAIT:
-    case PICTURE_WAIT_2:
+    case ZONE_CLEAR_PICTURE_WAIT_2:
     case ZOOM_YIELD:
     case BURST1_WAIT:
     case RAMP_WAIT:

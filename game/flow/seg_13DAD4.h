@@ -10,6 +10,15 @@
 
 inline constexpr uint32_t ZONE_CLEAR = 0x13DAD4;
 
+// Resume points after its waits.
+inline constexpr uint32_t ZONE_CLEAR_BURST1_WOKEN = 0x13DC9C;
+inline constexpr uint32_t ZONE_CLEAR_END_WOKEN = 0x13DDF0;
+inline constexpr uint32_t ZONE_CLEAR_HOLD_WOKEN = 0x13DDB2;
+inline constexpr uint32_t ZONE_CLEAR_PICTURE_DRAW = 0x13DBFC;
+inline constexpr uint32_t ZONE_CLEAR_PICTURE_WAIT_2 = 0x13DBFA;
+inline constexpr uint32_t ZONE_CLEAR_RAMP_WOKEN = 0x13DCFE;
+inline constexpr uint32_t ZONE_CLEAR_START_WOKEN = 0x13DBBA;
+
 // The next PC, or TITLE_SEG_DECLINE.
 uint32_t Seg_13DAD4(native_ctx_t* c, native_regs_t* regs, uint32_t pc);
 

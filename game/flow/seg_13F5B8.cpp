@@ -28,7 +28,6 @@ constexpr uint16_t BOSS_GROUP = EXPLOSION_GROUP_FIRST, BOSS_GROUPS = GROUP_PAIR;
 enum : uint32_t {
     ENTRY = BOSS_PHASE,
     START_WAIT = 0x13F5FE,
-    START_WOKEN = 0x13F600,
     FIGHT_YIELD = 0x13F65A,
     FIGHT = 0x13F65C,
     CLEAR_RETURN = 0x13F69E,
@@ -78,7 +77,7 @@ title_next_t fight(native_ctx_t* c, native_regs_t* r) {
 title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t*) {
     switch (pc) {
     case ENTRY: return entry(c, r);
-    case START_WOKEN: return zone_waited(c, r, START_WAIT, [&] { return spawn_boss(c, r); });
+    case BOSS_PHASE_START_WOKEN: return zone_waited(c, r, START_WAIT, [&] { return spawn_boss(c, r); });
     case FIGHT: return fight(c, r);
     case CLEAR_RETURN: return title_return(c, r);
     case START_WAIT:

@@ -15,6 +15,8 @@ inline constexpr uint32_t BOSS_PHASE = 0x13F5B8;
 inline constexpr uint32_t BOSS_STARTS = 0x13F964;  // ROM: a start state per zone
 // The fight counter past which the game program's own code takes the fight over.
 inline constexpr int16_t BOSS_FIGHT_FRAMES_MAX = 10800;
+// Resume point after the first wait.
+inline constexpr uint32_t BOSS_PHASE_START_WOKEN = 0x13F600;
 
 // Both segments wait with a DBF count in a register's low word (n gives
 // n + 1 frames), yielding at the wait PC each frame. A wait of n: D7's low

@@ -4,6 +4,7 @@
 
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/flow/stage_scroll.h"
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/gfx.h"
@@ -19,8 +20,8 @@ constexpr uint32_t PF_PAGE = 0x1000;
 
 // The stage background task's words of ram_bg_state (overlays: the title
 // intro uses the same cells for its own lists).
-constexpr uint32_t BG_ROUTINE = 0x40BBDA, BG_PHASE_LIMIT = 0x40BBB6;
-constexpr uint32_t BG_MARK = 0x40BBAE, BG_STOP_X = 0x40BBB2;
+constexpr uint32_t BG_PHASE_LIMIT = 0x40BBB6;
+constexpr uint32_t BG_MARK = 0x40BBAE;
 constexpr uint32_t BG_NATIVE_ROUTINE = 0x1458D0;
 constexpr uint16_t BG_FIRST_NATIVE_PHASE = 64;
 constexpr uint32_t MARK_SIZE = 6;

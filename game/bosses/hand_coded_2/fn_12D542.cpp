@@ -6,6 +6,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_12D542.h"
 #include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -20,7 +21,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PLACE = 0x12D542, REFLECT = 0x12D570, RISE = 0x12D594, WATER_LINE = 0x12D5C4;
 constexpr uint32_t TURN = 0x12E442, TURNED = 0x12D62C, SCRIPT_ON = 0x12D63C;
-constexpr uint32_t REFLECTION = 0x13272E;
 constexpr uint32_t START_X = 0xFFF00000, START_Y = 0x500000;  // -16.0, 80.0
 constexpr uint32_t RISE_DX = 0x1000, RISE_DY = 0x2200;
 constexpr int16_t RISEN_X = 24;
@@ -55,7 +55,7 @@ int Fn_12D542(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_12D570(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    r->d[0] = Obj_Spawn(c, obj, REFLECTION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    r->d[0] = Obj_Spawn(c, obj, B12CB72_ENTRY_REFLECTION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_SetState(c, obj, RISE);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_12EF86.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -44,11 +45,10 @@ constexpr uint8_t CMD1_RETRACT = 0x20;
 constexpr uint8_t SIGNAL_OPEN = 0xFF;
 
 // ROM.
-constexpr uint32_t CLOSING_LIST = 0x12F1D8, REST_SEGMENTS = 0x12F22E;
-constexpr uint32_t SEGMENT_FRAMES = 0x12F45C, BARREL_FRAMES = 0x12F47C, WEAPONS = 0x12F494;
+constexpr uint32_t CLOSING_LIST = 0x12F1D8;
+constexpr uint32_t SEGMENT_FRAMES = 0x12F45C, WEAPONS = 0x12F494;
 constexpr uint32_t HOMING_BURST = 0x12F4A0, RANDOM_SPREAD = 0x12F53A, SIX_SHOT_FAN = 0x12F5C6;
-constexpr uint32_t SPREAD_BARREL_LIST = 0x12F5AC, FAN_BARREL_LIST = 0x12F6DC;
-constexpr uint32_t HEAD_FRAME = 0x0315A8, BURST_BARREL_NEAR = 0x0315C4, BURST_BARREL_FAR = 0x0315BC;
+constexpr uint32_t HEAD_FRAME = 0x0315A8;
 
 // Geometry.
 constexpr int16_t HANG_DX = 16, HANG_DY = 32;                     // opening and closing
@@ -67,7 +67,7 @@ enum : uint32_t { PLAYER_Y = 24 };
 
 // Weapon 0: bursts of homing shots, 60 frames firing and 60 resting.
 constexpr int16_t BURST_NEAR_DX = -12, BURST_FAR_DX = -28;
-constexpr uint32_t HOMING_SHOT = 0x130EE2, HOMING_ARG = 0xE40E8000;
+constexpr uint32_t HOMING_ARG = 0xE40E8000;
 constexpr uint16_t BURST_PHASE_FRAMES = 60, BURST_EVERY = 4;
 // Weapon 1.
 constexpr int16_t GUN_DX = -28;
@@ -108,7 +108,7 @@ void free_arm(native_ctx_t* c, uint32_t arm) {
 
 // The rest angle of a segment, mirrored for a member that faces the other way.
 uint16_t rest_angle(native_ctx_t* c, uint32_t arm, uint32_t i) {
-    const uint16_t a = rd16(c, REST_SEGMENTS + SEGMENT_SIZE * i);
+    const uint16_t a = rd16(c, WEAPON_ARM_REST_SEGMENTS + SEGMENT_SIZE * i);
     return flipped(c, arm) ? uint16_t(MIRROR - a) : a;
 }
 
@@ -187,10 +187,10 @@ void at(native_ctx_t* c, uint32_t arm, int16_t x, int16_t y) {
 
 int homing_burst(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, int16_t hy) {
     at(c, arm, hx + BURST_NEAR_DX, hy + BARREL_DY);
-    wr32(c, arm + OBJ_FRAME, BURST_BARREL_NEAR);
+    wr32(c, arm + OBJ_FRAME, WEAPON_ARM_BURST_BARREL_NEAR);
     if (draw(c, r, arm) < 0) return -1;
     put16(c, arm + OBJ_X, hx + BURST_FAR_DX);
-    wr32(c, arm + OBJ_FRAME, BURST_BARREL_FAR);
+    wr32(c, arm + OBJ_FRAME, WEAPON_ARM_BURST_BARREL_FAR);
     if (draw(c, r, arm) < 0) return -1;
     HandBoss_Rand(c);
     if (rd16(c, arm + OBJ_ANIM_LIST) == 0) {
@@ -200,9 +200,9 @@ int homing_burst(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
             if (!Sprite_FrameFits(c, HEAD_FRAME)) return -1;
             Sound_PlayHooked(c, SOUND_FIRE);
             wr32(c, HB.target_player, rd32(c, RAM_TARGET_PLAYER));
-            spawn(c, r, arm, HOMING_SHOT, 9, HOMING_ARG);
+            spawn(c, r, arm, WEAPON_ARM_HOMING_SHOT, 9, HOMING_ARG);
         } else if (t % BURST_EVERY == 0) {
-            spawn(c, r, arm, HOMING_SHOT, 9, HOMING_ARG);
+            spawn(c, r, arm, WEAPON_ARM_HOMING_SHOT, 9, HOMING_ARG);
         }
     }
     const uint16_t t = uint16_t(rd16(c, arm + OBJ_ANIM_TIMER) + 1);
@@ -216,7 +216,7 @@ int homing_burst(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
 
 int random_spread(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, int16_t hy) {
     at(c, arm, hx + GUN_DX, hy + BARREL_DY);
-    if (Obj_Animate(c, arm, SPREAD_BARREL_LIST) < 0 || draw(c, r, arm) < 0) return -1;
+    if (Obj_Animate(c, arm, WEAPON_ARM_SPREAD_BARREL_LIST) < 0 || draw(c, r, arm) < 0) return -1;
     if (!HandBoss_RankFires(c, 1, 6)) return 0;
     const uint32_t s1 = rd32(c, RAM_RNG_SEED) * 7 + 5, s2 = s1 * 7 + 5;
     wr32(c, RAM_RNG_SEED, s2);
@@ -227,15 +227,15 @@ int random_spread(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, i
 
 int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, int16_t hy) {
     at(c, arm, hx + GUN_DX, hy + FAN_DY);
-    if (Obj_AnimFrameStep(c, arm, FAN_BARREL_LIST) < 0) return -1;
-    const auto count = [&] { return s16at(c, FAN_BARREL_LIST + uint32_t(int32_t(s16at(c, arm + OBJ_ANIM_LIST)))); };
+    if (Obj_AnimFrameStep(c, arm, WEAPON_ARM_FAN_BARREL_LIST) < 0) return -1;
+    const auto count = [&] { return s16at(c, WEAPON_ARM_FAN_BARREL_LIST + uint32_t(int32_t(s16at(c, arm + OBJ_ANIM_LIST)))); };
     if (count() < 0) {
         wr16(c, arm + OBJ_ANIM_LIST, 0);
-        if (Obj_AnimFrameStep(c, arm, FAN_BARREL_LIST) < 0) return -1;
+        if (Obj_AnimFrameStep(c, arm, WEAPON_ARM_FAN_BARREL_LIST) < 0) return -1;
     }
     if (count() == 0) {
         // The hold: the barrel keeps the frame of the step before it and fires.
-        const uint32_t hold = FAN_BARREL_LIST + uint32_t(int32_t(s16at(c, arm + OBJ_ANIM_LIST)));
+        const uint32_t hold = WEAPON_ARM_FAN_BARREL_LIST + uint32_t(int32_t(s16at(c, arm + OBJ_ANIM_LIST)));
         wr32(c, arm + OBJ_FRAME, rd32(c, hold - 4));
         if (HandBoss_RankFires(c, 5, 7)) {
             for (uint32_t arg : FAN_ARGS) spawn(c, r, arm, PROJ_STATE_PAIRED, 5, arg);
@@ -283,7 +283,7 @@ int chain(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
         }
         if (fired < 0) return -1;
     } else {
-        const uint32_t barrels = BARREL_FRAMES + uint32_t(8 * w);
+        const uint32_t barrels = WEAPON_ARM_BARREL_FRAMES + uint32_t(8 * w);
         wr32(c, arm + OBJ_FRAME, rd32(c, barrels));
         at(c, arm, int16_t(hx - (reach - BARREL_GAP)), hy + BARREL_DY);
         if (draw(c, r, arm) < 0) return -1;
@@ -320,7 +320,7 @@ int B12CB72_ArmOpened(native_ctx_t* c, uint32_t arm) {
         wr16(c, arm + f, 0);
     for (uint32_t i = 0; i < SEGMENT_COUNT; i++) {
         wr16(c, arm + angle_at(i), rest_angle(c, arm, i));
-        wr16(c, arm + length_at(i), rd16(c, REST_SEGMENTS + SEGMENT_SIZE * i + 2));
+        wr16(c, arm + length_at(i), rd16(c, WEAPON_ARM_REST_SEGMENTS + SEGMENT_SIZE * i + 2));
     }
     return end_step(c, arm);
 }

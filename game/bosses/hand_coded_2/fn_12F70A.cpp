@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_12F70A.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -79,7 +80,7 @@ constexpr uint32_t SCATTER_ARGS[] = {0x131AF8, 0x131B8E, 0x131C24, 0x131CBA, 0x1
 
 // Drop lists: a u32 a member index points at {u16 key, u32 parameter}
 // entries, ended by a key with bit 15 set.
-constexpr uint32_t ROM_DROP_LISTS = 0x12FFD4, DROP_ENTRY_SIZE = 6;
+constexpr uint32_t DROP_ENTRY_SIZE = 6;
 constexpr int8_t DROP_LAST_KEY = 12;
 
 
@@ -188,7 +189,7 @@ int drop_step(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, B12CB72_DROP_DONE) != 0 || !level(c, HB.cmd2, CMD2_DROPS)) return 0;
     if (!fires(c, R5)) return 0;
     const uint8_t key = rd8(c, B12CB72_DROP_INDEX);
-    uint32_t e = rd32(c, ROM_DROP_LISTS + uint32_t(4 * int32_t(s16at(c, obj + B12CB72_INDEX))));
+    uint32_t e = rd32(c, KIND_STEP_ROM_DROP_LISTS + uint32_t(4 * int32_t(s16at(c, obj + B12CB72_INDEX))));
     for (uint32_t n = 0;; n++, e += DROP_ENTRY_SIZE) {
         if (n == POOL_SIZE) return -1;
         const uint16_t k = rd16(c, e);

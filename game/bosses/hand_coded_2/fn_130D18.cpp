@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_1/arm_chain.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_130D18.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -35,7 +36,6 @@ constexpr uint16_t STRAIGHT_DOWN = 0x4000;
 constexpr uint8_t BOTH_FLIPS = 3;
 constexpr int16_t BOTTOM = 231;
 
-constexpr uint32_t ROM_DIVE_FRAMES = 0x130EB4, ROM_BLAST_LIST = 0x130ED4;
 
 // The blast: a 64 x 64 box from 16 pixels up and left of where the mine was.
 constexpr int16_t BLAST_SHIFT = 24, BLAST_NEAR = 8, BLAST_FAR = 71;
@@ -112,7 +112,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
 
     const uint8_t g = uint8_t(rd8(c, mine + HEADING) + 64);
     wr8(c, mine + OBJ_FLIP, g >= 128 ? BOTH_FLIPS : 0);
-    wr32(c, mine + OBJ_FRAME, rd32(c, ROM_DIVE_FRAMES + 4 * ((g >> 4) & 7)));
+    wr32(c, mine + OBJ_FRAME, rd32(c, DIVING_MINE_ROM_DIVE_FRAMES + 4 * ((g >> 4) & 7)));
 
     if (Obj_InVortex(c, mine)) {
         wr8(c, mine + OBJ_COLOUR, rd8(c, mine + OBJ_BASE_COLOUR));
@@ -136,7 +136,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_130E3A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t mine = r->a[0];
-    if (Obj_Animate(c, mine, ROM_BLAST_LIST) < 0) return -1;
+    if (Obj_Animate(c, mine, DIVING_MINE_ROM_BLAST_LIST) < 0) return -1;
     Coll_AddHazard(c, mine);
     if (Obj_DrawSprite_Regs(c, r, mine) < 0) return -1;
     if (Timer_WasAtMostOne(c, mine + OBJ_TIMER)) Obj_SetState(c, mine, REMOVED);

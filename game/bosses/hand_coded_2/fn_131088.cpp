@@ -10,6 +10,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_131088.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t SEGMENT_START = 0x131144, SEGMENT = 0x131272, SEGMENT_GONE = 0x1312D2;
+constexpr uint32_t SEGMENT = 0x131272;
 
 // Emitter and segment fields. A segment follows its link up and is
 // followed by its link down; each carries what is left of the vector to
@@ -54,7 +55,6 @@ constexpr int16_t BOX_NEAR = 2, BOX_FAR = 13;
 constexpr uint8_t FLICKER_BIT = 0x02;
 constexpr uint8_t BEND_BITS = 63, BEND_MID = 32;
 
-constexpr uint32_t ROM_EMITTER_LIST = 0x1312EE, ROM_FRAMES_A = 0x131308, ROM_FRAMES_B = 0x131388;
 
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
 
@@ -93,7 +93,7 @@ int Fn_131088(native_ctx_t* c, native_regs_t* r) {
     add_word(c, e + OBJ_X, s8at(c, e + OFFSET_DX));
     add_word(c, e + OBJ_Y, s8at(c, e + OFFSET_DY));
 
-    if (Obj_Animate(c, e, ROM_EMITTER_LIST) < 0) return -1;
+    if (Obj_Animate(c, e, LIGHTNING_ROM_EMITTER_LIST) < 0) return -1;
     add_word(c, e + OBJ_X, -DRAW_BACK);
     add_word(c, e + OBJ_Y, -DRAW_BACK);
     if (Obj_DrawSprite_Regs(c, r, e) < 0) return -1;
@@ -102,7 +102,7 @@ int Fn_131088(native_ctx_t* c, native_regs_t* r) {
 
     if (rd16(c, e + COUNTDOWN) == THROW_AT) {
         Sound_PlayHooked(c, SOUND_THROW);
-        r->d[0] = Obj_Spawn(c, e, SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        r->d[0] = Obj_Spawn(c, e, LIGHTNING_SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
     if (Timer_WasAtMostOne(c, e + OBJ_TIMER)) return end_emitter(c, e);
     return 0;
@@ -135,13 +135,13 @@ int Fn_131144(native_ctx_t* c, native_regs_t* r) {
     offset_segment(c, s, own);
 
     const uint32_t sector = ((own + 4u) >> 3) & 31;
-    wr32(c, s + FRAME_A, rd32(c, ROM_FRAMES_A + 4 * sector));
-    wr32(c, s + FRAME_B, rd32(c, ROM_FRAMES_B + 4 * sector));
+    wr32(c, s + FRAME_A, rd32(c, LIGHTNING_ROM_FRAMES_A + 4 * sector));
+    wr32(c, s + FRAME_B, rd32(c, LIGHTNING_ROM_FRAMES_B + 4 * sector));
     wr8(c, s + FLICKER, 0);
 
     const int16_t index = int16_t(s16at(c, p + INDEX) + 1);
     put16(c, s + INDEX, index);
-    if (index <= LAST_INDEX) r->d[0] = Obj_Spawn(c, s, SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    if (index <= LAST_INDEX) r->d[0] = Obj_Spawn(c, s, LIGHTNING_SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_SetState(c, s, SEGMENT);
     return 0;
 }
@@ -150,7 +150,7 @@ int Fn_131272(native_ctx_t* c, native_regs_t* r) {
     const uint32_t s = r->a[0];
     const uint32_t up = rd32(c, s + LINK_UP);
     if (up == 0) {
-        Obj_SetState(c, s, SEGMENT_GONE);
+        Obj_SetState(c, s, LIGHTNING_SEGMENT_GONE);
         return 0;
     }
     put16(c, s + OBJ_X, s16at(c, up + OBJ_X) + s16at(c, s + FROM_UP_X));

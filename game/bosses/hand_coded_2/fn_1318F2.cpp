@@ -7,6 +7,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_1318F2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t ROM_FLIGHT_LIST = 0x1319B0;
 constexpr uint32_t ROM_EXPLOSION = ROM_DEATH_EFFECTS + 8;  // long naming {u16 sound, explosion data}
 
 enum : uint32_t { DIRECTION = 32, DRIFT = 34 };
@@ -63,7 +63,7 @@ int Fn_1318F2(native_ctx_t* c, native_regs_t* r) {
         pay(c, Obj_0CBDDE(c, f), points);
         return explode(c, f);
     }
-    if (Obj_Animate(c, f, ROM_FLIGHT_LIST) < 0) return -1;
+    if (Obj_Animate(c, f, ESCORT_ROM_FLIGHT_LIST) < 0) return -1;
     if (Obj_InVortex(c, f)) {
         wr8(c, f + OBJ_COLOUR, rd8(c, f + OBJ_BASE_COLOUR));
         pay(c, rd32(c, RAM_SCORING_PLAYER), points);

@@ -7,6 +7,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_13272E.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t REFLECTING = 0x132752, FADING = 0x1327D4;
-constexpr uint32_t SINKING_BACKGROUND = 0x16373C;
 
 // Effect fields: S and H are 8.8 words whose high bytes are used.
 enum : uint32_t {
@@ -138,7 +138,7 @@ int Fn_132752(native_ctx_t* c, native_regs_t* r) {
         fall_to_zero(c, obj + HEIGHT, HEIGHT_FALL);
     }
     if (rd8(c, HB.no_hit) == 0) {
-        r->d[0] = Obj_Spawn(c, obj, SINKING_BACKGROUND, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        r->d[0] = Obj_Spawn(c, obj, REFLECTION_SINKING_BACKGROUND, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_SetState(c, obj, FADING);
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
+#include "game/bosses/hand_coded_2/fn_133720.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t ROM_SEQUENCE = 0x1338EE;  // s32 per step of mode 1; 0 or less ends it
-constexpr uint32_t ROM_ARM_POSE_A = 0x1343FA, ROM_ARM_POSE_B = 0x134400;  // three joint words each
-constexpr uint32_t ROM_WALK = 0x13466C;  // three records {u16 frames, u16 root, u16 knee}
 constexpr uint8_t LAST_MODE = 8;
 
 // Controller fields.
@@ -173,7 +171,7 @@ bool walk_step(native_ctx_t* c, uint32_t obj) {
         const uint32_t slot = obj + WALK_SLOTS + 4 * i;
         const int16_t phase = s16at(c, slot);
         const uint16_t counter = rd16(c, slot + 2);
-        const uint32_t rec = ROM_WALK + uint32_t(int32_t(phase));
+        const uint32_t rec = POSE_ROM_WALK + uint32_t(int32_t(phase));
         const uint16_t frames = rd16(c, rec);
         const int16_t left = int16_t(frames - counter);
         int16_t root_share = 0, knee_share = 0;
@@ -234,7 +232,7 @@ void enter_mode(native_ctx_t* c, uint32_t obj, uint8_t m) {
 // stretches out and leaves by the top while the playfield sinks.
 void sequence(native_ctx_t* c, uint32_t obj) {
     const uint16_t step = rd16(c, obj + SEQ_STEP);
-    if (int32_t(rd32(c, ROM_SEQUENCE + 4 * uint32_t(step))) <= 0) {
+    if (int32_t(rd32(c, POSE_ROM_SEQUENCE + 4 * uint32_t(step))) <= 0) {
         sequence_over(c);
         return;
     }
@@ -360,8 +358,8 @@ void swing_arms(native_ctx_t* c, uint32_t obj) {
         approach(c, mid, rd16(c, pose + 2), step);
         approach(c, tip, rd16(c, pose + 4), step);
     };
-    take(L1R, L1M, L1T, swapped ? ROM_ARM_POSE_B : ROM_ARM_POSE_A, swapped ? 400 : 2000);
-    take(L2R, L2M, L2T, swapped ? ROM_ARM_POSE_A : ROM_ARM_POSE_B, swapped ? 2000 : 400);
+    take(L1R, L1M, L1T, swapped ? POSE_ROM_ARM_B : POSE_ROM_ARM_A, swapped ? 400 : 2000);
+    take(L2R, L2M, L2T, swapped ? POSE_ROM_ARM_A : POSE_ROM_ARM_B, swapped ? 2000 : 400);
 }
 
 // Mode 8: 240 frames braced, then the arms snap up and the attack bits go,

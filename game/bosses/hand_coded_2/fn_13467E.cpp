@@ -10,6 +10,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
+#include "game/bosses/hand_coded_2/fn_13467E.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PART_START = 0x13467E, PART_FRAME = 0x1346B6, BOX_START = 0x134844, BOX_FRAME = 0x13486A;
-constexpr uint32_t ROM_BOX_TABLE = 0x136C82;  // {s16 left, top, right, bottom} by frame index
 constexpr uint16_t PARTS_GROUP = EXPLOSION_GROUP_FIRST, PARTS_GROUPS = GROUP_PAIR;
 
 // The part record in ROM, 14 bytes.
@@ -111,9 +111,6 @@ constexpr placement_t PLACEMENTS[] = {
     {0x135996, B133720_LIMB1_TIP, Joint::tip},         {0x1359CE, B133720_LIMB2_TIP, Joint::tip},
 };
 
-// Offsets {s16 dx, s16 dy} of a child part by its parent's frame index.
-constexpr uint32_t ROM_KNEE_OFFSETS = 0x13573E, ROM_MIDDLE_OFFSETS = 0x135906, ROM_TIP_OFFSETS = 0x135A06;
-
 uint16_t clamp_word(uint16_t w, uint16_t lo, uint16_t hi) { return w < lo ? lo : w > hi ? hi : w; }
 
 // The frame index of a root part from its clamped angle.
@@ -149,11 +146,11 @@ void place(native_ctx_t* c, uint32_t obj, const placement_t& p) {
     switch (p.kind) {
     case Joint::root_60_A0: index = clamp_part_60_A0(w); break;
     case Joint::root_40_C0: index = clamp_part_40_C0(w); break;
-    case Joint::knee: index = chain(c, obj, ROM_KNEE_OFFSETS, 0); break;
-    case Joint::middle: index = chain(c, obj, ROM_MIDDLE_OFFSETS, 0x40); break;
+    case Joint::knee: index = chain(c, obj, JOINT_PART_ROM_KNEE_OFFSETS, 0); break;
+    case Joint::middle: index = chain(c, obj, JOINT_PART_ROM_MIDDLE_OFFSETS, 0x40); break;
     case Joint::tip:
         wr8(c, obj + OBJ_COLOUR, rd8(c, B133720_TIP_COLOUR));
-        index = chain(c, obj, ROM_TIP_OFFSETS, 0);
+        index = chain(c, obj, JOINT_PART_ROM_TIP_OFFSETS, 0);
         break;
     }
     wr8(c, obj + B133720_PART_FRAME_INDEX, index);
@@ -289,7 +286,7 @@ int Fn_13467E(native_ctx_t* c, native_regs_t* r) {
         break;
     }
     if (t->child_record) r->d[0] = Obj_Spawn(c, obj, PART_START, PARTS_GROUP, PARTS_GROUPS, t->child_record);
-    if (t->hit_box) r->d[0] = Obj_Spawn(c, obj, BOX_START, PARTS_GROUP, PARTS_GROUPS, ROM_BOX_TABLE);
+    if (t->hit_box) r->d[0] = Obj_Spawn(c, obj, BOX_START, PARTS_GROUP, PARTS_GROUPS, JOINT_PART_ROM_BOX_TABLE);
     Obj_SetState(c, obj, PART_FRAME);
     return 0;
 }

@@ -6,6 +6,7 @@
 // of the frame record the frame's common steps then draw.
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_133720.h"
+#include "game/bosses/hand_coded_2/fn_135312.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -21,9 +22,8 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_SHIELD_IDLE = 0x135C04, LIST_SHIELD_HIT = 0x135C36;
+constexpr uint32_t LIST_LUNGE = 0x135B08;
 constexpr uint32_t LIST_LOOP = 0x135CC2;
-constexpr uint32_t ROM_MUZZLE_LEFT = 0x135F0C, ROM_MUZZLE_RIGHT = 0x135FFC;  // {s8 dx, s8 dy} by sector
 constexpr uint32_t SHOT_SPINNER = 0x134EAE;
 constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR, DEBRIS_GROUP = EXPLOSION_GROUP_FIRST, DEBRIS_GROUPS = GROUP_PAIR;
 constexpr uint32_t DEBRIS_KIND = 2;
@@ -137,19 +137,19 @@ int shield_piece(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
     }
     Obj_11C32C(c, part);
     if (rd8(c, part + B133720_PART_SHIELD_HIT) == 0 && rd8(c, part + OBJ_HIT_BY) == 0) {
-        if (Obj_Animate(c, part, LIST_SHIELD_IDLE) < 0) return -1;
+        if (Obj_Animate(c, part, BEHAVIOUR_LIST_SHIELD_IDLE) < 0) return -1;
     } else {
         if (rd8(c, part + B133720_PART_SHIELD_HIT) == 0) {
             wr8(c, part + B133720_PART_SHIELD_HIT, 0xFF);
             wr16(c, part + OBJ_ANIM_LIST, 0);
             wr16(c, part + OBJ_ANIM_TIMER, 0);
         }
-        if (Obj_AnimFrameStep(c, part, LIST_SHIELD_HIT) < 0) return -1;
-        if (list_count(c, part, LIST_SHIELD_HIT) <= 0) {
+        if (Obj_AnimFrameStep(c, part, BEHAVIOUR_LIST_SHIELD_HIT) < 0) return -1;
+        if (list_count(c, part, BEHAVIOUR_LIST_SHIELD_HIT) <= 0) {
             wr16(c, part + OBJ_ANIM_LIST, 0);
             wr16(c, part + OBJ_ANIM_TIMER, 0);
             wr8(c, part + B133720_PART_SHIELD_HIT, 0);
-            if (Obj_Animate(c, part, LIST_SHIELD_IDLE) < 0) return -1;
+            if (Obj_Animate(c, part, BEHAVIOUR_LIST_SHIELD_IDLE) < 0) return -1;
         }
     }
     frame_record(c, part, rd32(c, part + OBJ_FRAME));
@@ -203,8 +203,8 @@ int aimed_gun(native_ctx_t* c, uint32_t part, bool left, b133720_behaviour_t* ou
     const uint16_t now = uint16_t(dir + turn);
     wr16(c, part + OBJ_ANGLE, now);
     if (cmd0(c, left ? 5 : 4) && HandBoss_RankFires(c, 5, 7)) {
-        const uint32_t muzzle = left ? ROM_MUZZLE_LEFT + 2 * (uint16_t(now + 0x8000) >> 12)
-                                     : ROM_MUZZLE_RIGHT + 2 * (((now >> 12) + 4) & 15);
+        const uint32_t muzzle = left ? BEHAVIOUR_ROM_MUZZLE_LEFT + 2 * (uint16_t(now + 0x8000) >> 12)
+                                     : BEHAVIOUR_ROM_MUZZLE_RIGHT + 2 * (((now >> 12) + 4) & 15);
         spawn(c, part, PROJ_STATE_PAIRED, SHOT_GROUP, SHOT_GROUPS, uint32_t(rd16(c, muzzle)) << 16 | (now & 0xF000), out);
         out->sound = SOUND_VOLLEY;
     }

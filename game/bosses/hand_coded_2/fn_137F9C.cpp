@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_137F9C.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t HEAD = 0x13801E, SEGMENT_START = 0x1380B4, SEGMENT = 0x13811A, DESTROYED = 0x1381E0;
+constexpr uint32_t DESTROYED = 0x1381E0;
 constexpr uint32_t FLYING = 0x138334, GONE = 0x138382;
 constexpr uint16_t DEBRIS_KIND = 2;
 constexpr uint32_t SEGMENTS_BEHIND_HEAD = 5;
@@ -58,7 +59,6 @@ constexpr uint16_t HEAD_OUT_X = 352, HEAD_OUT_Y = 264, HEAD_OUT_MARGIN = 32;
 // s16 x min 0x0CC112, x max 0x0CC114, y min 0x0CC116, y max 0x0CC118.
 
 // Frames and flips by heading: sixteen frames, four flips.
-constexpr uint32_t ROM_FRAMES = 0x138412;
 constexpr uint16_t HEADING_ROUND = 1024;
 // Drawn at the pixel position less 16, when that lies on the screen.
 constexpr int16_t DRAW_SHIFT = 16;
@@ -84,7 +84,7 @@ void start_fields(native_ctx_t* c, uint32_t obj, uint16_t hp) {
 }
 
 uint32_t frame_for(native_ctx_t* c, uint16_t heading) {
-    return rd32(c, ROM_FRAMES + 4 * ((uint32_t(heading + HEADING_ROUND) >> 11) & 15));
+    return rd32(c, SEG_CHAIN_ROM_FRAMES + 4 * ((uint32_t(heading + HEADING_ROUND) >> 11) & 15));
 }
 
 // The 68k subroutine 0x138390: frame and flip by heading, hit flash, then
@@ -247,7 +247,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
         move(c, r, seg, rd8(c, seg + OBJ_ANGLE));
     }
     if (frame_draw_collide(c, r, seg) < 0) return -1;
-    Obj_SetState(c, seg, head ? HEAD : SEGMENT);
+    Obj_SetState(c, seg, head ? SEG_CHAIN_HEAD : SEG_CHAIN_SEGMENT);
     return 0;
 }
 
@@ -269,10 +269,10 @@ int Fn_137F9C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, head + NEXT, 0);
     wr16(c, head + INDEX, 0);
     uint32_t prev = head;
-    for (uint32_t i = 0; i < SEGMENTS_BEHIND_HEAD; i++) prev = Obj_Spawn(c, head, SEGMENT_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, prev);
+    for (uint32_t i = 0; i < SEGMENTS_BEHIND_HEAD; i++) prev = Obj_Spawn(c, head, SEG_CHAIN_SEGMENT_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, prev);
     r->d[0] = prev;
     start_fields(c, head, HEAD_HP);
-    Obj_SetState(c, head, HEAD);
+    Obj_SetState(c, head, SEG_CHAIN_HEAD);
     return 0;
 }
 
@@ -291,7 +291,7 @@ int Fn_1380B4(native_ctx_t* c, native_regs_t* r) {
     wr32(c, seg + NEXT, 0);
     wr16(c, seg + INDEX, uint16_t(rd16(c, prev + INDEX) + 1));
     start_fields(c, seg, SEGMENT_HP);
-    Obj_SetState(c, seg, SEGMENT);
+    Obj_SetState(c, seg, SEG_CHAIN_SEGMENT);
     return 0;
 }
 

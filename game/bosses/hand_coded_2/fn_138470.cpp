@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_138470.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
@@ -32,8 +33,7 @@ constexpr uint32_t REC_LAYER = 0, REC_DX = 2, REC_DY = 4, REC_COUNT = 6, REC_COL
 constexpr uint32_t COLUMN_SIZE = 8;
 
 // Per layer: four scroll longs {x 1, x 2, y 1, y 2} and the column window.
-constexpr uint32_t ROM_LAYER_SCROLLS = 0x1385E2, SCROLLS_SIZE = 16;
-constexpr uint32_t ROM_BLANK_COLUMN = 0x138632;  // tilemap A, then B at 0x138636
+constexpr uint32_t SCROLLS_SIZE = 16;
 
 // A column is 32 pixels wide; the window shows four of a 128-pixel block.
 constexpr uint16_t BLOCK_BITS = 0xFF80, IN_BLOCK = 0x7F, COLUMN_MARK = 32;
@@ -47,7 +47,7 @@ void draw_map(native_ctx_t* c, uint32_t map, uint32_t at) {
     Gfx_DrawCompressedTilemap(c, map & MAP_ADDRESS, at, (map & MAP_FLIPPED) ? DRAW_FLIPPED : 0);
 }
 
-uint32_t scrolls(native_ctx_t* c, uint32_t strip) { return ROM_LAYER_SCROLLS + SCROLLS_SIZE * rd16(c, strip + LAYER); }
+uint32_t scrolls(native_ctx_t* c, uint32_t strip) { return STRIP_ROM_LAYER_SCROLLS + SCROLLS_SIZE * rd16(c, strip + LAYER); }
 
 void keep_anchor(native_ctx_t* c, uint32_t strip) {
     wr32(c, strip + OBJ_X, rd32(c, HB.anchor_x));
@@ -116,7 +116,7 @@ int Fn_1384B0(native_ctx_t* c, native_regs_t* r) {
             if (column < 0) column += count;
         }
         const uint32_t entry = column < s16at(c, B1373FC_STRIP_DAMAGE)
-                                   ? ROM_BLANK_COLUMN
+                                   ? STRIP_ROM_BLANK_COLUMN
                                    : rd32(c, strip + COLUMNS) + COLUMN_SIZE * uint32_t(column);
         const uint32_t at = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, strip + LAYER)) + COLUMN_BYTES * slot;
         draw_map(c, rd32(c, entry), at);

@@ -13,6 +13,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_1387B2.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/gfx.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t PART = 0x1387F0;
 
 // Fields of a boss part beside the framework's: a per-type counter, the per-type
 // animation words, and the hit points as the previous frame left them.
@@ -63,10 +63,6 @@ constexpr uint16_t BODY_PALETTE_AT = 0x1F00, GUN_PALETTE_AT = 0x1200;
 
 enum : uint32_t {
     VENT = 0x1388A0,
-    OUTER_SHIELD = 0x13899E,
-    INNER_SHIELD = 0x138B10,
-    WING_LEFT = 0x138CCE,
-    WING_RIGHT = 0x138FC2,
     ROTOR = 0x1392FE,
     PINCER = 0x13942C,
     ARM = 0x139564,
@@ -76,7 +72,6 @@ enum : uint32_t {
     ARMOUR_4 = 0x139B30,
     ARMOUR_5 = 0x139C8C,
     HATCH = 0x139DE8,
-    GUN_HOUSING = 0x139E5C,
 };
 
 // Vent: a frame list whose zero words each throw out a spinning fragment.
@@ -93,13 +88,11 @@ constexpr uint32_t FAN[] = {0x5ADEC800, 0x5AE5B000, 0x5AF19800, 0x5A008000, 0x5A
 
 // Inner shield: its frame, the body piece drawn over it when it goes and
 // the cell the piece goes to (a layer's window from the strips' table).
-constexpr uint32_t INNER_WRECK_MAP = 0x0883BC;
 constexpr uint32_t INNER_WRECK_CELL = 0x80;
 constexpr uint32_t INNER_LAUNCHER = 0x13BF9E, INNER_LAUNCHER_ARG = 0x10008000;
 constexpr uint32_t INNER_AIMED[] = {0xF4F58000, 0xF40B8000}, INNER_PAIRED[] = {0xF0F58000, 0xF00B8000};
 
 // Rotor: four frames of a turn; it spins up, comes loose and drifts off.
-constexpr uint32_t ROTOR_FRAMES = 0x13941C;
 constexpr int16_t ROTOR_FULL_SPIN = 256, ROTOR_DRIFT_FRAMES = 149;
 constexpr uint16_t ROTOR_TURN_MASK = 0x3FF;
 constexpr int16_t ROTOR_LOOSE_LEFT = 4, ROTOR_LOOSE_RIGHT = 52;
@@ -117,7 +110,7 @@ constexpr uint32_t GUN_SLOW_SHOTS[] = {0x50FE0000, 0x500A0000};
 
 // Wings: a mount sprite and a flap that opens in quarter pixels from 0.5 to
 // 7.5, each wing upside down from the other.
-constexpr uint32_t WING_MOUNT = 0x03B80C, WING_FRAMES = 0x1392DE;
+constexpr uint32_t WING_MOUNT = 0x03B80C;
 constexpr int16_t WING_MOUNT_DX = -391, WING_LEFT_MOUNT_DY = -64, WING_MOUNT_DRAW_X = -80, WING_FLAP_DRAW_X = -27;
 constexpr int16_t WING_FLAP_DRAW_Y = 32;
 constexpr uint8_t WING_ZOOM_X = 13;
@@ -147,13 +140,13 @@ constexpr uint32_t ARMOUR_PIECES[] = {0x0020DC00, 0x0038EC00, 0x0050FC00, 0x0068
                                       0x1020E400, 0x1038F400, 0x10500400, 0x10681400, 0x107F2400};
 
 // Pincer: a base and two jaws that open and zoom by a list of {zoom, jaw offset} pairs.
-constexpr uint32_t PINCER_BASE = 0x03BBE8, PINCER_JAW = 0x03BC1C, PINCER_LIST = 0x13953E;
+constexpr uint32_t PINCER_BASE = 0x03BBE8, PINCER_LIST = 0x13953E;
 constexpr int16_t JAW_DX = 128, UPPER_JAW_DY = -26, LOWER_JAW_DY = 42;
 constexpr int16_t PINCER_BOX_LEFT = 40, PINCER_BOX_TOP = -24, PINCER_BOX_RIGHT = 175, PINCER_BOX_BOTTOM = 87;
 constexpr uint32_t PINCER_GRAB = 0x13B7B4, PINCER_GRAB_ARG = 0x48200000, PINCER_SNAP = 0x13A38C;
 
 // Extending arm: eight segments, each drawn with its mirror image below.
-constexpr uint32_t ARM_BASE = 0x03BC8C, ARM_EMPTY = 0x03BC80, ARM_FULL = 0x03BC44, ARM_GROWING = 0x13970C;
+constexpr uint32_t ARM_BASE = 0x03BC8C, ARM_EMPTY = 0x03BC80, ARM_FULL = 0x03BC44;
 constexpr int16_t ARM_DX = 16, ARM_DY = 9, ARM_SEGMENT_DX = 8, ARM_MIRROR_DY = 62;
 constexpr uint32_t ARM_SEGMENTS = 8;
 constexpr uint16_t ARM_SEGMENT_STEP = 128, ARM_GROWTH = 42;
@@ -320,7 +313,7 @@ int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
         debris(c, r, part, 0x18000005);
         Sound_PlayHooked(c, SOUND_EXPLOSION);
         const uint32_t window = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, B1373FC_BACK_STRIP));
-        Gfx_DrawCompressedTilemap(c, INNER_WRECK_MAP, window + INNER_WRECK_CELL, 0);
+        Gfx_DrawCompressedTilemap(c, BODY_PART_INNER_WRECK_MAP, window + INNER_WRECK_CELL, 0);
         set_phase(c, 3);
         spawn(c, r, part, OBJ_STATE_ITEM, 5, 2, 2);
     }
@@ -339,7 +332,7 @@ int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 
 int rotor(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     wr8(c, part + OBJ_BASE_COLOUR, PART_COLOUR);
-    wr32(c, part + OBJ_FRAME, rd32(c, ROTOR_FRAMES + 4 * rd8(c, part + ANIM)));
+    wr32(c, part + OBJ_FRAME, rd32(c, BODY_PART_ROTOR_FRAMES + 4 * rd8(c, part + ANIM)));
     if (phase(c) <= 2) {
         if (draw_at_anchor(c, r, part) < 0) return -1;
     } else {
@@ -440,7 +433,7 @@ int wing(native_ctx_t* c, native_regs_t* r, uint32_t part, const wing_t& w) {
         if (open < WING_SHUT) open = WING_SHUT;
     }
     wr32(c, part + ANIM, uint32_t(open));
-    wr32(c, part + OBJ_FRAME, rd32(c, WING_FRAMES + uint32_t(4 * int32_t(s16at(c, part + ANIM)))));
+    wr32(c, part + OBJ_FRAME, rd32(c, BODY_PART_WING_FRAMES + uint32_t(4 * int32_t(s16at(c, part + ANIM)))));
     set_draw_offset(c, part, WING_FLAP_DRAW_X, int16_t(WING_FLAP_DRAW_Y * w.side));
     if (draw_at_anchor(c, r, part) < 0) return -1;
 
@@ -496,7 +489,7 @@ int pincer(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     const int16_t jaw = int16_t(pair);
     wr16(c, part + OBJ_ZOOM, uint16_t(pair >> 16));
     wr16(c, part + BOSS_PART_DRAW_X, uint16_t(jaw + JAW_DX));
-    wr32(c, part + OBJ_FRAME, PINCER_JAW);
+    wr32(c, part + OBJ_FRAME, BODY_PART_PINCER_JAW);
     wr16(c, part + BOSS_PART_DRAW_Y, uint16_t(jaw + UPPER_JAW_DY));
     if (draw_at_anchor(c, r, part) < 0) return -1;
     wr16(c, part + BOSS_PART_DRAW_Y, uint16_t(jaw + LOWER_JAW_DY));
@@ -529,7 +522,7 @@ int extending_arm(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     uint16_t b = rd16(c, part + ANIM);
     for (uint32_t i = 1; i <= ARM_SEGMENTS; i++, b = uint16_t(b + ARM_SEGMENT_STEP)) {
         const uint32_t n = b >> 10;
-        const uint32_t frame = i > n ? ARM_EMPTY : i < n ? ARM_FULL : rd32(c, ARM_GROWING + 4 * ((b >> 8) & 3));
+        const uint32_t frame = i > n ? ARM_EMPTY : i < n ? ARM_FULL : rd32(c, BODY_PART_ARM_GROWING + 4 * ((b >> 8) & 3));
         wr32(c, part + OBJ_FRAME, frame);
         wr8(c, part + OBJ_FLIP, 0);
         if (Obj_DrawSprite_Regs(c, r, part) < 0) return -1;
@@ -571,10 +564,10 @@ int extending_arm(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 int run_type(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t type) {
     switch (type) {
     case VENT: return vent(c, r, part);
-    case OUTER_SHIELD: return outer_shield(c, r, part);
-    case INNER_SHIELD: return inner_shield(c, r, part);
-    case WING_LEFT: return wing(c, r, part, LEFT_WING);
-    case WING_RIGHT: return wing(c, r, part, RIGHT_WING);
+    case BODY_PART_OUTER_SHIELD: return outer_shield(c, r, part);
+    case BODY_PART_INNER_SHIELD: return inner_shield(c, r, part);
+    case BODY_PART_WING_LEFT: return wing(c, r, part, LEFT_WING);
+    case BODY_PART_WING_RIGHT: return wing(c, r, part, RIGHT_WING);
     case ROTOR: return rotor(c, r, part);
     case PINCER: return pincer(c, r, part);
     case ARM: return extending_arm(c, r, part);
@@ -584,7 +577,7 @@ int run_type(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t type) {
     case ARMOUR_4: return armour(c, r, part, 0x03BE88, 9);
     case ARMOUR_5: return armour(c, r, part, 0x03BEDC, 10);
     case HATCH: return hatch(c, r, part);
-    case GUN_HOUSING: return gun_housing(c, r, part);
+    case BODY_PART_GUN_HOUSING: return gun_housing(c, r, part);
     default: return 1;
     }
 }
@@ -603,7 +596,7 @@ int Fn_1387B2(native_ctx_t* c, native_regs_t* r) {
     wr16(c, part + COUNTER, 0);
     wr8(c, part + DEATH_FLAG, 0);
     wr32(c, part + LAST_HP, rd32(c, part + OBJ_HP));
-    Obj_SetState(c, part, PART);
+    Obj_SetState(c, part, BODY_PART_STATE);
     return 0;
 }
 
@@ -620,7 +613,7 @@ int Fn_1387F0(native_ctx_t* c, native_regs_t* r) {
     if (hp_of(c, part) > 0) {
         Obj_11B06E_Regs(c, r, part);
         wr32(c, part + LAST_HP, rd32(c, part + OBJ_HP));
-        Obj_SetState(c, part, PART);
+        Obj_SetState(c, part, BODY_PART_STATE);
         return 0;
     }
     wr32(c, part + OBJ_FRAME, rd32(c, kept + PART_REC_WRECK - PART_REC_KEPT));

@@ -8,6 +8,8 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_1387B2.h"
+#include "game/bosses/hand_coded_2/fn_139FB6.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t CORE = 0x139FE4;
 
 // The ROM record is {s16 dx, s16 dy, s8 box left, top, right, bottom}; the
 // core keeps the address behind it.
@@ -31,7 +32,6 @@ constexpr uint8_t BOMB_WHILE_TRIGGERED = 0x10;
 constexpr int16_t LAST_DORMANT_PHASE = 10;
 constexpr uint32_t KIND1_SHIFT = 3, OTHER_SHIFT = 4;
 
-constexpr uint32_t ORB_FRAME = 0x03BC1C;
 constexpr uint32_t ORBS = 4;
 constexpr uint8_t ORB_SPACING_A = 51, ORB_SPACING_B = 32;
 constexpr int16_t ORBIT_CENTRE_X = 24, ORBIT_CENTRE_Y = 20;
@@ -54,7 +54,7 @@ int Fn_139FB6(native_ctx_t* c, native_regs_t* r) {
     wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) | BOMB_WHILE_TRIGGERED);
     wr8(c, core + ORBIT_A, 0);
     wr8(c, core + ORBIT_B, 0);
-    Obj_SetState(c, core, CORE);
+    Obj_SetState(c, core, BOSS_CORE_STATE);
     return 0;
 }
 
@@ -77,7 +77,7 @@ int Fn_139FE4(native_ctx_t* c, native_regs_t* r) {
     Obj_11B06E_Regs(c, r, core);
     wr8(c, core + OBJ_COLOUR, rd8(c, parent + OBJ_COLOUR));
 
-    wr32(c, core + OBJ_FRAME, ORB_FRAME);
+    wr32(c, core + OBJ_FRAME, BODY_PART_PINCER_JAW);
     uint8_t a = rd8(c, core + ORBIT_A), b = rd8(c, core + ORBIT_B);
     for (uint32_t i = 0; i < ORBS; i++, a = uint8_t(a + ORB_SPACING_A), b = uint8_t(b + ORB_SPACING_B)) {
         const uint16_t x = rd16(c, core + OBJ_X), y = rd16(c, core + OBJ_Y);

@@ -7,6 +7,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13A0C0.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -35,11 +36,9 @@ constexpr uint16_t ATTACK = 1;
 constexpr int16_t BOX_TOP = 8, BOX_BOTTOM = 71, BOX_MOUTH = 32;
 constexpr uint8_t MIRRORED = 1;
 
-constexpr uint32_t GLOW_FRAME = 0x04F138;
 constexpr uint8_t GLOW_ZOOM = 52, GLOW_COLOUR = 234;
 constexpr int16_t GLOW_X = -104, GLOW_Y = -32;
 
-constexpr uint32_t ROM_MOUTH_FRAMES = 0x13A240, ROM_BEAM_FRAMES = 0x13A24C;
 constexpr uint8_t BEAM_ZOOM_Y = 43, BEAM_COLOUR = 200;
 constexpr int16_t MOUTH_X = -133, MOUTH_Y = -40;
 constexpr int16_t SEGMENT = 48, LEFT_EDGE = -47;
@@ -51,11 +50,11 @@ void place(native_ctx_t* c, uint32_t e, int16_t x, int16_t y) {
     wr16(c, e + BOSS_PART_Y, uint16_t(y));
 }
 
-uint32_t beam_frame(native_ctx_t* c, uint32_t i) { return rd32(c, ROM_BEAM_FRAMES + 4 * i); }
+uint32_t beam_frame(native_ctx_t* c, uint32_t i) { return rd32(c, BEAM_ROM_FRAMES + 4 * i); }
 
 // The frames a firing frame draws, checked before its sound.
 bool beam_fits(native_ctx_t* c, uint32_t i) {
-    if (!Sprite_FrameFits(c, rd32(c, ROM_MOUTH_FRAMES + 4 * i))) return false;
+    if (!Sprite_FrameFits(c, rd32(c, BEAM_ROM_MOUTH_FRAMES + 4 * i))) return false;
     for (uint32_t k = 0; k <= uint32_t(BEAM_FRAMES_LAST); k++)
         if (!Sprite_FrameFits(c, beam_frame(c, k))) return false;
     return true;
@@ -77,7 +76,7 @@ int fire(native_ctx_t* c, native_regs_t* r, uint32_t e) {
     uint32_t i = rd8(c, e + BEAM_FRAME);
     wr32(c, e + OBJ_FRAME, beam_frame(c, i));
     if (Obj_11B09A_Regs(c, r, e) < 0) return -1;
-    wr32(c, e + OBJ_FRAME, rd32(c, ROM_MOUTH_FRAMES + 4 * i));
+    wr32(c, e + OBJ_FRAME, rd32(c, BEAM_ROM_MOUTH_FRAMES + 4 * i));
     if (Obj_11B09A_Regs(c, r, e) < 0) return -1;
     // Segment after segment to the left edge, the box's right side widening
     // with each, so that it ends spanning from the last one to the mouth.
@@ -130,7 +129,7 @@ int Fn_13A0EE(native_ctx_t* c, native_regs_t* r) {
     wr8(c, e + OBJ_ZOOM, GLOW_ZOOM);
     place(c, e, int16_t(GLOW_X - ((charge + 1) >> 3)), GLOW_Y);
     wr8(c, e + OBJ_COLOUR, GLOW_COLOUR);
-    wr32(c, e + OBJ_FRAME, GLOW_FRAME);
+    wr32(c, e + OBJ_FRAME, BEAM_GLOW_FRAME);
     return Obj_11B09A_Regs(c, r, e) < 0 ? -1 : 0;
 }
 

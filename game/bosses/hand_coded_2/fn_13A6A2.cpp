@@ -6,6 +6,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13A6A2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t FLYING = 0x13A748, BURST = 0x13A796;
 
 // Fragment fields: +58 the spin angle (0-0x7FF, its high byte the frame),
 // +62 the spin rate, +68/+72 the 16.16 velocity.
@@ -28,14 +28,13 @@ constexpr int16_t SPIN_SLOWING = 16, SPIN_MIN = 64;
 constexpr uint32_t PULL_LEFT = 0x2000;
 constexpr int16_t LEFT_EDGE = -31;
 
-constexpr uint32_t ROM_FRAMES = 0x13A7A4;
 constexpr uint32_t DEBRIS_KIND = 0x10100002;
 
 // Debris and sound; the record goes on the next frame.
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t f) {
     r->d[0] = Obj_Spawn(c, f, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_DESTROYED);
-    Obj_SetState(c, f, BURST);
+    Obj_SetState(c, f, FRAGMENT_BURST);
     return 0;
 }
 
@@ -48,7 +47,7 @@ int fly(native_ctx_t* c, native_regs_t* r) {
         return burst(c, r, f);
     }
     const uint16_t spin = rd16(c, f + SPIN);
-    wr32(c, f + OBJ_FRAME, rd32(c, ROM_FRAMES + 4 * (spin >> 8)));
+    wr32(c, f + OBJ_FRAME, rd32(c, FRAGMENT_ROM_FRAMES + 4 * (spin >> 8)));
     const int16_t rate = s16at(c, f + SPIN_RATE);
     wr16(c, f + SPIN, uint16_t(spin + rate) & SPIN_MASK);
     const int16_t slower = int16_t(rate - SPIN_SLOWING);
@@ -67,7 +66,7 @@ int fly(native_ctx_t* c, native_regs_t* r) {
     if (s16at(c, f + OBJ_X) < LEFT_EDGE)
         Obj_Free(c, f);
     else
-        Obj_SetState(c, f, FLYING);
+        Obj_SetState(c, f, FRAGMENT_FLYING);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13AB24.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t EFFECTS = 0x13AB36;
 
 // Effects fields: +6 the frames waited for phase 3 (never reset), +34 the
 // phase seen last.
@@ -54,7 +54,7 @@ int Fn_13AB24(native_ctx_t* c, native_regs_t* r) {
     const uint32_t e = r->a[0];
     wr16(c, e + DELAY, 0);
     wr16(c, e + SEEN_PHASE, rd16(c, B1373FC_PHASE));
-    Obj_SetState(c, e, EFFECTS);
+    Obj_SetState(c, e, PHASE_EFFECTS_STATE);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13AD4C.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t WAITING = 0x13AD8A, EMERGING = 0x13ADD4, GLOW = 0x13AE20, OPENING = 0x13AEB2, AIMING = 0x13AEFC;
-constexpr uint32_t RESPAWN_DELAY = 0x13B058;  // 68k: counts the delay in +6 down
 
 // Turret fields: +34 the size of the emerging overlay (its high byte,
 // negated, is the drawing offset).
@@ -37,13 +37,12 @@ constexpr int16_t BOX = 6;
 constexpr uint16_t ATTACK = 1;
 constexpr uint16_t HIT_POINTS = 15;
 
-constexpr uint32_t BASE_FRAME = 0x03B7F0, GLOW_FRAME = 0x03B7F8;
 constexpr uint16_t EMERGE_ZOOM = 0x8080, EMERGE_ZOOM_STEP = 0x404, EMERGE_LAST = 0x403;
 constexpr uint16_t EMERGE_OVERLAY = 1024, EMERGE_OVERLAY_STEP = 32;
 constexpr uint16_t GLOW_OVERLAY = 0x800, GLOW_OVERLAY_STEP = 64, GLOW_ZOOM_STEP = 0x808, GLOW_LAST = 0xF7F8;
 constexpr int16_t BASE_DRAW = -8, OPEN_DRAW = -24;
 
-constexpr uint32_t OPEN_LIST = 0x13B070, AIM_FRAMES = 0x13B090;
+constexpr uint32_t OPEN_LIST = 0x13B070;
 // The barrel turns at most two byte angles a frame within 96..160.
 constexpr uint16_t AIM_LEFT = 0x8000, AIM_MIN = 0x6000, AIM_MAX = 0xA000, AIM_FRAME_BASE = 0x5C00;
 constexpr int16_t TURN_MAX = 512;
@@ -81,7 +80,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t t) {
     const int16_t scaled = int16_t(rd16(c, RAM_RANK_WORD) * 8 + DELAY_RANK_BASE);
     const int16_t q = int16_t((int32_t(scaled) * DELAY_RANK_SCALE) >> 16);
     wr16(c, t + OBJ_TIMER, uint16_t(DELAY - q));
-    Obj_SetState(c, t, q == DELAY ? WAITING : RESPAWN_DELAY);
+    Obj_SetState(c, t, q == DELAY ? WAITING : POPUP_TURRET_RESPAWN_DELAY);
     return 0;
 }
 
@@ -113,7 +112,7 @@ int Fn_13AD8A(native_ctx_t* c, native_regs_t* r) {
     wr16(c, t + OBJ_ZOOM, EMERGE_ZOOM);
     wr16(c, t + OVERLAY, EMERGE_OVERLAY);
     wr8(c, t + OBJ_COLOUR, GLOW_COLOUR);
-    wr32(c, t + OBJ_FRAME, GLOW_FRAME);
+    wr32(c, t + OBJ_FRAME, POPUP_TURRET_GLOW_FRAME);
     Obj_SetState(c, t, EMERGING);
     return 0;
 }
@@ -139,14 +138,14 @@ int Fn_13AE20(native_ctx_t* c, native_regs_t* r) {
     const uint32_t t = r->a[0];
     if (ended(c, t)) return 0;
     wr8(c, t + OBJ_COLOUR, BASE_COLOUR);
-    wr32(c, t + OBJ_FRAME, BASE_FRAME);
+    wr32(c, t + OBJ_FRAME, POPUP_TURRET_BASE_FRAME);
     const uint16_t zoom = rd16(c, t + OBJ_ZOOM);
     wr16(c, t + OBJ_ZOOM, 0);
     draw_offset(c, t, BASE_DRAW);
     if (Obj_11B09A_Regs(c, r, t) < 0) return -1;
     wr16(c, t + OBJ_ZOOM, zoom);
     wr8(c, t + OBJ_COLOUR, GLOW_COLOUR);
-    wr32(c, t + OBJ_FRAME, GLOW_FRAME);
+    wr32(c, t + OBJ_FRAME, POPUP_TURRET_GLOW_FRAME);
     draw_offset(c, t, overlay_offset(c, t));
     if (Obj_11B09A_Regs(c, r, t) < 0) return -1;
     wr16(c, t + OVERLAY, uint16_t(rd16(c, t + OVERLAY) - GLOW_OVERLAY_STEP));
@@ -189,7 +188,7 @@ int Fn_13AEFC(native_ctx_t* c, native_regs_t* r) {
     if (now < AIM_MIN) now = AIM_MIN;
     if (now > AIM_MAX) now = AIM_MAX;
     wr16(c, t + OBJ_ANGLE, now);
-    wr32(c, t + OBJ_FRAME, rd32(c, AIM_FRAMES + 4 * (uint16_t(now - AIM_FRAME_BASE) >> 11)));
+    wr32(c, t + OBJ_FRAME, rd32(c, POPUP_TURRET_AIM_FRAMES + 4 * (uint16_t(now - AIM_FRAME_BASE) >> 11)));
     Obj_11B06E_Regs(c, r, t);
     if (Obj_11B09A_Regs(c, r, t) < 0) return -1;
     if (rd8(c, HB.cmd0) & 0x02) {

@@ -5,6 +5,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13B0B4.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "native/tq_wrappers.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t CYCLER = 0x13B0E0;
 
 // Cycler fields: the window positions, whose high bytes index the tables.
 constexpr uint32_t SLOW_WINDOW = 68, FAST_WINDOW = 72;
@@ -31,7 +31,7 @@ int Fn_13B0B4(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, ROM_FIXED, FIXED_AT, FIXED_COLOURS);
     wr16(c, p + SLOW_WINDOW, 0);
     wr16(c, p + FAST_WINDOW, 0);
-    Obj_SetState(c, p, CYCLER);
+    Obj_SetState(c, p, COLOUR_CYCLER_STATE);
     return 0;
 }
 

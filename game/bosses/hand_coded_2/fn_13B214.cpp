@@ -13,6 +13,7 @@
 #include "game/bosses/hand_coded_1/arm_chain.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13B214.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -42,7 +43,6 @@ constexpr uint32_t SOCKET_COLUMN = 0, SOCKET_ROW = 2, SOCKET_MAP = 4;
 // byte after the last link the claw's.
 constexpr uint32_t GROWTH = 34, LINKS = 34, NEXT_GROWTH = OBJ_AUX, ANGLES = 80;
 
-constexpr uint32_t ROM_LINK_FRAMES = 0x13B680, ROM_CLAW_FRAMES = 0x13B6C0;
 // The socket is drawn into the layer of the first body strip.
 
 constexpr int16_t LINK_SPEED = 32;
@@ -83,12 +83,12 @@ int centred_draw(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     return drawn;
 }
 
-uint32_t link_frame(native_ctx_t* c, uint8_t a) { return rd32(c, ROM_LINK_FRAMES + 4 * ((uint32_t(a + 4) >> 3) & 15)); }
+uint32_t link_frame(native_ctx_t* c, uint8_t a) { return rd32(c, CLAW_ARM_ROM_LINK_FRAMES + 4 * ((uint32_t(a + 4) >> 3) & 15)); }
 
 uint32_t claw_frame(native_ctx_t* c, uint32_t arm, uint32_t rec) {
     const int8_t n = links(c, arm);
     if (n < 2) return rd32(c, rec + REC_SHORT_FRAMES + 4 * ((rd16(c, arm + GROWTH) >> 6) & 7));
-    return rd32(c, ROM_CLAW_FRAMES + 4 * ((uint32_t(rd8(c, angle_at(arm, n)) + 68) >> 3) & 15));
+    return rd32(c, CLAW_ARM_ROM_CLAW_FRAMES + 4 * ((uint32_t(rd8(c, angle_at(arm, n)) + 68) >> 3) & 15));
 }
 
 // Whether every frame the layout would draw now fits the sprite list: the

@@ -11,6 +11,7 @@
 #include "game/bosses/hand_coded_1/arm_chain.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/dasher.h"
+#include "game/bosses/hand_coded_2/fn_13B822.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t CARRIER_DONE = 0x13B8A6, DASHER_START = 0x13B8B4, DASHING = 0x13BA06, APPROACHING = 0x13BABE,
+constexpr uint32_t CARRIER_DONE = 0x13B8A6, DASHING = 0x13BA06, APPROACHING = 0x13BABE,
                    LAUNCHING = 0x13BBE0;
 
 // Dasher fields. +34 is the 8.8 dash speed, the approach's countdown, and
@@ -44,7 +45,6 @@ enum : uint32_t {
     FANS = 60,
 };
 
-constexpr uint32_t ROM_FLIGHT_LIST = 0x13BC34, ROM_CHANGE_LIST = 0x13BC4E, ROM_SPIN_FRAMES = 0x13BC6E;
 
 constexpr uint32_t CARRIER_STEP = 0x20000;  // two pixels left a frame
 constexpr uint16_t START_STOPS = 4;
@@ -124,7 +124,7 @@ void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) { ArmChain_Move(c, r,
 bool flight_frame_over(native_ctx_t* c, native_regs_t* r, uint32_t obj, int* out) {
     *out = 0;
     if (ended(c, r, obj)) return true;
-    if (Obj_Animate(c, obj, ROM_FLIGHT_LIST) < 0) {
+    if (Obj_Animate(c, obj, DASHER_ROM_FLIGHT_LIST) < 0) {
         *out = -1;
         return true;
     }
@@ -154,8 +154,8 @@ uint32_t aim_at_target(native_ctx_t* c, uint32_t obj) { return Obj_0CC3C6(c, obj
 int launch_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (ended(c, r, obj)) return 0;
     if (rd8(c, obj + LAUNCH_STEP) == STEP_CHANGING) {
-        if (Obj_AnimFrameStep(c, obj, ROM_CHANGE_LIST) < 0) return -1;
-        if (s16at(c, ROM_CHANGE_LIST + uint32_t(int32_t(s16at(c, obj + OBJ_ANIM_LIST)))) <= 0) {
+        if (Obj_AnimFrameStep(c, obj, DASHER_ROM_CHANGE_LIST) < 0) return -1;
+        if (s16at(c, DASHER_ROM_CHANGE_LIST + uint32_t(int32_t(s16at(c, obj + OBJ_ANIM_LIST)))) <= 0) {
             wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NO_DAMAGE);
             wr8(c, obj + LAUNCH_STEP, STEP_SPINNING);
             wr16(c, obj + SPIN_ANGLE, 0);
@@ -165,7 +165,7 @@ int launch_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (rd8(c, obj + LAUNCH_STEP) != STEP_CHANGING) {
         const uint16_t angle = rd16(c, obj + SPIN_ANGLE);
         const int16_t rate = s16at(c, obj + SPIN_RATE);
-        wr32(c, obj + OBJ_FRAME, rd32(c, ROM_SPIN_FRAMES + 4 * ((angle >> 8) % SPIN_FRAMES)));
+        wr32(c, obj + OBJ_FRAME, rd32(c, DASHER_ROM_SPIN_FRAMES + 4 * ((angle >> 8) % SPIN_FRAMES)));
         put16(c, obj + SPIN_ANGLE, angle + rate);
         const int16_t faster = int16_t(rate + SPIN_RATE_STEP);
         put16(c, obj + SPIN_RATE, faster);

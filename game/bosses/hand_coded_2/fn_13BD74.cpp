@@ -7,6 +7,7 @@
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_2/fn_13BD74.h"
 #include "game/bosses/hand_coded_2/missile_mine.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
@@ -30,7 +31,6 @@ constexpr uint32_t FLIGHT_DIR = 60, FRAME_COUNT = 58, ANIM_TIMER = 62;
 constexpr int16_t FLIGHT_CLOCK = 40, TURN_GROWTH = 51, TURN_LATE = 128;
 constexpr int16_t LAUNCH_SHIFT = 8;
 
-constexpr uint32_t ROM_FRAMES = 0x13BF5E;
 // s16 x min, x max, y min, y max.
 // A long naming {u16 sound, then the debris record}.
 
@@ -98,7 +98,7 @@ int Fn_13BDBC(native_ctx_t* c, native_regs_t* r) {
     const uint16_t k = uint16_t(now + 2048);
     wr8(c, m + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + k / 0x4000) ^ 3);
     const uint16_t count = rd16(c, m + FRAME_COUNT);
-    wr32(c, m + OBJ_FRAME, rd32(c, ROM_FRAMES + 4 * (((k >> 11) & 0xE) | ((count >> 1) & 1))));
+    wr32(c, m + OBJ_FRAME, rd32(c, MISSILE_ROM_FRAMES + 4 * (((k >> 11) & 0xE) | ((count >> 1) & 1))));
     wr16(c, m + FRAME_COUNT, uint16_t(count + 1));
     if (Obj_InVortex(c, m)) {
         wr8(c, m + OBJ_COLOUR, rd8(c, m + OBJ_BASE_COLOUR));

@@ -10,6 +10,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13C5E8.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t ATTACHED = 0x13C652, FIRST_LIST = 0x13C6DE, SECOND_LIST = 0x13C852, ROTOR = 0x13C9AA;
-constexpr uint32_t BURST = 0x13C9F8;
 constexpr uint8_t LAUNCH_BIT = 0x20;  // of cmd2
 
 // Pod fields: +6 the launch delay, +34 the index, +66 the vertical
@@ -49,7 +49,7 @@ constexpr uint32_t VEL_SHIFT = 6;
 
 constexpr uint32_t POD_FRAME = 0x03C664, BODY_FRAME = 0x03C5B0, NOSE_FRAME = 0x03C5DC;
 constexpr uint32_t EXHAUST_A = 0x03C654, EXHAUST_B = 0x03C65C;
-constexpr uint32_t LIST_A = 0x13CA40, LIST_B = 0x13CA54, ROM_ROTOR_FRAMES = 0x13CA74;
+constexpr uint32_t LIST_A = 0x13CA40, LIST_B = 0x13CA54;
 constexpr int16_t NOSE_DX = 80, EXHAUST_DX = 23, EXHAUST_DY = -10, EXHAUST_DY_FLIPPED = 26;
 
 constexpr int16_t ROTOR_STEP = 4, ROTOR_FULL = 256, FIRE_RATE = 192;
@@ -73,7 +73,7 @@ void arc_step(native_ctx_t* c, uint32_t pod) {
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     r->d[0] = Obj_Spawn(c, pod, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_EXPLOSION);
-    Obj_SetState(c, pod, BURST);
+    Obj_SetState(c, pod, POD_BURST);
     return 0;
 }
 
@@ -125,7 +125,7 @@ int rotor(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     Obj_11C32C(c, pod);
     const uint16_t angle = rd16(c, pod + ROTOR_ANGLE);
     if (draw_at(c, r, pod, BODY_FRAME, 0, 0) < 0) return -1;
-    if (draw_at(c, r, pod, rd32(c, ROM_ROTOR_FRAMES + 4 * (angle >> 8)), NOSE_DX, 0) < 0) return -1;
+    if (draw_at(c, r, pod, rd32(c, POD_ROM_ROTOR_FRAMES + 4 * (angle >> 8)), NOSE_DX, 0) < 0) return -1;
     int16_t rate = int16_t(s16at(c, pod + ROTOR_RATE) + ROTOR_STEP);
     if (rate > ROTOR_FULL) rate = ROTOR_FULL;
     wr16(c, pod + ROTOR_RATE, uint16_t(rate));

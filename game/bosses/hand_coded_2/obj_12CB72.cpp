@@ -4,6 +4,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/obj_12CB72.h"
 #include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -21,10 +22,9 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t SET_UP = 0x12CC44, WAIT_END = 0x12CFD4, ENDING = 0x12D0AE, DYING = 0x12D0C4;
+constexpr uint32_t SET_UP = 0x12CC44, WAIT_END = 0x12CFD4;
 constexpr uint32_t CONTROLLER = 0x12D0E6, PASSING_CONTROLLER = 0x12E19A;
-constexpr uint32_t BOSS_OBJECT = 0x12EA24;
-constexpr uint32_t PALETTE_CYCLER_A = 0x130044, PALETTE_CYCLER_A_ARG = 0x130256, PALETTE_CYCLER_B = 0x131408;
+constexpr uint32_t PALETTE_CYCLER_A = 0x130044, PALETTE_CYCLER_B = 0x131408;
 constexpr uint32_t BOSS_HP = 0x960000;  // 150.0
 constexpr uint16_t SET_UP_FRAMES = 30, ENDING_FRAMES = 10, DYING_FRAMES = 150;
 
@@ -58,7 +58,7 @@ void spawn_boss(native_ctx_t* c, uint32_t obj, uint32_t controller) {
     wr8(c, B12CB72_DROP_INDEX, 0);
     wr8(c, B12CB72_DROP_DONE, 0);
     wr16(c, B12CB72_ARM_WEAPON, 0);
-    Obj_Spawn(c, obj, BOSS_OBJECT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, B12CB72_START_BOSS_OBJECT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_Spawn(c, obj, B12CB72_STATE_WANDER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_Spawn(c, obj, BOSS_SPARKS_STATE_START, EXPLOSION_GROUP_FIRST + 1, 1, 0);
     Obj_Spawn(c, obj, BOSS_FADER_STATE_START, EXPLOSION_GROUP_FIRST + 1, 1, 0);
@@ -90,7 +90,7 @@ int Obj_12CB72_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, HB.mode, 0);
     wr8(c, HB.damaged, 0);
     wr8(c, obj + B12CB72_START_OVER, 0);
-    Obj_Spawn(c, obj, PALETTE_CYCLER_A, EXPLOSION_GROUP_FIRST, GROUP_PAIR, PALETTE_CYCLER_A_ARG);
+    Obj_Spawn(c, obj, PALETTE_CYCLER_A, EXPLOSION_GROUP_FIRST, GROUP_PAIR, B12CB72_START_PALETTE_CYCLER_A_ARG);
     Obj_Spawn(c, obj, PALETTE_CYCLER_B, EXPLOSION_GROUP_FIRST + 1, 1, 0);
     for (const palette_t& p : START_PALETTES) queue(c, p);
     wr32(c, HB.hp, BOSS_HP);
@@ -142,17 +142,17 @@ int Obj_12CFD4_Tick(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, SOUND_EXPLOSION);
     if (rd16(c, RAM_STAGE) != STAGE_WITHOUT_FANFARE) Sound_PlayHooked(c, SOUND_ZONE_CLEAR);
     wr16(c, obj + OBJ_TIMER, ENDING_FRAMES);
-    Obj_SetState(c, obj, ENDING);
+    Obj_SetState(c, obj, B12CB72_START_ENDING);
     return 0;
 }
 
 int Obj_12D0AE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        Obj_SetState(c, obj, ENDING);
+        Obj_SetState(c, obj, B12CB72_START_ENDING);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, DYING_FRAMES);
-    Obj_SetState(c, obj, DYING);
+    Obj_SetState(c, obj, B12CB72_START_DYING);
     return 0;
 }
 
@@ -160,7 +160,7 @@ int Obj_12D0AE_Tick(native_ctx_t* c, uint32_t obj) {
 // scene's band of line RAM is blanked.
 int Obj_12D0C4_Tick(native_ctx_t* c, uint32_t obj) {
     if (!B12CB72_WaitOver(c, obj)) {
-        Obj_SetState(c, obj, DYING);
+        Obj_SetState(c, obj, B12CB72_START_DYING);
         return 0;
     }
     set_bits(c, HB.mode, B12CB72_DYING);

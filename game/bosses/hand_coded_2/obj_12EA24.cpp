@@ -11,6 +11,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
+#include "game/bosses/hand_coded_2/obj_12EA24.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -39,7 +40,6 @@ constexpr uint32_t POOL_SIZE = OBJ_GROUPS * OBJ_PER_GROUP;        // no list is 
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr uint16_t EYE_DISTANCE = 100;
 constexpr uint32_t ZOOM_SCALE = 25500;
-constexpr uint32_t ROM_VIEW_FRAMES = 0x132436;  // frame index by view angle, 64 bytes
 enum : uint32_t {  // a frame table entry, 12 bytes
     VIEW_FRAME = 0, VIEW_FLIP = 4, VIEW_DX = 6, VIEW_DY = 7,
     VIEW_LEFT = 8, VIEW_TOP = 9, VIEW_RIGHT = 10, VIEW_BOTTOM = 11, VIEW_SIZE = 12,
@@ -216,7 +216,7 @@ void B12CB72_Project(native_ctx_t* c, uint32_t obj) {
         Coll_AddEnemyHazard(c, obj);
 
     const uint16_t view = uint16_t(rd16(c, obj + OBJ_ANGLE) + 8 * sx);
-    const uint32_t e = rd32(c, obj + B12CB72_FRAMES) + VIEW_SIZE * rd8(c, ROM_VIEW_FRAMES + (view >> 10));
+    const uint32_t e = rd32(c, obj + B12CB72_FRAMES) + VIEW_SIZE * rd8(c, MEMBER_ROM_VIEW_FRAMES + (view >> 10));
     wr32(c, obj + OBJ_FRAME, rd32(c, e + VIEW_FRAME));
     wr8(c, obj + OBJ_FLIP, rd8(c, e + VIEW_FLIP));
     const int16_t scale = int16_t(l + 1);

@@ -6,6 +6,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/obj_1314C2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -26,7 +27,6 @@ constexpr uint32_t GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
 // on the member (the fraction words of the position), +34 firing frames.
 enum : uint32_t { SUB_STATE = OBJ_TIMER, ROUTINE = 12, OFFSET_X = 22, OFFSET_Y = 26, FIRED_FRAMES = 34 };
 
-constexpr uint32_t PART_FRAME = 0x0316D4;
 constexpr uint16_t ZOOM_START = 0xF0F0, ZOOM_STEP = 0x1010, ZOOM_GONE = 0xDEEF;
 constexpr uint16_t OFFSET_X_SPAN = 45, OFFSET_Y_SPAN = 48;
 constexpr int16_t OFFSET_X_MIN = 24, OFFSET_Y_MIN = 40, OFFSET_GRID = 0x3C;
@@ -81,7 +81,7 @@ int Obj_1314C2_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t r1 = HandBoss_Rand(c), r2 = HandBoss_Rand(c);
     put16(c, obj + OFFSET_X, ((r1 % OFFSET_X_SPAN) & OFFSET_GRID) + OFFSET_X_MIN);
     put16(c, obj + OFFSET_Y, ((r2 % OFFSET_Y_SPAN) & OFFSET_GRID) + OFFSET_Y_MIN);
-    wr32(c, obj + OBJ_FRAME, PART_FRAME);
+    wr32(c, obj + OBJ_FRAME, TURRET_PART_FRAME);
     wr16(c, obj + OBJ_ZOOM, ZOOM_START);
     Obj_SetState(c, obj, GROWING);
     return 0;
@@ -130,7 +130,7 @@ int Obj_13157A_Tick(native_ctx_t* c, uint32_t obj) {
     } else {
         if (step_to_end(c, obj, CLOSING_LIST, &at_end) < 0) return -1;
         if (at_end) {
-            wr32(c, obj + OBJ_FRAME, PART_FRAME);
+            wr32(c, obj + OBJ_FRAME, TURRET_PART_FRAME);
             Obj_SetState(c, obj, SHRINKING);
             return 0;
         }
