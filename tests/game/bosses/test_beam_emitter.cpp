@@ -258,7 +258,9 @@ TEST_F(BeamEmitter, FadingNarrowsTheSpriteUntilZoom240) {
         uint8_t zoom_before;
         int16_t down;
         bool freed;
-    } cases[] = {{0, 0, false}, {28, 3, false}, {232, 22, false}, {236, 22, true}};
+    } cases[] = {{0, 0, false}, {28, 3, false}, {232, 22, false}, {236, 22, true},
+                 {240, 22, false},  // past 240 without meeting it: only 240 itself frees
+                 {252, 0, false}};  // the byte wraps to 0
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom_before));
         reset_pool();
