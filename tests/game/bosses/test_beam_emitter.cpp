@@ -130,6 +130,12 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     ASSERT_TRUE(run_obj(CHARGING, EM).done());
     EXPECT_EQ(live(10, 1, PARTICLE_START).size(), 1u);
     EXPECT_TRUE(group_empty(11));
+    // With 10 full as well the particle is lost: group 11 is not searched.
+    emitter(CHARGING, 60);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(CHARGING, EM).done());
+    EXPECT_TRUE(group_empty(11));
+    EXPECT_EQ(obj(EM).get<uint16_t>(100), 59);
 }
 
 TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
