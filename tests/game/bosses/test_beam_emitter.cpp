@@ -130,6 +130,12 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     ASSERT_TRUE(run_obj(CHARGING, EM).done());
     EXPECT_EQ(live(10, 1, PARTICLE_START).size(), 1u);
     EXPECT_TRUE(group_empty(11));
+    // With 10 full as well the particle is lost: group 11 is not searched.
+    emitter(CHARGING, 60);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(CHARGING, EM).done());
+    EXPECT_TRUE(group_empty(11));
+    EXPECT_EQ(obj(EM).get<uint16_t>(100), 59);
 }
 
 TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
@@ -258,7 +264,9 @@ TEST_F(BeamEmitter, FadingNarrowsTheSpriteUntilZoom240) {
         uint8_t zoom_before;
         int16_t down;
         bool freed;
-    } cases[] = {{0, 0, false}, {28, 3, false}, {232, 22, false}, {236, 22, true}};
+    } cases[] = {{0, 0, false}, {28, 3, false}, {232, 22, false}, {236, 22, true},
+                 {240, 22, false},  // past 240 without meeting it: only 240 itself frees
+                 {252, 0, false}};  // the byte wraps to 0
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom_before));
         reset_pool();

@@ -189,7 +189,8 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
     struct Case {
         uint8_t zoom;  // before the frame
         int16_t g;
-    } cases[] = {{0, 3}, {192, 21}, {160, 18}};
+    } cases[] = {{0, 3}, {192, 21}, {160, 18},
+                 {224, 0}};  // zoom y 232 is past 224, not at it: it shrinks on and both bytes wrap
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom));
         launch(SHRINKING, 0);

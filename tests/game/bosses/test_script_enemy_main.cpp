@@ -336,6 +336,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         {"no routine", 0, 100, 0, declined},
         {"a routine with no form here", 0x181B76, 100, 0, declined},
         {"a frame the sprite list cannot take", TICK_SMOKE, 100, 2, declined, false, NO_ROWS},
+        {"a count with its top bit set is below the puff", TICK_SMOKE, 100, -2, smoke_counted},
     };
     hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
     for (const Case& k : cases) {
