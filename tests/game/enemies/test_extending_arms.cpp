@@ -607,13 +607,14 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put32(seg + 24, uint32_t(fix(40) - 0x8000));
     put_coll_list(hm, COLL_HAZARDS, {});
 
-    // A hit on the segment reaches the arm in the same frame.
-    hm.put32(seg + 36, uint32_t(fix(-2)));
+    // A hit on the segment reaches the arm in the same frame, fractions and all.
+    hm.put32(arm_at(0) + 36, uint32_t(fix(5) + 0x4000));
+    hm.put32(seg + 36, uint32_t(fix(-2) - 0x1000));
     hm.put8(seg + 53, 1);
     hm.put32(seg + 54, 0x41C000);
     r = run_fn(SEG, seg);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(arm_at(0)).hp(), fix(0));
+    EXPECT_EQ(obj(arm_at(0)).hp(), fix(3) + 0x3000);
     EXPECT_EQ(obj(arm_at(0)).hit_by(), 1);
     EXPECT_EQ(obj(arm_at(0)).hit_partner(), 0x41C000u);
     s = obj(seg);

@@ -434,7 +434,7 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
         GameObj b = ring_body(k.x, 80, TICK, k.status).timer(k.timer).hit_by(1).colour(0);
         b.put<uint16_t>(F_STEER, k.steer);
         b.put<int16_t>(F_LUNGE, -3);
-        b.put<uint16_t>(F_SPIN, 8);
+        b.put<uint16_t>(F_SPIN, 24);
         put_obj(hm, 5, 0, b);
         const int32_t x0 = obj(RING_BODY).x();
         ASSERT_TRUE(run_obj(TICK, RING_BODY).done());
@@ -446,8 +446,8 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
         EXPECT_EQ(o.get<uint32_t>(F_TARGET), k.timer == 1 ? PLAYER_RECS[1] : PLAYER_RECS[0]);
         EXPECT_EQ(o.colour(), 0x40) << "flashes when hit";
         const bool core_lost = k.status & MP_CORE_LOST;
-        EXPECT_EQ(hm.ram16(RAM_RING_ROTATION), core_lost ? 0x700 : 0x700) << "the spin was slowed to 0";
-        EXPECT_EQ(o.get<uint16_t>(F_SPIN), core_lost ? 8 : 0);
+        EXPECT_EQ(hm.ram16(RAM_RING_ROTATION), core_lost ? 0x700 : 0x708) << "the slowed spin turns the ring";
+        EXPECT_EQ(o.get<uint16_t>(F_SPIN), core_lost ? 24 : 8);
         EXPECT_EQ(o.x() == x0, core_lost) << "only the core keeps the body moving";
         EXPECT_EQ(o.get<int16_t>(F_LUNGE), core_lost ? -3 : -2);
     }
