@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_112BEE.h"
 #include "game/enemies/stage_enemies_3/obj_1165CC.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
@@ -142,8 +143,9 @@ int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     // The back half's drawer comes before the parts and the front half's after
     // them, so the ring is drawn around the body.
     Obj_Spawn(c, body, BACK_START, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
-    Obj_Spawn(c, body, 0x112D1A, PART_GROUP_FIRST, PART_GROUP_COUNT, CORE_RECORD);
-    for (const uint32_t rec : ARMOUR_RECORDS) Obj_Spawn(c, body, 0x112C1A, PART_GROUP_FIRST, PART_GROUP_COUNT, rec);
+    Obj_Spawn(c, body, STAGE_MP_STATE_CORE_START, PART_GROUP_FIRST, PART_GROUP_COUNT, CORE_RECORD);
+    for (const uint32_t rec : ARMOUR_RECORDS)
+        Obj_Spawn(c, body, STAGE_MP_STATE_ARMOUR_START, PART_GROUP_FIRST, PART_GROUP_COUNT, rec);
     Obj_Spawn(c, body, FRONT_START, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
     Obj_Spawn(c, body, MP_STATE_SMOKE, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
     for (const uint32_t b : {uint32_t(OBJ_COLL_FLAGS), uint32_t(OBJ_HIT_BY), uint32_t(OBJ_COLOUR), uint32_t(OBJ_BASE_COLOUR)})
