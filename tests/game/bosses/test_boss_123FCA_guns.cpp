@@ -424,7 +424,7 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(block().cmd0(), 0x40);
     EXPECT_EQ(hm.ram16(P + 58), 6);
 
-    block().cmd0(0).write(hm);
+    block().cmd0(0x01).write(hm);  // the sweep's bit alone is not the spreader's
     ASSERT_TRUE(tick(0x12554E).done());
     EXPECT_EQ(hm.ram16(P + 58), 8) << "past the marker";
     ASSERT_TRUE(tick(0x12554E).done());
