@@ -53,6 +53,7 @@ TEST_F(Boss123FCA, TheHeadSetsTheBlockPalettesMarksAndBandUpThenSpawnsItsMainObj
     hm.put8(HEAD + 89, 0xFF);
     hm.put8(HEAD + 90, 0x5A);
     block().cmd0(1).cmd1(2).cmd3(4).damaged(0xFF).no_hit(0).write(hm);
+    hm.put8(RAM_HAND_BOSS.damaged + 1, 0x5A);
     hm.put16(RAM_HIT_MARK_COUNT, 9);
     ASSERT_TRUE(head(HEAD_START).done());
 
@@ -66,6 +67,7 @@ TEST_F(Boss123FCA, TheHeadSetsTheBlockPalettesMarksAndBandUpThenSpawnsItsMainObj
     EXPECT_EQ(b.no_hit(), 0xFF);
     EXPECT_EQ(b.hp(), 0xFA0000);
     EXPECT_EQ(b.damaged(), 0);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged + 1), 0x5A) << "damaged is a byte";
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x125A0C, 0x5280}, {32, 0x125A8C, 0x5200}}));
     EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 0);
     EXPECT_EQ(int16_t(hm.ram16(RAM_FOLLOWER_BOX)), -90);

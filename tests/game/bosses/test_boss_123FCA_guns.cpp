@@ -378,17 +378,27 @@ TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListB
     EXPECT_EQ(hm.ram16(P + 62), 0);
 }
 
-TEST_F(Guns, AFanWhoseFrameCannotBeDrawnDeclinesBeforeItsHoldSound) {
+TEST_F(Guns, AFanOrSpreaderWhoseFrameCannotBeDrawnDeclinesBeforeItsHoldSound) {
+    // Each stands at its list's hold marker with its command bits set, so a
+    // frame it could draw would play the hold sound and fire.
+    constexpr uint32_t SPREADER = 0x12554E, SPREADER_LIST = 0x12598C;
+    struct Case {
+        uint32_t state, list;
+        uint8_t cmd0, cmd1;
+    } cases[] = {{FAN, FAN_OWN_LIST, 0x00, 0x18}, {SPREADER, SPREADER_LIST, 0x60, 0x00}};
     put_anim_list(hm, FAN_LIST, {{1, SHOT_FRAME}});
     hm.poke_rom16(FAN_LIST + 6, 0);
-    put_anim_list(hm, FAN_OWN_LIST, {{1, SHOT_FRAME}});
-    hm.poke_rom16(FAN_OWN_LIST + 6, 0);
     put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
-    part(FAN, FAN_OWN_LIST);
-    hm.put16(P + 58, 6);
-    hm.put32(P + 16, SHOT_FRAME + 0x80);
-    block().cmd1(0x08).write(hm);
-    EXPECT_TRUE(declined_clean(call_obj_row(FAN, P)));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state));
+        put_anim_list(hm, k.list, {{1, SHOT_FRAME}});
+        hm.poke_rom16(k.list + 6, 0);
+        part(k.state, k.list);
+        hm.put16(P + 58, 6);
+        hm.put32(P + 16, SHOT_FRAME + 0x80);
+        block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
+        EXPECT_TRUE(declined_clean(call_obj_row(k.state, P)));
+    }
 }
 
 // ---- spreader and cannon --------------------------------------------------------------------------
@@ -414,7 +424,7 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(block().cmd0(), 0x40);
     EXPECT_EQ(hm.ram16(P + 58), 6);
 
-    block().cmd0(0).write(hm);
+    block().cmd0(0x01).write(hm);  // the sweep's bit alone is not the spreader's
     ASSERT_TRUE(tick(0x12554E).done());
     EXPECT_EQ(hm.ram16(P + 58), 8) << "past the marker";
     ASSERT_TRUE(tick(0x12554E).done());

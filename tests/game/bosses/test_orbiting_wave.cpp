@@ -299,8 +299,11 @@ TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
 
 TEST_F(Wave, AMemberDeclinesWithAnAnimationThatNeverShowsAFrame) {
     put_anim_list(hm, ANIM, {{-1, 0}});
+    // The frame it holds from before could be drawn, so only the animation
+    // can decline the frame.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     leader(LEADER, GameObj{});
-    const uint32_t m = member(2, MEMBER, GameObj{}.hp(fix(1)));
+    const uint32_t m = member(2, MEMBER, GameObj{}.hp(fix(1)).frame(FRAME_A).anim_list(0).anim_timer(0));
     EXPECT_TRUE(declined_clean(run_obj(MEMBER, m)));
 }
 
