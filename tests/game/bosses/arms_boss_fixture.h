@@ -6,6 +6,7 @@
 
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "game/bosses/scripted/boss_1980AE.h"
+#include "game/bosses/scripted/fn_19853C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/sounds.h"
@@ -19,8 +20,7 @@ inline constexpr uint32_t CORE = obj_addr(2, 0);
 inline constexpr uint8_t GUN_FIRE = 0x02, HOME_LATCH = 0x04, B_AWAY = 0x08, A_AWAY = 0x10, BIT_10_GATE = 0x20;
 
 // The arms' script entries: 60 of 10 bytes.
-inline constexpr uint32_t ARM_SCRIPTS = 0x198A0A;
-inline constexpr uint32_t arm_entry(uint32_t i) { return ARM_SCRIPTS + 10 * i; }
+inline constexpr uint32_t arm_entry(uint32_t i) { return ARMS_ARM_SCRIPTS_FIRST + 10 * i; }
 
 
 inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }

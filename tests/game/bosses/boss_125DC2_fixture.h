@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/homing_weapons.h"
+#include "game/bosses/hand_coded_1/obj_125DC2.h"
+#include "game/bosses/hand_coded_1/obj_126D92.h"
+#include "game/bosses/hand_coded_1/obj_1281C4.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_0CBC78.h"
@@ -45,14 +48,14 @@ constexpr uint8_t flip_of(uint32_t q) { return uint8_t(0x30 + 0x11 * q); }
 // States and handlers.
 inline constexpr uint32_t HULL_START = 0x126D92, HULL = 0x126DEC, CLAW_START = 0x126E84, CLAW = 0x126EB4;
 inline constexpr uint32_t SPARK_START = 0x126FA4, SPARK = 0x126FF6, GUN_START = 0x12706C, GUN = 0x1270BE;
-inline constexpr uint32_t JOINT_START = 0x12737E, JOINT = 0x12739E, TRIGGER_START = 0x127560, TRIGGER = 0x127584;
-inline constexpr uint32_t POD_START = 0x1281C4, POD_SLIDE = 0x128226, POD_FLIGHT = 0x1282B4, POD_END = 0x128454;
-inline constexpr uint32_t BUD_START = 0x1289EA, BUD = 0x128A84, DRONE_START = 0x128B44, DRONE_WAIT = 0x128B9E;
+inline constexpr uint32_t JOINT_START = 0x12737E, TRIGGER_START = 0x127560;
+inline constexpr uint32_t POD_SLIDE = 0x128226, POD_FLIGHT = 0x1282B4, POD_END = 0x128454;
+inline constexpr uint32_t DRONE_START = 0x128B44, DRONE_WAIT = 0x128B9E;
 inline constexpr uint32_t DRONE = 0x128BB2, DRONE_END = 0x128D4A;
-inline constexpr uint32_t MISSILE_START = 0x128D6C, MISSILE_LAUNCH = 0x128E44, MISSILE = 0x128E8C;
+inline constexpr uint32_t MISSILE_START = 0x128D6C, MISSILE_LAUNCH = 0x128E44;
 inline constexpr uint32_t RAY_START = 0x128476, RAY = 0x1284D4;
 inline constexpr uint32_t BOMB_START = 0x1285FC, BOMB_GROWING = 0x128660, BOMB_FALLING = 0x1286E2, BOMB_DONE = 0x1287A4;
-inline constexpr uint32_t DROP_START = 0x1287C4, DROP = 0x12886A, RISING_START = 0x128924, RISING = 0x1289A6;
+inline constexpr uint32_t DROP_START = 0x1287C4, DROP = 0x12886A, RISING = 0x1289A6;
 
 inline constexpr int16_t ANCHOR_X = 200, ANCHOR_Y = 100;
 

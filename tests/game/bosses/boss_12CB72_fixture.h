@@ -9,6 +9,7 @@
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/bosses/hand_coded_2/hand_boss_2.h"
+#include "game/bosses/hand_coded_2/obj_12EA24.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
@@ -27,7 +28,6 @@ inline constexpr uint32_t MEMBER = 0x12EB90, DRAWER = 0x12EE24;
 
 // ROM: the depth window in which members can be hit, the view-angle table
 // and the frame sets (a spacing word, then 12-byte frame entries).
-inline constexpr uint32_t VIEW_TABLE = 0x132436;
 inline constexpr uint16_t HIT_NEAR = 150, HIT_FAR = 1800;
 inline constexpr uint32_t FRAME_SET = 0x1A0000;
 inline constexpr int16_t SPACING = 24;
@@ -68,7 +68,7 @@ protected:
                                 SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT});
         hm.poke_rom16(ROM_HIT_DEPTHS, HIT_NEAR);
         hm.poke_rom16(ROM_HIT_DEPTHS + 2, HIT_FAR);
-        rom_bytes(hm, VIEW_TABLE, 64, view_entry);
+        rom_bytes(hm, MEMBER_ROM_VIEW_FRAMES, 64, view_entry);
         hm.poke_rom16(FRAME_SET, uint16_t(SPACING));
         for (uint32_t i = 0; i < 8; i++) {
             const ViewEntry v = view(i);

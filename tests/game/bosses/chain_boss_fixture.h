@@ -9,6 +9,7 @@
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
 #include "game/bosses/hand_coded_1/fn_12A290.h"
+#include "game/bosses/hand_coded_1/fn_12A606.h"
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/input.h"
@@ -35,7 +36,6 @@ constexpr int8_t cb_draw_x(uint32_t s) { return int8_t(30 + s); }
 constexpr int8_t cb_draw_y(uint32_t s) { return int8_t(-40 - int(s)); }
 
 // Muzzle record i: {0xA100 + 2 + i, 0xB200 + 0x40 + i}; only the low bytes count.
-inline constexpr uint32_t CB_MUZZLES = 0x12C3A2;
 constexpr uint8_t cb_muzzle_x(uint32_t i) { return uint8_t(2 + i); }
 constexpr uint8_t cb_muzzle_y(uint32_t i) { return uint8_t(0x40 + i); }
 constexpr uint32_t cb_muzzle(uint32_t i, uint16_t dir) {
@@ -60,8 +60,8 @@ protected:
             hm.poke_rom_bytes(f + 4, {cb_flip(s), uint8_t(cb_draw_x(s)), uint8_t(cb_draw_y(s)), 0xEE});
         }
         for (uint32_t i = 0; i < 32; i++) {
-            hm.poke_rom16(CB_MUZZLES + 4 * i, uint16_t(0xA100 | cb_muzzle_x(i)));
-            hm.poke_rom16(CB_MUZZLES + 4 * i + 2, uint16_t(0xB200 | cb_muzzle_y(i)));
+            hm.poke_rom16(CHAIN_ROM_MUZZLES + 4 * i, uint16_t(0xA100 | cb_muzzle_x(i)));
+            hm.poke_rom16(CHAIN_ROM_MUZZLES + 4 * i + 2, uint16_t(0xB200 | cb_muzzle_y(i)));
         }
         block().main_obj(SCRIPT).write(hm);
     }

@@ -5,6 +5,7 @@
 // wrong index shows.
 #include <cstdint>
 
+#include "game/bosses/hand_coded_1/fn_11FB0A.h"
 #include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
@@ -20,7 +21,7 @@ namespace tq_test {
 inline constexpr uint32_t MINE = 0x11B472, MINE_ANIM = 0x11B5D8;
 inline constexpr uint32_t MISSILE_TARGET = 0x11B656, MISSILE = 0x11B668;
 inline constexpr uint32_t MISSILE_FRAMES = 0x11B76C;
-inline constexpr uint32_t POD_START = 0x11B78C, POD_WAKE = 0x11B7DC, POD_TARGET = 0x11BA46, POD_GLIDE = 0x11BA5C;
+inline constexpr uint32_t POD_WAKE = 0x11B7DC, POD_TARGET = 0x11BA46, POD_GLIDE = 0x11BA5C;
 inline constexpr uint32_t POD_OPENING = 0x11BAD6, POD_TURRET = 0x11BB3C, OPENING_ANIM = 0x11BC28, TURRET_ANIM = 0x11BC48;
 inline constexpr uint32_t DEBRIS_RECS = 0x1D4000;  // record k at + 0x40 k: {sound 40 + k, list}
 inline constexpr uint32_t WEAPON_FRAMES = 0x1E2000;

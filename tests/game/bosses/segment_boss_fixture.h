@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_19C304.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/collision.h"
 #include "game/core/list_script.h"
@@ -16,7 +17,7 @@ namespace tq_test::seg_boss {
 
 inline constexpr uint32_t CTL_OBJ = obj_addr(2, 0);   // the controller, the objects' parent
 inline constexpr uint32_t SHOT = obj_addr(7, 0);      // a player shot of player 2
-inline constexpr uint32_t START = 0x19C304, CTL = 0x19C648, END = 0x19C696;
+inline constexpr uint32_t START = 0x19C304;
 
 
 inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
@@ -39,7 +40,7 @@ protected:
 
     // The controller at anchor (x, y) with fractions, in group 2.
     void controller(int16_t x, int16_t y) {
-        put_obj(hm, 2, 0, GameObj{}.handler(CTL).world_x(fixed(x, 0x4000)).world_y(fixed(y, 0x8000)));
+        put_obj(hm, 2, 0, GameObj{}.handler(SEG_CORE_SELF).world_x(fixed(x, 0x4000)).world_y(fixed(y, 0x8000)));
     }
 
     RowResult frame(uint32_t row, uint32_t o) {

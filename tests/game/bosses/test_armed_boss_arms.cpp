@@ -6,6 +6,7 @@
 // it, and frame-record animation.
 #include <vector>
 
+#include "game/bosses/scripted/fn_193D82.h"
 #include "game/core/collision.h"
 #include "game/core/list_script.h"
 #include "game/core/nested_call.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace armed_boss_test;
 
-constexpr uint32_t START = 0x193EE0, WAIT = 0x193F22, ARM = 0x193F30, TRAIL = 0x193D82, TRAIL_IDLE = 0x193DB4;
+constexpr uint32_t START = 0x193EE0;
 constexpr uint32_t ENTRIES = 0x194A40, RETURN_SCRIPT = 0x19476C;
 constexpr uint32_t A = obj_addr(3, 2), B = obj_addr(3, 3);
 // Attack scripts lie below the return script, as the game's do.
@@ -57,7 +58,7 @@ protected:
     // Arm N at rest at the controller's offsets, with its trail buffer B.
     void arm(uint16_t heading, int16_t spin = 1024, uint32_t script = 0xFFFFFFFF) {
         put_obj(hm, 3, 2,
-                with<uint8_t>(GameObj{}.handler(ARM).parent(CTRL).param(ENTRIES + 16 * 4).rel_x(-30).rel_y(40)
+                with<uint8_t>(GameObj{}.handler(AB_ARM_STATE_ARM).parent(CTRL).param(ENTRIES + 16 * 4).rel_x(-30).rel_y(40)
                                   .world_x(fixed(CTRL_X - 30)).world_y(fixed(CTRL_Y + 40)).frame(TILE_FRAME)
                                   .anim_list(REST_LIST + 2).anim_timer(20).anim_type(0).angle(heading).script(script)
                                   .hp(fixed(12)).coll_flags(0x0A).hit_by(0), 34, N));
@@ -65,7 +66,7 @@ protected:
         hm.put32(A + 88, B);
         hm.put32(A + 104, B + 16);
         hm.put16(A + 98, 0);
-        put_obj(hm, 3, 3, GameObj{}.handler(TRAIL_IDLE).parent(A));
+        put_obj(hm, 3, 3, GameObj{}.handler(AB_ARM_STATE_TRAIL_IDLE).parent(A));
         for (uint32_t k = 0; k < 8; k++) {
             hm.put16(B + 16 + 10 * k, uint16_t(-100));
             hm.put16(B + 18 + 10 * k, uint16_t(-100));
@@ -89,7 +90,7 @@ TEST_F(ArmedArms, TheStartTakesTheDefinitionAndSpawnsTheTrailBuffer) {
     const RowResult r = call_row(START, StackCall{}, in);
     ASSERT_TRUE(r.done());
     const GameObj a = obj(A);
-    EXPECT_EQ(a.handler(), WAIT);
+    EXPECT_EQ(a.handler(), AB_ARM_STATE_WAIT);
     EXPECT_EQ(a.timer(), 1);
     EXPECT_EQ(a.hp(), fixed(12));
     EXPECT_EQ(a.attack(), fixed(3));
@@ -107,7 +108,7 @@ TEST_F(ArmedArms, TheStartTakesTheDefinitionAndSpawnsTheTrailBuffer) {
     EXPECT_EQ(a.anim_timer(), 25);
     EXPECT_EQ(a.script(), 0xFFFFFFFFu);
     EXPECT_EQ(a.target(), 0xFFFFFFFFu);
-    const std::vector<uint32_t> buffers = live(3, 2, TRAIL);
+    const std::vector<uint32_t> buffers = live(3, 2, AB_ARM_STATE_TRAIL);
     ASSERT_EQ(buffers.size(), 1u);
     EXPECT_EQ(obj(buffers[0]).parent(), A);
     EXPECT_EQ(hm.ram32(A + 88), buffers[0]);
@@ -122,7 +123,7 @@ TEST_F(ArmedArms, TheStartTakesTheDefinitionAndSpawnsTheTrailBuffer) {
     fill_group(3);
     put_obj(hm, 3, 2, GameObj{}.handler(START).parent(CTRL).param(ENTRIES + 16 * 4));
     ASSERT_TRUE(call_row(START, StackCall{}, in).done());
-    EXPECT_EQ(live(4, 1, TRAIL), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(live(4, 1, AB_ARM_STATE_TRAIL), std::vector<uint32_t>{obj_addr(4, 0)});
     EXPECT_EQ(hm.ram32(A + 88), obj_addr(4, 0));
 }
 
@@ -185,10 +186,10 @@ TEST_F(ArmedArms, TheArmWaitsOneFrame) {
     struct Case {
         uint16_t timer, after;
         uint32_t state;
-    } cases[] = {{1, 0, ARM}, {2, 1, WAIT}, {0, 0xFFFF, WAIT}};
+    } cases[] = {{1, 0, AB_ARM_STATE_ARM}, {2, 1, AB_ARM_STATE_WAIT}, {0, 0xFFFF, AB_ARM_STATE_WAIT}};
     for (const Case& k : cases) {
-        put_obj(hm, 3, 2, GameObj{}.handler(WAIT).timer(k.timer));
-        const RowResult r = run(WAIT, A);
+        put_obj(hm, 3, 2, GameObj{}.handler(AB_ARM_STATE_WAIT).timer(k.timer));
+        const RowResult r = run(AB_ARM_STATE_WAIT, A);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(A).timer(), k.after);
         EXPECT_EQ(obj(A).handler(), k.state);
@@ -197,11 +198,11 @@ TEST_F(ArmedArms, TheArmWaitsOneFrame) {
 }
 
 TEST_F(ArmedArms, TheTrailBufferFillsItsRingOutOfSight) {
-    put_obj(hm, 3, 2, GameObj{}.handler(ARM));
+    put_obj(hm, 3, 2, GameObj{}.handler(AB_ARM_STATE_ARM));
     hm.put16(A + 98, 5);
-    put_obj(hm, 3, 3, GameObj{}.handler(TRAIL).parent(A));
+    put_obj(hm, 3, 3, GameObj{}.handler(AB_ARM_STATE_TRAIL).parent(A));
     const native_regs_t in = regs(B);
-    RowResult r = call_row(TRAIL, StackCall{}, in);
+    RowResult r = call_row(AB_ARM_STATE_TRAIL, StackCall{}, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(A + 104), B + 16);
     EXPECT_EQ(hm.ram16(A + 98), 0);
@@ -211,12 +212,12 @@ TEST_F(ArmedArms, TheTrailBufferFillsItsRingOutOfSight) {
         EXPECT_EQ(hm.ram16(B + 20 + 10 * k), 0) << k;
         EXPECT_EQ(hm.ram32(B + 22 + 10 * k), 0x28740u) << k;
     }
-    EXPECT_EQ(obj(B).handler(), TRAIL_IDLE);
+    EXPECT_EQ(obj(B).handler(), AB_ARM_STATE_TRAIL_IDLE);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = (in.d[0] & 0xFFFF0000u) | 0xFFFF;
     want.a[1] = B + 96;
     EXPECT_TRUE(same_regs(r.regs, want));
-    r = call_row(TRAIL_IDLE, StackCall{}, in);
+    r = call_row(AB_ARM_STATE_TRAIL_IDLE, StackCall{}, in);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{B, B + 3}}));
 }
@@ -226,7 +227,7 @@ TEST_F(ArmedArms, TheTrailBufferFillsItsRingOutOfSight) {
 TEST_F(ArmedArms, TheArmAndItsBufferGoWithTheBoss) {
     arm(0);
     hm.put16(SB_PHASE, 0xFFFF);
-    const RowResult r = run(ARM, A);
+    const RowResult r = run(AB_ARM_STATE_ARM, A);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_TRUE(obj_is_free(hm, 3, 3));
@@ -265,7 +266,7 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
         obj_set_free(hm, 7, 0, false);
         hm.put8(RAM_SND_ALT, k.hit_by == 2);  // one loss heard from the other set
         const native_regs_t in = regs(A);
-        const RowResult r = call_row(ARM, StackCall{}, in);
+        const RowResult r = call_row(AB_ARM_STATE_ARM, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(PLAYER_RECS[0] + 72), k.paid ? 30500u : 500u);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895u);
@@ -289,15 +290,15 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
     fill_group(3);
     arm(0, 1024);
     hm.put32(A + 36, 0);
-    ASSERT_TRUE(run(ARM, A).done());
+    ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
     EXPECT_EQ(live(4, 1, 0x179DEE).size(), 1u);
 
     // One whole hit point left: still an arm.
     pool_all_free(hm);
     arm(0, 1024);
     hm.put32(A + 36, uint32_t(fixed(1)));
-    ASSERT_TRUE(run(ARM, A).done());
-    EXPECT_EQ(obj(A).handler(), ARM);
+    ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
+    EXPECT_EQ(obj(A).handler(), AB_ARM_STATE_ARM);
     EXPECT_TRUE(live(3, 2, 0x179DEE).empty());
 }
 
@@ -313,7 +314,7 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
         attack_bit(true);
         hm.put32(RAM_TARGET_PLAYER, player ? PLAYER_RECS[0] : 0);
         hm.put32(SB_RNG2_SEED, SEED);
-        const RowResult r = run(ARM, A);
+        const RowResult r = run(AB_ARM_STATE_ARM, A);
         ASSERT_TRUE(r.done());
         const GameObj a = obj(A);
         EXPECT_EQ(a.target(), player ? PLAYER_RECS[0] : 0u);
@@ -340,7 +341,7 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
             EXPECT_EQ(obj(p).param(), uint32_t(uint8_t(Obj_RandRange(&ctx, 16) - 128)));
             EXPECT_EQ(obj(p).parent(), A);
         }
-        EXPECT_EQ(a.handler(), ARM);
+        EXPECT_EQ(a.handler(), AB_ARM_STATE_ARM);
     }
     // With group 5 full the pieces go into group 6.
     pool_all_free(hm);
@@ -349,7 +350,7 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
     attack_bit(true);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     hm.put32(SB_RNG2_SEED, SEED);
-    ASSERT_TRUE(run(ARM, A).done());
+    ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
     EXPECT_EQ(live(6, 1, 0x17A1DE).size(), 4u);
 }
 
@@ -364,7 +365,7 @@ TEST_F(ArmedArms, AHitDuringTheAttackKnocksTheArmBack) {
         hm.put8(A + 53, hit);
         hm.put32(A + 54, PLAYER_RECS[0]);
         hm.put32(SB_RNG2_SEED, SEED);
-        ASSERT_TRUE(run(ARM, A).done());
+        ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
         const int16_t dy = rand_from(SEED, 5);
         EXPECT_EQ(obj(A).world_pixel_x(), CTRL_X - 30 + (hit ? 5 : 0));
         EXPECT_EQ(obj(A).world_pixel_y(), CTRL_Y + 40 + (hit ? dy : 0));
@@ -397,7 +398,7 @@ TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put16(SB_PHASE, uint16_t(k.phase));
         hm.put8(RAM_SND_ALT, 1);
-        const RowResult r = run(ARM, A);
+        const RowResult r = run(AB_ARM_STATE_ARM, A);
         ASSERT_TRUE(r.done());
         const int16_t want = k.spin <= 2047 ? int16_t(k.spin + 32) : int16_t(2048);
         EXPECT_EQ(int16_t(hm.ram16(A + 100)), want);
@@ -416,7 +417,7 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     attack_bit(false);
     hm.put32(SB_RNG2_SEED, SEED);
     hm.put8(RAM_SND_ALT, 1);
-    RowResult r = run(ARM, A);
+    RowResult r = run(AB_ARM_STATE_ARM, A);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(A).anim_list(), REST_LIST + 2);
@@ -436,7 +437,7 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     attack_bit(false);
     std::vector<int16_t> spins;
     for (int f = 0; f < 9; f++) {
-        r = run(ARM, A);
+        r = run(AB_ARM_STATE_ARM, A);
         ASSERT_TRUE(r.done());
         spins.push_back(int16_t(hm.ram16(A + 100)));
         if (f < 8) {
@@ -448,14 +449,14 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     EXPECT_EQ(obj(A).anim_list(), REST_LIST + 2);
     // Off home by one unit of 4, it keeps swinging at 1024.
     arm(uint16_t((HOME + 4) << 8), 1024);
-    ASSERT_TRUE(run(ARM, A).done());
+    ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
     EXPECT_EQ(obj(A).angle(), uint16_t((HOME + 4) << 8) + 1024);
     // A frame-record arm does not swing.
     arm(0x1200, 2048);
     hm.put16(A + 64, 13);
     hm.put32(A + 58, RECORDS);
     hm.poke_rom16(RECORDS + 18, uint16_t(-1));
-    ASSERT_TRUE(run(ARM, A).done());
+    ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
     EXPECT_EQ(obj(A).angle(), 0x1200);
     EXPECT_EQ(hm.ram16(A + 100), 2048);
 }
@@ -483,7 +484,7 @@ TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
         hm.put16(A + 102, 0x7700);
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).world_x(fixed(CTRL_X + 11)).world_y(fixed(CTRL_Y - 7)));
         attack_bit(false);
-        ASSERT_TRUE(run(ARM, A).done());
+        ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
         const GameObj a = obj(A);
         EXPECT_EQ(a.script(), k.after);
         if (k.after != 0xFFFFFFFF) {
@@ -514,7 +515,7 @@ TEST_F(ArmedArms, TheVortexTakesAnAttackingOrReturningArmOnce) {
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         for (int frame = 0; frame < 2; frame++) {
             SCOPED_TRACE(frame);
-            ASSERT_TRUE(run(ARM, A).done());
+            ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
             const std::vector<uint32_t> taken = live(3, 2, 0x17ABDC);
             ASSERT_EQ(taken.size(), k.reacts ? 1u : 0u);
             EXPECT_EQ(hm.ram8(A + 35), k.reacts ? 0x91 : 0x11);
@@ -544,7 +545,7 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
             hm.put16(SHOT + 76, 100);
             hm.put32(SB_RNG2_SEED, SEED);
             hm.put8(RAM_SND_ALT, kind == 7);  // the last bounce heard from the other set
-            const RowResult r = run(ARM, A);
+            const RowResult r = run(AB_ARM_STATE_ARM, A);
             ASSERT_TRUE(r.done());
             const bool armoured = flags & 0x02;
             const bool bounces = !armoured && kind != 0 && (kind < 4 || kind > 6);
@@ -575,7 +576,7 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
         hm.put8(A + 53, 1);
         hm.put32(A + 54, SHOT);
         put_obj(hm, 7, 0, GameObj{}.player_index(1).attack(fixed(2)));
-        ASSERT_TRUE(run(ARM, A).done());
+        ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
         EXPECT_EQ(obj(A).colour(), (flags & 0x02) ? 0x0C : 6);
         EXPECT_EQ(obj(A).hit_by(), 0);
     }
@@ -614,7 +615,7 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         hm.put16(A + 28, 0x0305);  // flip and colour, kept whole in the slot
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = regs(A);
-        const RowResult r = call_row(ARM, StackCall{}, in);
+        const RowResult r = call_row(AB_ARM_STATE_ARM, StackCall{}, in);
         ASSERT_TRUE(r.done());
         // This frame's slot takes the sprite at the anchor, centred on the tile.
         EXPECT_EQ(hm.ram16(A + 98), now);
@@ -691,7 +692,7 @@ TEST_F(ArmedArms, FrameRecordListsStepInline) {
         hm.put16(A + 62, uint16_t(k.timer));
         hm.put8(A + 29, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run(ARM, A).done());
+        ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
         EXPECT_EQ(obj(A).anim_list(), k.cursor_after);
         EXPECT_EQ(int16_t(obj(A).anim_timer()), k.timer_after);
         EXPECT_EQ(obj(A).anim_type(), k.type_after);
@@ -755,7 +756,7 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         hm.put32(COLL_TARGET_END, target_end);
         hm.put32(COLL_HAZARD_END, hazard_end);
         hm.put32(SB_RNG2_SEED, k.seed);
-        ASSERT_TRUE(run(ARM, A).done());
+        ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
         EXPECT_EQ(hm.ram32(COLL_TARGET_END), target_end + (k.registers ? 4 : 0));
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), hazard_end + (k.registers ? 4 : 0));
         if (k.registers) {
@@ -780,7 +781,7 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
     put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X - 30)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
                           .box_bottom(1).player_index(0));
     hm.put32(SB_RNG2_SEED, zero_seed);
-    ASSERT_TRUE(run(ARM, A).done());
+    ASSERT_TRUE(run(AB_ARM_STATE_ARM, A).done());
     EXPECT_EQ(live(6, 1, 0x17A122).size(), 1u);
 }
 
@@ -791,7 +792,7 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     arm(0);
     attack_bit(true);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
-    RowResult r = run(ARM, A);
+    RowResult r = run(AB_ARM_STATE_ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
     // The same with an animation the service cannot step.
@@ -799,14 +800,14 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     hm.poke_rom16(ATTACK_LIST, 3);
     arm(0);
     attack_bit(true);
-    r = run(ARM, A);
+    r = run(AB_ARM_STATE_ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
     // Or a type the animation service does not start.
     hm.poke_rom16(ATTACK_LIST, 17);
     arm(0);
     attack_bit(true);
-    r = run(ARM, A);
+    r = run(AB_ARM_STATE_ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
     // And with a frame too large to draw.
@@ -814,7 +815,7 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     put_anim_list(hm, ATTACK_LIST + 2, {{40, 0x1C2F00}, {-1, 0}});
     arm(0);
     attack_bit(true);
-    r = run(ARM, A);
+    r = run(AB_ARM_STATE_ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
     // Or a way back whose script the arm's step does not know.
@@ -822,14 +823,14 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     arm(0x4000, 700, ATTACK_SCRIPT);
     hm.put32(SB_RNG2_SEED, SEED);
     attack_bit(false);
-    r = run(ARM, A);
+    r = run(AB_ARM_STATE_ARM, A);
     EXPECT_TRUE(declined_clean(r));
     ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_WAIT, 3).end();
     // With everything in order the same frame plays its sound.
     put_anim_list(hm, ATTACK_LIST + 2, {{40, TILE_FRAME}, {-1, 0}});
     arm(0);
     attack_bit(true);
-    r = run(ARM, A);
+    r = run(AB_ARM_STATE_ARM, A);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>({58}));
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/bosses/scripted/fn_1937F2.h"
+#include "game/bosses/scripted/fn_194814.h"
 #include "game/core/collision.h"
 #include "tests/game/bosses/armed_boss_fixture.h"
 
@@ -12,11 +14,9 @@ namespace {
 
 using namespace armed_boss_test;
 
-constexpr uint32_t BUILD = 0x1937F2, HEAD = 0x19383C, SEG_START = 0x193974, SEG = 0x1939EC;
-constexpr uint32_t CROWN_START = 0x194814, CROWN = 0x194860;
-constexpr uint32_t TIP_ANIM = 0x194D28, SEG_ANIM = 0x194D4E, SEG_RECORD = 0x194B82;
-constexpr uint32_t OPEN_FRAME = 0x3F770;
-constexpr uint32_t CROWN_ROWS = 0x194964;
+constexpr uint32_t BUILD = 0x1937F2;
+constexpr uint32_t CROWN_START = 0x194814;
+constexpr uint32_t TIP_ANIM = 0x194D28;
 
 constexpr uint32_t H = obj_addr(3, 0);
 constexpr uint32_t seg_addr(uint32_t i) { return obj_addr(3, 1 + i); }
@@ -32,26 +32,26 @@ protected:
         // Segment animations: the tip on the tile frame, the others on the grid.
         hm.poke_rom16(TIP_ANIM, 0);
         put_anim_list(hm, TIP_ANIM + 2, {{6, TILE_FRAME}, {-1, 0}});
-        hm.poke_rom16(SEG_ANIM, 0);
-        put_anim_list(hm, SEG_ANIM + 2, {{9, GRID_FRAME}, {-1, 0}});
+        hm.poke_rom16(AB_CHAIN_SEGMENT_ANIM, 0);
+        put_anim_list(hm, AB_CHAIN_SEGMENT_ANIM + 2, {{9, GRID_FRAME}, {-1, 0}});
         // The segments' record: frame, +28, +30, hit points, attack, box, offsets.
-        hm.poke_rom32(SEG_RECORD, TILE_FRAME);
-        hm.poke_rom16(SEG_RECORD + 4, 0x0102);
-        hm.poke_rom16(SEG_RECORD + 6, 0x0304);
-        hm.poke_rom32(SEG_RECORD + 8, 0x00050000);
-        hm.poke_rom32(SEG_RECORD + 12, 0x00020000);
+        hm.poke_rom32(AB_CHAIN_SEGMENT_RECORD, TILE_FRAME);
+        hm.poke_rom16(AB_CHAIN_SEGMENT_RECORD + 4, 0x0102);
+        hm.poke_rom16(AB_CHAIN_SEGMENT_RECORD + 6, 0x0304);
+        hm.poke_rom32(AB_CHAIN_SEGMENT_RECORD + 8, 0x00050000);
+        hm.poke_rom32(AB_CHAIN_SEGMENT_RECORD + 12, 0x00020000);
         for (const auto& [at, v] : {std::pair{16u, -10}, {18u, -8}, {20u, 10}, {22u, 8}, {24u, 3}, {26u, -4}})
-            hm.poke_rom16(SEG_RECORD + at, uint16_t(int16_t(v)));
+            hm.poke_rom16(AB_CHAIN_SEGMENT_RECORD + at, uint16_t(int16_t(v)));
     }
     // The head and its eleven segments, linked, with their animations running.
     void chain(uint16_t heading = 0x8000) {
-        put_obj(hm, 3, 0, GameObj{}.handler(HEAD).parent(CTRL).world_x(fixed(HEAD_X)).world_y(fixed(HEAD_Y))
+        put_obj(hm, 3, 0, GameObj{}.handler(AB_CHAIN_STATE_HEAD).parent(CTRL).world_x(fixed(HEAD_X)).world_y(fixed(HEAD_Y))
                               .rel_x(-64).rel_y(-16).angle(heading));
         hm.put32(H + 102, seg_addr(0));
         for (uint32_t i = 0; i < 11; i++) {
             const bool tip = i == 10;
-            GameObj s = GameObj{}.handler(SEG).parent(tip ? CTRL : H).frame(tip ? TILE_FRAME : GRID_FRAME)
-                            .anim_list((tip ? TIP_ANIM : SEG_ANIM) + 2).anim_timer(20).anim_type(0).hit_by(0).colour(0)
+            GameObj s = GameObj{}.handler(AB_CHAIN_STATE_SEGMENT).parent(tip ? CTRL : H).frame(tip ? TILE_FRAME : GRID_FRAME)
+                            .anim_list((tip ? TIP_ANIM : AB_CHAIN_SEGMENT_ANIM) + 2).anim_timer(20).anim_type(0).hit_by(0).colour(0)
                             .box_left(-10).box_right(10).box_top(-8).box_bottom(8).world_x(fixed(150)).world_y(fixed(100));
             s = with<uint8_t>(s, 34, uint8_t(i));
             s = with<uint32_t>(s, 98, i == 0 ? H : seg_addr(i - 1));
@@ -76,7 +76,7 @@ TEST_F(ArmedChain, TheBuilderSpawnsElevenLinkedSegments) {
     const native_regs_t in = regs(H);
     const RowResult r = call_row(BUILD, StackCall{}, in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(H).handler(), HEAD);
+    EXPECT_EQ(obj(H).handler(), AB_CHAIN_STATE_HEAD);
     EXPECT_EQ(obj(H).rel_x(), -64);
     EXPECT_EQ(obj(H).rel_y(), -16);
     uint32_t prev = H;
@@ -85,7 +85,7 @@ TEST_F(ArmedChain, TheBuilderSpawnsElevenLinkedSegments) {
         const uint32_t s = seg_addr(i);
         EXPECT_EQ(hm.ram32(prev + 102), s);
         EXPECT_EQ(hm.ram32(s + 98), prev);
-        EXPECT_EQ(obj(s).handler(), SEG_START);
+        EXPECT_EQ(obj(s).handler(), AB_CHAIN_STATE_SEGMENT_START);
         EXPECT_EQ(obj(s).param(), i);
         EXPECT_EQ(obj(s).parent(), H);
         prev = s;
@@ -135,7 +135,7 @@ TEST_F(ArmedChain, TheHeadReachesOutAndComesBackIn) {
         hm.put16(AB_CHAIN_REACH, uint16_t(k.reach));
         hm.put16(AB_ARMS_LOST, k.lost);
         hm.put8(RAM_SND_ALT, k.lost == 0x0003);  // one reach sounds from the other set
-        const RowResult r = run(HEAD, H);
+        const RowResult r = run(AB_CHAIN_STATE_HEAD, H);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(int16_t(hm.ram16(AB_CHAIN_REACH)), k.reach_after);
         EXPECT_EQ(hm.ram8(SB_CTL_BITS), k.ctl_after);
@@ -143,7 +143,7 @@ TEST_F(ArmedChain, TheHeadReachesOutAndComesBackIn) {
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>({uint8_t(k.lost == 0x0003 ? 44 + 83 : 44)})
                                      : std::vector<uint8_t>());
         EXPECT_EQ(hm.ram16(H + 32), 0x7F00);
-        EXPECT_EQ(obj(H).handler(), HEAD);
+        EXPECT_EQ(obj(H).handler(), AB_CHAIN_STATE_HEAD);
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
         native_regs_t in = regs(H);
         in.d[0] = 0xABCD0000u | k.d0;
-        const RowResult r = call_row(HEAD, StackCall{}, in);
+        const RowResult r = call_row(AB_CHAIN_STATE_HEAD, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const int16_t want = k.player ? clamp_fan(int16_t(angle_of(int16_t(k.px + 24 - HEAD_X), int16_t(k.py + 16 - HEAD_Y))))
                                       : clamp_fan(int16_t(k.d0));
@@ -187,7 +187,7 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
     hm.put32(RAM_TARGET_PLAYER, 0x80000000u | PLAYER_RECS[0]);
     native_regs_t in = regs(H);
     in.d[0] = 0xABCD0000u | 130;
-    ASSERT_TRUE(call_row(HEAD, StackCall{}, in).done());
+    ASSERT_TRUE(call_row(AB_CHAIN_STATE_HEAD, StackCall{}, in).done());
     EXPECT_EQ(hm.ram8(H + 32), 130);
     EXPECT_EQ(obj(H).target(), 0x80000000u | PLAYER_RECS[0]);
 }
@@ -203,9 +203,9 @@ TEST_F(ArmedChain, TheSegmentsLieOnALineFromTheHead) {
             hm.put8(SB_CTL_BITS, 0);
             hm.put16(AB_CHAIN_REACH, uint16_t(reach));
             hm.put32(H, 0);  // the head writes its state back
-            const RowResult r = run(HEAD, H);
+            const RowResult r = run(AB_CHAIN_STATE_HEAD, H);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(obj(H).handler(), HEAD);
+            EXPECT_EQ(obj(H).handler(), AB_CHAIN_STATE_HEAD);
             const int16_t now = int16_t(hm.ram16(AB_CHAIN_REACH));
             // The head on the controller's anchor words plus its offsets.
             EXPECT_EQ(obj(H).world_x(), fixed(CTRL_X - 64));
@@ -229,7 +229,7 @@ TEST_F(ArmedChain, TheSegmentsLieOnALineFromTheHead) {
 TEST_F(ArmedChain, TheHeadGoesWhenTheBossIsOver) {
     chain();
     hm.put16(SB_PHASE, 0xFFFF);
-    ASSERT_TRUE(run(HEAD, H).done());
+    ASSERT_TRUE(run(AB_CHAIN_STATE_HEAD, H).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
 
@@ -241,13 +241,13 @@ TEST_F(ArmedChain, ASegmentStartsFromTheRecordAndItsAnimation) {
     } cases[] = {{0x12340003, 3, GRID_FRAME, H}, {0xFFFF000A, 10, TILE_FRAME, CTRL}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.n));
-        put_obj(hm, 3, 0, GameObj{}.handler(HEAD).parent(CTRL));
-        put_obj(hm, 3, 4, GameObj{}.handler(SEG_START).parent(H).param(k.param).coll_flags(9));
+        put_obj(hm, 3, 0, GameObj{}.handler(AB_CHAIN_STATE_HEAD).parent(CTRL));
+        put_obj(hm, 3, 4, GameObj{}.handler(AB_CHAIN_STATE_SEGMENT_START).parent(H).param(k.param).coll_flags(9));
         const native_regs_t in = regs(seg_addr(3));
-        const RowResult r = call_row(SEG_START, StackCall{}, in);
+        const RowResult r = call_row(AB_CHAIN_STATE_SEGMENT_START, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj s = obj(seg_addr(3));
-        EXPECT_EQ(s.handler(), SEG);
+        EXPECT_EQ(s.handler(), AB_CHAIN_STATE_SEGMENT);
         EXPECT_EQ(s.player_index(), k.n);
         EXPECT_EQ(s.parent(), k.parent);
         EXPECT_EQ(s.frame(), k.frame);
@@ -268,9 +268,9 @@ TEST_F(ArmedChain, ASegmentStartsFromTheRecordAndItsAnimation) {
         want.a[1] = s.anim_list() + 6;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
-    hm.poke_rom16(SEG_ANIM, 13);
-    put_obj(hm, 3, 4, GameObj{}.handler(SEG_START).parent(H).param(2));
-    EXPECT_TRUE(declined_clean(run(SEG_START, seg_addr(3))));
+    hm.poke_rom16(AB_CHAIN_SEGMENT_ANIM, 13);
+    put_obj(hm, 3, 4, GameObj{}.handler(AB_CHAIN_STATE_SEGMENT_START).parent(H).param(2));
+    EXPECT_TRUE(declined_clean(run(AB_CHAIN_STATE_SEGMENT_START, seg_addr(3))));
 }
 
 // A segment other than the tip animates, moves to its frame's corner and is
@@ -286,13 +286,13 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
         const uint32_t s = seg_addr(4);
         hm.put32(s, 0x123456);
         const native_regs_t in = regs(s);
-        const RowResult r = call_row(SEG, StackCall{}, in);
+        const RowResult r = call_row(AB_CHAIN_STATE_SEGMENT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(s).anim_timer(), 19);
         // The 3 x 2 grid moves the sprite 24 left and 16 up.
         EXPECT_EQ(obj(s).pixel_x(), 150 - 24);
         EXPECT_EQ(obj(s).pixel_y(), 100 - 16);
-        EXPECT_EQ(obj(s).handler(), SEG);
+        EXPECT_EQ(obj(s).handler(), AB_CHAIN_STATE_SEGMENT);
         native_regs_t want = returned_regs(StackCall{}, in);
         if (reach == 0) {
             EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -311,8 +311,8 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
     }
     for (const uint16_t type : {uint16_t(3), uint16_t(11), uint16_t(13), uint16_t(17), uint16_t(0xFFFF)}) {
         chain();
-        put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(SEG).anim_type(type).frame(GRID_FRAME), 34, 4));
-        EXPECT_TRUE(declined_clean(run(SEG, seg_addr(4)))) << type;
+        put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(AB_CHAIN_STATE_SEGMENT).anim_type(type).frame(GRID_FRAME), 34, 4));
+        EXPECT_TRUE(declined_clean(run(AB_CHAIN_STATE_SEGMENT, seg_addr(4)))) << type;
     }
     // Type 16, the last the service runs: the arc's frame for heading 0.
     constexpr uint32_t ARC = 0x1C6400;
@@ -321,8 +321,8 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
         hm.poke_rom16(ARC + 6 * k + 4, uint16_t(k));
     }
     chain();
-    put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(SEG).anim_type(16).anim_list(ARC).frame(GRID_FRAME), 34, 4));
-    ASSERT_TRUE(run(SEG, seg_addr(4)).done());
+    put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(AB_CHAIN_STATE_SEGMENT).anim_type(16).anim_list(ARC).frame(GRID_FRAME), 34, 4));
+    ASSERT_TRUE(run(AB_CHAIN_STATE_SEGMENT, seg_addr(4)).done());
     EXPECT_EQ(obj(seg_addr(4)).frame(), TILE_FRAME);
 }
 
@@ -333,7 +333,7 @@ TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
         for (uint32_t k = 0; k <= 11; k++) obj_set_free(hm, 3, k, false);
         hm.put16(SB_PHASE, 0xFFFF);
         const native_regs_t in = regs(seg_addr(i));
-        const RowResult r = call_row(SEG, StackCall{}, in);
+        const RowResult r = call_row(AB_CHAIN_STATE_SEGMENT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 3, 1 + i));
         const std::vector<uint32_t> pieces = live(5, 1, 0x179D92);
@@ -349,7 +349,7 @@ TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
     for (uint32_t k = 0; k <= 11; k++) obj_set_free(hm, 3, k, false);
     fill_group(5);
     hm.put16(SB_PHASE, 0xFFFF);
-    ASSERT_TRUE(call_row(SEG, StackCall{}, regs(seg_addr(3))).done());
+    ASSERT_TRUE(call_row(AB_CHAIN_STATE_SEGMENT, StackCall{}, regs(seg_addr(3))).done());
     EXPECT_EQ(live(6, 1, 0x179D92).size(), 1u);
 }
 
@@ -377,10 +377,10 @@ TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
         hm.put16(SB_PCT_SHOT2, 20);
         hm.put16(SB_PCT_CONTACT, 40);
         hm.put16(RAM_GAME_FRAME, 1);
-        put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(TILE_FRAME).anim_list(TIP_ANIM + 2)
+        put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(AB_CHAIN_STATE_SEGMENT).parent(CTRL).frame(TILE_FRAME).anim_list(TIP_ANIM + 2)
                                              .anim_timer(20).anim_type(0).world_x(fixed(150)).world_y(fixed(100)).hp(k.damage)
                                              .hit_by(k.hit_by).hit_partner(SHOT).coll_flags(0x30), 34, 10));
-        ASSERT_TRUE(run(SEG, TIPO).done());
+        ASSERT_TRUE(run(AB_CHAIN_STATE_SEGMENT, TIPO).done());
         EXPECT_EQ(obj(CTRL).hp(), fixed(300) + k.passed);
         if (k.hit_by != 0) {
             EXPECT_EQ(obj(TIPO).hp(), 0);
@@ -419,7 +419,7 @@ TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(AB_CHAIN_REACH, 0);
         const native_regs_t in = regs(TIPO);
-        const RowResult r = call_row(SEG, StackCall{}, in);
+        const RowResult r = call_row(AB_CHAIN_STATE_SEGMENT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const bool registers = !(k.ctl & 1);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), k.hazard_end + (registers ? 4 : 0));
@@ -442,19 +442,19 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
         SCOPED_TRACE(int(bomb));
         chain();
         hm.poke_rom16(TIP_ANIM, 0);
-        put_tile_frame(hm, OPEN_FRAME, 0x6C0);
+        put_tile_frame(hm, AB_CHAIN_TIP_OPEN_FRAME, 0x6C0);
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).hp(fixed(300)));
         put_obj(hm, 8, 0, GameObj{}.player_index(0));
         hm.put32(RAM_LINK_OBJ, LINK);
         hm.put8(RAM_BOMB_STATE, bomb);
         hm.put16(RAM_GAME_FRAME, 1);
-        put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(OPEN_FRAME).anim_timer(20).anim_type(0)
+        put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(AB_CHAIN_STATE_SEGMENT).parent(CTRL).frame(AB_CHAIN_TIP_OPEN_FRAME).anim_timer(20).anim_type(0)
                                              .world_x(fixed(150)).world_y(fixed(100)).hp(-0x30000).hit_by(1)
                                              .hit_partner(obj_addr(7, 0)), 34, 10));
         hm.put32(TIPO + 58, 0x1C5F00);
         hm.poke_rom16(0x1C5F00, 20);
-        hm.poke_rom32(0x1C5F02, OPEN_FRAME);
-        ASSERT_TRUE(run(SEG, TIPO).done());
+        hm.poke_rom32(0x1C5F02, AB_CHAIN_TIP_OPEN_FRAME);
+        ASSERT_TRUE(run(AB_CHAIN_STATE_SEGMENT, TIPO).done());
         const bool burns = bomb & 0x04;
         EXPECT_EQ(obj(CTRL).hp(), fixed(300) + (burns ? -0x30000 - 0x4000 : 0));
         EXPECT_EQ(obj(TIPO).hp(), burns ? 0 : -0x30000);
@@ -488,18 +488,18 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         pool_all_free(hm);
         chain();
         for (uint32_t i = 0; i <= 11; i++) obj_set_free(hm, 3, i, false);
-        put_tile_frame(hm, OPEN_FRAME, 0x6C0);
-        hm.put32(TIPO + OBJ_FRAME, k.open ? OPEN_FRAME : TILE_FRAME);
+        put_tile_frame(hm, AB_CHAIN_TIP_OPEN_FRAME, 0x6C0);
+        hm.put32(TIPO + OBJ_FRAME, k.open ? AB_CHAIN_TIP_OPEN_FRAME : TILE_FRAME);
         hm.put32(TIPO + 58, 0x1C5F00);
         hm.poke_rom16(0x1C5F00, 20);
-        hm.poke_rom32(0x1C5F02, k.open ? OPEN_FRAME : TILE_FRAME);
+        hm.poke_rom32(0x1C5F02, k.open ? AB_CHAIN_TIP_OPEN_FRAME : TILE_FRAME);
         hm.put8(TIPO + 53, 1);
         hm.put32(TIPO + 54, SHOT);
         // The shot's box spans 138..142 x 88..92; the tip's sprite sits at
         // (142, 92) with its box -10..10 x -8..8.
         put_obj(hm, 7, 0, GameObj{}.x(fixed(k.shot_x)).y(fixed(90)).box_left(-2).box_right(2).box_top(-2).box_bottom(2));
         hm.put32(SB_RNG2_SEED, k.seed);
-        ASSERT_TRUE(run(SEG, TIPO).done());
+        ASSERT_TRUE(run(AB_CHAIN_STATE_SEGMENT, TIPO).done());
         const std::vector<uint32_t> a = live(5, 1, 0x17A016), b = live(5, 1, 0x17A122);
         if (k.spark == 0) {
             EXPECT_TRUE(a.empty() && b.empty());
@@ -515,7 +515,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         fill_group(5);
         hm.put8(TIPO + 53, 1);
         hm.put32(SB_RNG2_SEED, k.seed);
-        ASSERT_TRUE(run(SEG, TIPO).done());
+        ASSERT_TRUE(run(AB_CHAIN_STATE_SEGMENT, TIPO).done());
         const std::vector<uint32_t> spilled = live(6, 1, k.spark);
         ASSERT_EQ(spilled.size(), 1u);
         EXPECT_EQ(obj(spilled[0]).param(), k.param);
@@ -546,7 +546,7 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
         hm.put8(SB_BODY_COLOUR, k.colour);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = regs(TIPO);
-        const RowResult r = call_row(SEG, StackCall{}, in);
+        const RowResult r = call_row(AB_CHAIN_STATE_SEGMENT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const std::vector<uint32_t> smoke = live(9, 1, 0x18098C);
         EXPECT_EQ(smoke.size(), k.smokes ? 1u : 0u);
@@ -568,7 +568,7 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
     hm.put32(SB_HP, uint32_t(fixed(99)));
     hm.put32(SB_HP_MARK_A, uint32_t(fixed(100)));
     hm.put8(SB_BODY_COLOUR, 3);
-    ASSERT_TRUE(call_row(SEG, StackCall{}, regs(TIPO)).done());
+    ASSERT_TRUE(call_row(AB_CHAIN_STATE_SEGMENT, StackCall{}, regs(TIPO)).done());
     EXPECT_EQ(live(10, 1, 0x18098C).size(), 1u);
 }
 
@@ -589,7 +589,7 @@ TEST_F(ArmedChain, TheTipRestartsItsAnimationAsTheChainStartsOut) {
         hm.put16(TIPO + 62, 3);
         hm.poke_rom16(0x1C5F00, 20);
         hm.poke_rom32(0x1C5F02, TILE_FRAME);
-        ASSERT_TRUE(run(SEG, TIPO).done());
+        ASSERT_TRUE(run(AB_CHAIN_STATE_SEGMENT, TIPO).done());
         EXPECT_EQ(obj(TIPO).anim_timer(), k.restarts ? 6 : 2);
     }
 }
@@ -608,7 +608,7 @@ protected:
         put_anim_list(hm, LIST_B + 2, {{2, TILE_FRAME}, {-1, 0}});
         // Row n: {dx, dy, attribute, list, other list, the other list's end}.
         for (uint32_t n = 0; n < 6; n++) {
-            const uint32_t r = CROWN_ROWS + 18 * n;
+            const uint32_t r = AB_CROWN_PIECE_ROWS + 18 * n;
             hm.poke_rom16(r, uint16_t(-20 + int(n)));
             hm.poke_rom16(r + 2, uint16_t(30 + n));
             hm.poke_rom16(r + 4, uint16_t(0x0100 + n));
@@ -618,8 +618,8 @@ protected:
         }
     }
     void piece(uint8_t n, int16_t timer, uint32_t cursor = LIST_A + 2) {
-        put_obj(hm, 3, 20, with<uint8_t>(GameObj{}.handler(CROWN).parent(CTRL).frame(TILE_FRAME).rel_x(int16_t(-20 + n))
-                                             .rel_y(int16_t(30 + n)).param(CROWN_ROWS + 18 * n + 10).anim_list(cursor)
+        put_obj(hm, 3, 20, with<uint8_t>(GameObj{}.handler(AB_CROWN_STATE_PIECE).parent(CTRL).frame(TILE_FRAME).rel_x(int16_t(-20 + n))
+                                             .rel_y(int16_t(30 + n)).param(AB_CROWN_PIECE_ROWS + 18 * n + 10).anim_list(cursor)
                                              .anim_timer(timer).anim_type(0).hit_by(0).colour(0).world_x(0).world_y(0), 34, n));
     }
 };
@@ -633,12 +633,12 @@ TEST_F(ArmedCrown, APieceStartsFromItsRow) {
         const RowResult r = call_row(CROWN_START, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(PIECE);
-        EXPECT_EQ(p.handler(), CROWN);
+        EXPECT_EQ(p.handler(), AB_CROWN_STATE_PIECE);
         EXPECT_EQ(p.player_index(), n);
         EXPECT_EQ(p.rel_x(), -20 + n);
         EXPECT_EQ(p.rel_y(), 30 + n);
         EXPECT_EQ(p.anim_type(), 8);
-        EXPECT_EQ(p.param(), CROWN_ROWS + 18 * n + 10);
+        EXPECT_EQ(p.param(), AB_CROWN_PIECE_ROWS + 18 * n + 10);
         EXPECT_EQ(p.target(), 0xFFFFFFFFu);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = 8;
@@ -683,7 +683,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         piece(k.n, k.timer, k.cursor);
         hm.put8(AB_CROWN_PICK, k.pick);
         hm.put8(AB_CROWN_PICK + 1, 0x5A);
-        ASSERT_TRUE(run(CROWN, PIECE).done());
+        ASSERT_TRUE(run(AB_CROWN_STATE_PIECE, PIECE).done());
         EXPECT_EQ(obj(PIECE).world_x(), fixed(CTRL_X - 20 + k.n));
         EXPECT_EQ(obj(PIECE).world_pixel_y(), CTRL_Y + 30 + k.n);
         EXPECT_EQ(obj(PIECE).pixel_x(), CTRL_X - 20 + k.n - 8);
@@ -695,7 +695,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
             EXPECT_EQ(obj(shots[0]).param(), 30u);
         }
         EXPECT_EQ(hm.ram16(AB_CROWN_PICK), k.shot ? 0xFFFF : uint16_t(k.pick << 8 | 0x5A));
-        EXPECT_EQ(obj(PIECE).handler(), CROWN);
+        EXPECT_EQ(obj(PIECE).handler(), AB_CROWN_STATE_PIECE);
     }
     // With group 9 full the shot goes into group 10.
     pool_all_free(hm);
@@ -703,7 +703,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
     obj_set_free(hm, 3, 20, false);
     piece(3, 5, LIST_END);
     hm.put8(AB_CROWN_PICK, 3);
-    ASSERT_TRUE(run(CROWN, PIECE).done());
+    ASSERT_TRUE(run(AB_CROWN_STATE_PIECE, PIECE).done());
     const std::vector<uint32_t> shots = live(10, 1, 0x183DBA);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(obj(shots[0]).param(), 30u);
@@ -713,7 +713,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
     obj_set_free(hm, 3, 20, false);
     piece(3, -1, LIST_A + 2);
     hm.put8(AB_CROWN_PICK, 3);
-    EXPECT_TRUE(declined_clean(run(CROWN, PIECE)));
+    EXPECT_TRUE(declined_clean(run(AB_CROWN_STATE_PIECE, PIECE)));
 }
 
 // 8 on the frame after showing 6, 6 on a hit, the boss's colour otherwise.
@@ -732,7 +732,7 @@ TEST_F(ArmedCrown, APieceFlashesOnAHit) {
         hm.put8(AB_CROWN_PICK, 0xFF);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = regs(PIECE);
-        const RowResult r = call_row(CROWN, StackCall{}, in);
+        const RowResult r = call_row(AB_CROWN_STATE_PIECE, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(PIECE).colour(), k.after);
         EXPECT_EQ(obj(PIECE).hit_by(), 0);
@@ -746,13 +746,13 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
     obj_set_free(hm, 3, 20, false);
     piece(2, 5);
     hm.put16(SB_PHASE, 0xFFFF);
-    ASSERT_TRUE(run(CROWN, PIECE).done());
+    ASSERT_TRUE(run(AB_CROWN_STATE_PIECE, PIECE).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 20));
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>({TILE}));
     for (const uint16_t type : {uint16_t(3), uint16_t(11), uint16_t(13), uint16_t(17)}) {
         piece(2, 5);
         hm.put16(PIECE + 64, type);
-        EXPECT_TRUE(declined_clean(run(CROWN, PIECE))) << type;
+        EXPECT_TRUE(declined_clean(run(AB_CROWN_STATE_PIECE, PIECE))) << type;
     }
     // Type 16 still runs: the arc's frame for heading 0.
     constexpr uint32_t ARC = 0x1C6400;
@@ -763,7 +763,7 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
     piece(2, 5, ARC);
     hm.put32(PIECE + OBJ_FRAME, 0x1C0000);
     hm.put16(PIECE + 64, 16);
-    ASSERT_TRUE(run(CROWN, PIECE).done());
+    ASSERT_TRUE(run(AB_CROWN_STATE_PIECE, PIECE).done());
     EXPECT_EQ(obj(PIECE).frame(), TILE_FRAME);
     // A type the service ticks by its whole word: type 8's records carry an
     // attribute, so the next one lies 8 bytes on and sets the flip byte.
@@ -774,7 +774,7 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
     piece(2, 0, ATTR_LIST);
     hm.put16(SB_PHASE, 0);
     hm.put16(PIECE + 64, 8);
-    ASSERT_TRUE(run(CROWN, PIECE).done());
+    ASSERT_TRUE(run(AB_CROWN_STATE_PIECE, PIECE).done());
     EXPECT_EQ(obj(PIECE).anim_list(), ATTR_LIST + 8);
     EXPECT_EQ(hm.ram8(PIECE + 28), 0x22);
     // A frame too large to draw.
@@ -783,7 +783,7 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
     put_anim_list(hm, 0x1C0100, {{12, 0x1C0000}, {-1, 0}});
     piece(2, 5, 0x1C0100);
     hm.put32(PIECE + OBJ_FRAME, 0x1C0000);
-    EXPECT_TRUE(declined_clean(run(CROWN, PIECE)));
+    EXPECT_TRUE(declined_clean(run(AB_CROWN_STATE_PIECE, PIECE)));
 }
 
 // The shot goes to groups 9-10 only; with both full the pick is handed back all the same.
@@ -794,7 +794,7 @@ TEST_F(ArmedCrown, AFullShotGroupStillEndsThePick) {
     fill_group(10);
     piece(3, 5, LIST_END);
     hm.put8(AB_CROWN_PICK, 3);
-    ASSERT_TRUE(run(CROWN, PIECE).done());
+    ASSERT_TRUE(run(AB_CROWN_STATE_PIECE, PIECE).done());
     EXPECT_TRUE(group_empty(11));
     EXPECT_EQ(hm.ram16(AB_CROWN_PICK), 0xFFFF);
 }

@@ -22,7 +22,6 @@ using namespace tq_test;
 
 constexpr uint32_t PIECE_A = 0x12001C, WRECK_A = 0x120114, FLYING = 0x120174, LOAD_A = 0x1201E0;
 constexpr uint32_t PIECE_B = 0x12031A, WRECK_B = 0x1203C0, FALLING = 0x1203FE, LOAD_AT = 0x12048C;
-constexpr uint32_t DRIFT = 0x120466;
 
 // Kind-A data block: the records of poses 1-4, then an animation of two
 // records; each record's frame, wreck and fire point differ.
@@ -621,9 +620,9 @@ TEST_F(Armour, AFallingWreckIsKeptAtY231AndFreedAt232) {
 TEST_F(Armour, TheFallingWrecksDriftIsItsTableEntryInPixelsAFrame) {
     for (const int16_t index : {-1, 0, 3}) {
         SCOPED_TRACE(index);
-        hm.poke_rom16(DRIFT - 2, uint16_t(-5));
-        hm.poke_rom16(DRIFT, 7);
-        hm.poke_rom16(DRIFT + 6, uint16_t(-2));
+        hm.poke_rom16(PIECES_ROM_DRIFT - 2, uint16_t(-5));
+        hm.poke_rom16(PIECES_ROM_DRIFT, 7);
+        hm.poke_rom16(PIECES_ROM_DRIFT + 6, uint16_t(-2));
         const int16_t drift = index == -1 ? -5 : index == 0 ? 7 : -2;
         // Heading 64 moves x by speed x cosine(64), 0 in the fabricated table only if that entry is 0.
         put_obj(hm, 4, 5, GameObj{}.handler(FALLING).parent(HEAD).frame(frame(1)).speed(-1).x(fix(150) + 0x77).y(fix(200)));

@@ -5,6 +5,7 @@
 // frames; the gun on arm A with its fan, and the place holders.
 #include <vector>
 
+#include "game/bosses/scripted/fn_19853C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/list_script.h"
@@ -18,11 +19,10 @@ using namespace tq_arms_boss;
 
 constexpr uint32_t ARM = obj_addr(3, 3);
 constexpr uint32_t SHOT = obj_addr(7, 0);
-constexpr uint32_t A_SETUP = 0x19853C, A_FIRST = 0x198584, A_SECOND = 0x1985F6;
-constexpr uint32_t B_SETUP = 0x1987E0, B_SECOND = 0x198864, B_WAIT = 0x1988F2, RUNNING = 0x198904;
-constexpr uint32_t HOLDER = 0x19A1A0, HOLDER_WAIT = 0x19A1B0, GUN_SETUP = 0x19A1C4, GUN = 0x19A1E6;
+constexpr uint32_t A_SETUP = 0x19853C;
+constexpr uint32_t B_SETUP = 0x1987E0, B_WAIT = 0x1988F2, RUNNING = 0x198904;
+constexpr uint32_t HOLDER_WAIT = 0x19A1B0, GUN = 0x19A1E6;
 
-constexpr uint32_t PICK = 0x198C62, TARGET_FROM_CORE = 0x198C84, RETURN_HOME = 0x198CAA;
 // Not an arm operation: only the frames count.
 
 // The arms' records: first scripts E20 and E24, second E2 and E6, the
@@ -30,7 +30,7 @@ constexpr uint32_t PICK = 0x198C62, TARGET_FROM_CORE = 0x198C84, RETURN_HOME = 0
 constexpr uint32_t A_PICKS[4] = {arm_entry(40), arm_entry(44), arm_entry(48), arm_entry(52)};
 constexpr uint32_t B_PICKS[4] = {arm_entry(30), arm_entry(33), arm_entry(36), arm_entry(56)};
 
-constexpr uint32_t RET_STEP = 0x198976, RET_HOME = 0x198CC0;
+constexpr uint32_t RET_STEP = 0x198976;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
@@ -66,9 +66,9 @@ protected:
 // (the first parts after one frame unless the core is on line 0).
 TEST_F(ArmsBossArms, TheSetUpStatesSpawnTheirSetsAndMoveOn) {
     using Spawns = std::vector<std::pair<uint32_t, uint32_t>>;
-    const Spawns a_first = {{HOLDER, 0}, {STATE_PART, 0x19BA3A}, {STATE_PART, 0x19BA9A}};
+    const Spawns a_first = {{ARMS_ARM_PLACE_HOLDER, 0}, {STATE_PART, 0x19BA3A}, {STATE_PART, 0x19BA9A}};
     const Spawns a_second = {{STATE_PART, 0x19BA6A}, {STATE_PART, 0x19BA5A}, {STATE_PART, 0x19BA2A}, {STATE_PART, 0x19B9CA},
-                             {HOLDER, 0},      {HOLDER, 0},      {HOLDER, 0},      {GUN_SETUP, 0},
+                             {ARMS_ARM_PLACE_HOLDER, 0},      {ARMS_ARM_PLACE_HOLDER, 0},      {ARMS_ARM_PLACE_HOLDER, 0},      {ARMS_ARM_GUN, 0},
                              {STATE_PART, 0x19B9AA}, {STATE_PART, 0x19BAAA}, {STATE_PART, 0x19BABA}, {STATE_PART, 0x19B9DA},
                              {STATE_PART, 0x19BA7A}, {STATE_PART, 0x19B9FA}, {STATE_PART, 0x19B9EA}, {0x17AAEE, 0x19BA8A}};
     const Spawns b_first = {{STATE_PART, 0x19BA0A}, {STATE_PART, 0x19BA1A}};
@@ -82,12 +82,12 @@ TEST_F(ArmsBossArms, TheSetUpStatesSpawnTheirSetsAndMoveOn) {
         int index;                                        // -1: not a set-up that clears
         uint16_t timer;
     } cases[] = {
-        {A_SETUP, 90, A_FIRST, {}, {}, 3, 1},
-        {A_SETUP, 0, A_SECOND, a_first, {{ARM_A_PART_1, 1}}, 3, 1},
-        {A_FIRST, 90, A_SECOND, a_first, {{ARM_A_PART_1, 1}}, -1, 1},
-        {A_SECOND, 90, RUNNING, a_second, {{ARM_A_PART_3, 0}, {ARM_A_PART_2, 1}}, -1, 0},
-        {B_SETUP, 90, B_SECOND, b_first, {}, 4, 1},
-        {B_SECOND, 90, B_WAIT, b_second, {}, -1, 1},
+        {A_SETUP, 90, ARMS_ARM_A_FIRST_SET, {}, {}, 3, 1},
+        {A_SETUP, 0, ARMS_ARM_A_SECOND_SET, a_first, {{ARM_A_PART_1, 1}}, 3, 1},
+        {ARMS_ARM_A_FIRST_SET, 90, ARMS_ARM_A_SECOND_SET, a_first, {{ARM_A_PART_1, 1}}, -1, 1},
+        {ARMS_ARM_A_SECOND_SET, 90, RUNNING, a_second, {{ARM_A_PART_3, 0}, {ARM_A_PART_2, 1}}, -1, 0},
+        {B_SETUP, 90, ARMS_ARM_B_SECOND_SET, b_first, {}, 4, 1},
+        {ARMS_ARM_B_SECOND_SET, 90, B_WAIT, b_second, {}, -1, 1},
         {B_WAIT, 90, RUNNING, {}, {}, -1, 0},
     };
     for (const Case& k : cases) {
@@ -156,7 +156,7 @@ TEST_F(ArmsBossArms, TheSetUpStatesSpawnTheirSetsAndMoveOn) {
 }
 
 TEST_F(ArmsBossArms, EverySetUpStateWaitsOutItsGate) {
-    for (const uint32_t state : {A_SETUP, A_FIRST, A_SECOND, B_SETUP, B_SECOND, B_WAIT}) {
+    for (const uint32_t state : {A_SETUP, ARMS_ARM_A_FIRST_SET, ARMS_ARM_A_SECOND_SET, B_SETUP, ARMS_ARM_B_SECOND_SET, B_WAIT}) {
         SCOPED_TRACE(hex(state));
         scene();
         put_obj(hm, 3, 3, GameObj{}.handler(0x123456).parent(CORE).timer(2));
@@ -240,7 +240,7 @@ TEST_F(ArmsBossArms, APickThatNeverEndsTheFrameDeclines) {
     for (const uint16_t frames : {uint16_t(0), uint16_t(2)}) {
         SCOPED_TRACE(frames);
         scene();
-        ListScript(hm, A_PICKS[3]).op(PICK, frames).op(PICK, 0);
+        ListScript(hm, A_PICKS[3]).op(ARMS_ARM_OP_PICK_SCRIPT, frames).op(ARMS_ARM_OP_PICK_SCRIPT, 0);
         hm.put16(ARM_SCRIPT_PICK, 0x0003);
         arm(ARM_A_RECORD, 4, -3, A_PICKS[3] + 10, 0);
         attack(true);
@@ -397,8 +397,8 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
         .op(SCRIPT_OP_SET_SPEED, 0, 0x0200)
         .op(SCRIPT_OP_SET_ANGLE, 0, 0, 0x4000)
         .op(SCRIPT_OP_TURN, 3)
-        .op(PICK, 0);
-    ListScript(hm, A_PICKS[3]).op(SCRIPT_OP_WAIT, 2).op(RETURN_HOME, ListScript::FOREVER, 0, 0x00FF).end();
+        .op(ARMS_ARM_OP_PICK_SCRIPT, 0);
+    ListScript(hm, A_PICKS[3]).op(SCRIPT_OP_WAIT, 2).op(ARMS_ARM_OP_RETURN_HOME, ListScript::FOREVER, 0, 0x00FF).end();
     arm(ARM_A_RECORD, 0, 0, SCRIPT_ENDED);
     hm.put16(ARM_SCRIPT_PICK, 0x7FF7);  // the low two bits pick
     struct Frame {
@@ -444,7 +444,7 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
             // operation's call to the steering.
             const native_regs_t e = entry_regs();
             EXPECT_EQ(below_entry_a7(hm, StackCall{}, 32),
-                      nested_long_args({low(e.d[1], uint16_t(-6)), 2, low(e.d[3], 6), ARM, LIST_RET_HOME_ATAN, RET_HOME,
+                      nested_long_args({low(e.d[1], uint16_t(-6)), 2, low(e.d[3], 6), ARM, LIST_RET_HOME_ATAN, ARMS_ARM_RET_RETURN_HOME,
                                         LIST_RET_OPERATION, RET_STEP}));
             EXPECT_EQ(hm.ram8(ARM + 32), 192);
         }
@@ -456,7 +456,7 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
 // the entry.
 TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
     ListScript(hm, arm_entry(10))
-        .op(TARGET_FROM_CORE, 0, 30, uint16_t(-40))
+        .op(ARMS_ARM_OP_TARGET_FROM_CORE, 0, 30, uint16_t(-40))
         .op(SCRIPT_OP_SET_SPEED, 0, 0x0300)
         .op(SCRIPT_OP_HOME_FIXED, ListScript::FOREVER, 0x10, 0x20E0);
     arm(ARM_A_RECORD, 0, 0, arm_entry(10), 0);
@@ -501,7 +501,7 @@ TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
 // Within reach of home the arm does not move and its offsets become exactly
 // zero, fractions of a pixel or not; the turn moves by speed and heading.
 TEST_F(ArmsBossArms, ReturningHomeWithinReachSnapsTheOffsets) {
-    ListScript(hm, arm_entry(12)).op(RETURN_HOME, ListScript::FOREVER, 0x40, 0x00FF).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER);
+    ListScript(hm, arm_entry(12)).op(ARMS_ARM_OP_RETURN_HOME, ListScript::FOREVER, 0x40, 0x00FF).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER);
     arm(ARM_A_RECORD, 3, -3, arm_entry(12));
     attack(true);
     hm.put16(ARM + 66, 0x0380);
@@ -531,8 +531,8 @@ TEST_F(ArmsBossArms, ReturningHomeWithinReachSnapsTheOffsets) {
 // ---- the gun and the place holders -----------------------------------------------------------
 
 TEST_F(ArmsBossArms, TheGunStartsClearedOnItsFrameAndOffset) {
-    put_obj(hm, 3, 10, GameObj{}.handler(GUN_SETUP).parent(ARM).rel_x(3).speed(5).world_x(fixed(9, 9)).aux(1));
-    const RowResult r = call(GUN_SETUP, obj_addr(3, 10));
+    put_obj(hm, 3, 10, GameObj{}.handler(ARMS_ARM_GUN).parent(ARM).rel_x(3).speed(5).world_x(fixed(9, 9)).aux(1));
+    const RowResult r = call(ARMS_ARM_GUN, obj_addr(3, 10));
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, after(obj_addr(3, 10))));
     const GameObj g = obj(obj_addr(3, 10));
@@ -626,8 +626,8 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
 
 TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
     constexpr uint32_t H = obj_addr(4, 2);
-    put_obj(hm, 4, 2, GameObj{}.handler(HOLDER).timer(77));
-    ASSERT_TRUE(call(HOLDER, H).done());
+    put_obj(hm, 4, 2, GameObj{}.handler(ARMS_ARM_PLACE_HOLDER).timer(77));
+    ASSERT_TRUE(call(ARMS_ARM_PLACE_HOLDER, H).done());
     EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
     EXPECT_EQ(obj(H).timer(), 10);
 

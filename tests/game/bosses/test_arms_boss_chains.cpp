@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/bosses/scripted/fn_198CD2.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/nested_call.h"
@@ -21,15 +22,14 @@ using namespace tq_arms_boss;
 constexpr uint32_t ARM_A = obj_addr(3, 0), ARM_B = obj_addr(3, 1);
 constexpr uint32_t CHAIN = obj_addr(3, 5);
 
-constexpr uint32_t SETUP_1 = 0x198CD2, CHAIN_1 = 0x198CEC, SETUP_2 = 0x19B646, CHAIN_2 = 0x19B65A;
-constexpr uint32_t SCRIPT_1 = 0x198DA2, PICKS_1 = 0x198DDE, SCRIPT_2 = 0x19B74C, LISTS_2 = 0x19B76A;
+constexpr uint32_t SETUP_1 = 0x198CD2, SETUP_2 = 0x19B646;
 constexpr uint32_t RECORD_1 = 0x19B72C, RECORD_2 = 0x19B73C;
 
 constexpr uint16_t HOLD = 0x8000;
 
 // The calls whose return addresses outlast the call: the other calls' are
 // written over by the ones that follow them.
-constexpr uint32_t RET_DRAW_1 = 0x198D94, RET_SHOW = 0x19B712, RET_DRAW_2 = 0x19B71E;
+constexpr uint32_t RET_SHOW = 0x19B712;
 
 // Chain 1's four direction tables (type 9: 16 records of {frame, attribute}),
 // one tile frame per record whose tile tells table and direction apart.
@@ -50,7 +50,7 @@ class ArmsBossChains : public ArmsBossTest {
 protected:
     ArmsBossChains() {
         for (uint32_t t = 0; t < 4; t++) {
-            hm.poke_rom32(PICKS_1 + 4 * t, TABLES_1 + 0x100 * t);
+            hm.poke_rom32(ARMS_CHAIN1_FRAMES + 4 * t, TABLES_1 + 0x100 * t);
             for (uint32_t s = 0; s < 16; s++) {
                 const uint32_t frame = FRAMES_1 + 8 * (16 * t + s);
                 put_tile_frame(hm, frame, tile_1(t, s));
@@ -59,7 +59,7 @@ protected:
             }
         }
         for (uint32_t t = 0; t < 3; t++) {
-            hm.poke_rom32(LISTS_2 + 4 * t, TABLES_2 + 0x100 * t);
+            hm.poke_rom32(ARMS_CHAIN2_FRAMES + 4 * t, TABLES_2 + 0x100 * t);
             for (uint32_t s = 0; s < 17; s++) {
                 put_grid_frame(hm, frame_2(t, s), 2, 3, tile_2(t, s));
                 hm.poke_rom32(TABLES_2 + 0x100 * t + 6 * s, frame_2(t, s));
@@ -131,7 +131,7 @@ TEST_F(ArmsBossChains, TheSetUpsClearTheChainAndGiveItsAnimation) {
         uint32_t row, next;
         uint16_t type;
         uint8_t colour;
-    } cases[] = {{SETUP_1, CHAIN_1, 9, 176}, {SETUP_2, CHAIN_2, 16, 0}};
+    } cases[] = {{SETUP_1, ARMS_CHAIN1, 9, 176}, {SETUP_2, ARMS_CHAIN2, 16, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         GameObj o = GameObj{}.handler(k.row).param(RECORD_2).colour(0x5A).anim_type(3);
@@ -158,10 +158,10 @@ TEST_F(ArmsBossChains, TheSetUpsClearTheChainAndGiveItsAnimation) {
 }
 
 TEST_F(ArmsBossChains, BothChainsLeaveWhenTheFightIsOver) {
-    for (const uint32_t row : {CHAIN_1, CHAIN_2}) {
+    for (const uint32_t row : {ARMS_CHAIN1, ARMS_CHAIN2}) {
         SCOPED_TRACE(hex(row));
         scene_with_parts();
-        chain(row == CHAIN_1 ? 9 : 16, RECORD_1);
+        chain(row == ARMS_CHAIN1 ? 9 : 16, RECORD_1);
         chain_1_on(true);
         hm.put8(ARMS_BYTE, 0xFF);
         hm.put16(SB_PHASE, uint16_t(SB_PHASE_END));
@@ -179,19 +179,19 @@ TEST_F(ArmsBossChains, BothChainsLeaveWhenTheFightIsOver) {
 TEST_F(ArmsBossChains, ChainOneWaitsForItsBitAndKnowsOnlyItsAnimation) {
     chain(9);
     chain_1_on(false);
-    RowResult r = call(CHAIN_1, CHAIN);
+    RowResult r = call(ARMS_CHAIN1, CHAIN);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, after(CHAIN)));
     EXPECT_TRUE(writes_only(r, {{CHAIN, CHAIN + 3}}));
-    EXPECT_EQ(obj(CHAIN).handler(), CHAIN_1);
+    EXPECT_EQ(obj(CHAIN).handler(), ARMS_CHAIN1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
 
     for (const uint16_t type : {0, 8, 16, 0x0109}) {
         SCOPED_TRACE(type);
-        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x03E0, 0).op(SCRIPT_OP_HOME_TURNING, HOLD).end();
+        ListScript(hm, ARMS_CHAIN1_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x03E0, 0).op(SCRIPT_OP_HOME_TURNING, HOLD).end();
         chain(type);
         chain_1_on(true);
-        EXPECT_TRUE(declined_clean(call(CHAIN_1, CHAIN)));
+        EXPECT_TRUE(declined_clean(call(ARMS_CHAIN1, CHAIN)));
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ArmsBossChains, ChainOneWaitsForItsBitAndKnowsOnlyItsAnimation) {
 // reaches 0x40CBA9 from b = 8 on. Shown, the chain runs from its start
 // part to the end part its record names.
 TEST_F(ArmsBossChains, ChainTwoIsDrawnWhileItsBitIsSet) {
-    ListScript(hm, SCRIPT_2).op(SCRIPT_OP_SET_SPEED, 0, 0x8000).op(SCRIPT_OP_HOME_FIXED, 0).end();
+    ListScript(hm, ARMS_CHAIN2_SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x8000).op(SCRIPT_OP_HOME_FIXED, 0).end();
     struct Case {
         uint32_t rec, b;
         uint16_t bit;  // in the word at 0x40CBA8
@@ -219,10 +219,10 @@ TEST_F(ArmsBossChains, ChainTwoIsDrawnWhileItsBitIsSet) {
             scene_with_parts();
             chain(16, k.rec);
             hm.put16(ARMS_BYTE, shown ? k.bit : uint16_t(~k.bit));
-            const RowResult r = call(CHAIN_2, CHAIN);
+            const RowResult r = call(ARMS_CHAIN2, CHAIN);
             ASSERT_TRUE(r.done());
             const GameObj c = obj(CHAIN);
-            EXPECT_EQ(c.handler(), CHAIN_2);
+            EXPECT_EQ(c.handler(), ARMS_CHAIN2);
             if (!shown) {
                 native_regs_t want = after(CHAIN);
                 want.d[0] = k.b;
@@ -258,7 +258,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
     } cases[] = {{SCRIPT_OP_HOME_TURNING, 0x3800}, {SCRIPT_OP_HOME_TURNING, 0x4800}, {SCRIPT_OP_HOME_TURNING, 0x4000}, {0x17921A, 0x3800}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.op) << " " << hex(k.heading));
-        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x03E0, k.heading).op(k.op, HOLD, 0, 0x0800).end();
+        ListScript(hm, ARMS_CHAIN1_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x03E0, k.heading).op(k.op, HOLD, 0, 0x0800).end();
         scene_with_parts();
         chain(9);
         chain_1_on(true);
@@ -268,7 +268,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
             SCOPED_TRACE(frame);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             hm.put32(SB_RNG2_SEED, 0x31415926);
-            const RowResult r = call(CHAIN_1, CHAIN);
+            const RowResult r = call(ARMS_CHAIN1, CHAIN);
             ASSERT_TRUE(r.done());
             std::vector<SpriteDrawn> want;
             for (int i = 1; i <= 11; i++)
@@ -276,7 +276,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
             EXPECT_EQ(drawn_sprites(hm), want);
 
             const GameObj c = obj(CHAIN);
-            EXPECT_EQ(c.handler(), CHAIN_1);
+            EXPECT_EQ(c.handler(), ARMS_CHAIN1);
             EXPECT_EQ(c.angle(), 0x4000);
             EXPECT_EQ(c.speed(), 0x03E0);
             EXPECT_EQ(c.world_x(), fixed(130, 0x1234));
@@ -297,7 +297,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
             want_regs.a[1] = SPRITE_FIRST + 11 * 16;
             EXPECT_TRUE(same_regs(r.regs, want_regs));
             EXPECT_EQ(stack_below(28),
-                      nested_long_args({0x00040004, 3, low(e.d[3], 4), CHAIN, 0x00040000, 3, RET_DRAW_1}));
+                      nested_long_args({0x00040004, 3, low(e.d[3], 4), CHAIN, 0x00040000, 3, ARMS_CHAIN_RET_DRAW1}));
         }
     }
 }
@@ -312,11 +312,11 @@ TEST_F(ArmsBossChains, ChainOneTurnsTheShortWayRoundTowardTheEnd) {
     } cases[] = {{0xC000, 0xB800}, {0xC100, 0xC900}, {0xBF00, 0xB700}, {0x4100, 0x3900}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
-        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x0100, k.heading).op(SCRIPT_OP_HOME_TURNING, 1, 0x0040, 0x0800).end();
+        ListScript(hm, ARMS_CHAIN1_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x0100, k.heading).op(SCRIPT_OP_HOME_TURNING, 1, 0x0040, 0x0800).end();
         scene_with_parts();
         chain(9);
         chain_1_on(true);
-        ASSERT_TRUE(call(CHAIN_1, CHAIN).done());
+        ASSERT_TRUE(call(ARMS_CHAIN1, CHAIN).done());
         EXPECT_EQ(obj(CHAIN).angle(), k.after);
         EXPECT_EQ(obj(CHAIN).speed(), 0x0140);
         EXPECT_EQ(obj(CHAIN).script(), SCRIPT_ENDED);
@@ -328,14 +328,14 @@ TEST_F(ArmsBossChains, ChainOneTurnsTheShortWayRoundTowardTheEnd) {
 // operand's low byte; 16 pixels a link with a reach of 16 make a chain of
 // two links. The spread is drawn before the link's frame.
 TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
-    ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x1000, 0x00AA).op(SCRIPT_OP_HOME_SPREAD, HOLD, 0x0018, 0x1207).end();
+    ListScript(hm, ARMS_CHAIN1_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x1000, 0x00AA).op(SCRIPT_OP_HOME_SPREAD, HOLD, 0x0018, 0x1207).end();
     hm.put32(ARM_B + 80, fixed(138, 0x9999));
     hm.put32(ARM_B + 84, fixed(55, 0x7777));
     chain(9);
     chain_1_on(true);
     const std::vector<int16_t> d = draws_of({{7, true}, {3, false}, {3, false}});
     const uint8_t angle = uint8_t(Obj_Atan2(&ctx, 20, 5) + uint32_t(d[0]));
-    const RowResult r = call(CHAIN_1, CHAIN);
+    const RowResult r = call(ARMS_CHAIN1, CHAIN);
     ASSERT_TRUE(r.done());
 
     const int32_t x = fixed(130, 0x1234) + step_of(64, angle + 64u), y = fixed(52, 0x5678) + step_of(64, angle);
@@ -356,7 +356,7 @@ TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
     const uint32_t d1_move = uint32_t(step_of(64, angle)) & 0xFFFF0000u;
     const int16_t dy2 = int16_t(57 - (y >> 16));
     EXPECT_EQ(stack_below(28), nested_long_args({low(e.d[1], 5), 16, low(e.d[1], 5), 0x18, d1_move | uint16_t(dy2), 16,
-                                                 RET_DRAW_1}));
+                                                 ARMS_CHAIN_RET_DRAW1}));
     EXPECT_EQ(r.regs.d[2], 16u);
 }
 
@@ -378,14 +378,14 @@ TEST_F(ArmsBossChains, AChainOfOneLinkStaysAtTheHead) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.speed) << " " << k.end_dx << "," << k.end_dy);
-        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, k.speed, 0x2000).op(SCRIPT_OP_HOME_TURNING, HOLD, 0x0100, 0x0800).end();
+        ListScript(hm, ARMS_CHAIN1_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, k.speed, 0x2000).op(SCRIPT_OP_HOME_TURNING, HOLD, 0x0100, 0x0800).end();
         scene_with_parts();
         hm.put16(ARM_B + 80, uint16_t(118 + k.end_dx));
         hm.put16(ARM_B + 84, uint16_t(50 + k.end_dy));
         chain(9);
         chain_1_on(true);
         const int16_t pick = draws_of({{3, false}})[0];
-        const RowResult r = call(CHAIN_1, CHAIN);
+        const RowResult r = call(ARMS_CHAIN1, CHAIN);
         ASSERT_TRUE(r.done());
         const std::vector<SpriteDrawn> want = {{tile_1(uint32_t(pick), 2), 122, 44, 0}};
         EXPECT_EQ(drawn_sprites(hm), want);
@@ -411,13 +411,13 @@ TEST_F(ArmsBossChains, AChainStopsAtItsBoundOfLinks) {
     } cases[] = {{0x03E0, 4 * 255, false}, {0x03E0, 4 * 256, true}, {0x0000, 40, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.speed) << " " << k.dx);
-        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, k.speed, 0).op(SCRIPT_OP_HOME_TURNING, HOLD).end();
+        ListScript(hm, ARMS_CHAIN1_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, k.speed, 0).op(SCRIPT_OP_HOME_TURNING, HOLD).end();
         scene_with_parts();
         hm.put16(ARM_B + 80, uint16_t(118 + k.dx));
         hm.put16(ARM_B + 84, 50);
         chain(9);
         chain_1_on(true);
-        const RowResult r = call(CHAIN_1, CHAIN);
+        const RowResult r = call(ARMS_CHAIN1, CHAIN);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -436,7 +436,7 @@ TEST_F(ArmsBossChains, AChainStopsAtItsBoundOfLinks) {
 // table of the game frame modulo 3, turned by the heading) only when the
 // generator gives 0; the whole path is walked either way, one draw a link.
 TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
-    ListScript(hm, SCRIPT_2).op(SCRIPT_OP_SET_SPEED, 0, 0x03E0).op(SCRIPT_OP_HOME_FIXED, HOLD, 0x0000, 0x40C0).end();
+    ListScript(hm, ARMS_CHAIN2_SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x03E0).op(SCRIPT_OP_HOME_FIXED, HOLD, 0x0000, 0x40C0).end();
     enum class Shown { some, none, last };
     for (const Shown which : {Shown::some, Shown::none, Shown::last}) {
         SCOPED_TRACE(int(which));
@@ -459,7 +459,7 @@ TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
         chain(16, RECORD_1);
         hm.put8(ARMS_BYTE, 0x04);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = call(CHAIN_2, CHAIN);
+        const RowResult r = call(ARMS_CHAIN2, CHAIN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(SB_RNG2_SEED), seed_after);
 
@@ -475,7 +475,7 @@ TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
         EXPECT_EQ(all.size(), 6 * want.size());
 
         const GameObj c = obj(CHAIN);
-        EXPECT_EQ(c.handler(), CHAIN_2);
+        EXPECT_EQ(c.handler(), ARMS_CHAIN2);
         EXPECT_EQ(c.world_x(), fixed(63, 0x1234));
         EXPECT_EQ(c.world_y(), fixed(136, 0x5678));
         EXPECT_EQ(c.target_x(), 65);
@@ -505,16 +505,16 @@ TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
         }
         EXPECT_TRUE(same_regs(r.regs, want_regs));
         EXPECT_EQ(stack_below(28), nested_long_args({high9 | 4, 3, low(e.d[3], 4), CHAIN, high10 | 0x10, 3,
-                                                     which == Shown::last ? RET_DRAW_2 : RET_SHOW}));
+                                                     which == Shown::last ? ARMS_CHAIN_RET_DRAW2 : RET_SHOW}));
     }
 
     // A path whose one step moves and runs out: the show call saves the
     // move's byte angle as D2, not the reach the angle call left there.
-    ListScript(hm, SCRIPT_2).op(SCRIPT_OP_SET_SPEED, 0, 0x03E0).op(SCRIPT_OP_HOME_FIXED, 1, 0x0000, 0x40C0).end();
+    ListScript(hm, ARMS_CHAIN2_SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x03E0).op(SCRIPT_OP_HOME_FIXED, 1, 0x0000, 0x40C0).end();
     chain(16, RECORD_1);
     hm.put8(ARMS_BYTE, 0x04);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(call(CHAIN_2, CHAIN).done());
+    ASSERT_TRUE(call(ARMS_CHAIN2, CHAIN).done());
     EXPECT_EQ(obj(CHAIN).world_y(), fixed(96 + 4, 0x5678));
     const std::vector<uint8_t> below = stack_below(8);
     EXPECT_EQ(std::vector<uint8_t>(below.begin(), below.begin() + 4), nested_long_args({0x40}));

@@ -5,6 +5,7 @@
 // list-script copy, and the burst itself.
 #include <vector>
 
+#include "game/bosses/scripted/fn_1980AE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_common.h"
@@ -20,18 +21,14 @@ using namespace tq_arms_boss;
 
 constexpr uint32_t O = CORE;
 constexpr uint32_t SHOT = obj_addr(7, 0);
-constexpr uint32_t START = 0x1980AE, CTL = 0x1982DE, END = 0x19832C, BURST = 0x1984C0;
+constexpr uint32_t START = 0x1980AE;
 constexpr uint32_t PARAMS = 0x198098, PHASES = 0x1C0000;
-constexpr uint32_t ENTRY_SCRIPT = 0x1990DC, BREAKDOWN_SCRIPT = 0x199B82;
 constexpr uint32_t SET_SCRIPTS = 0x1993A8;
 constexpr uint32_t LISTS[3] = {0x1993C8, 0x1993D8, 0x1993E8};
 constexpr uint32_t BURST_PARAMS = 0x19851C;
 constexpr uint32_t SCRIPT = 0x1C2000;  // the script a test walks
 constexpr uint32_t HOLDS = 0x1C3000;   // script n waits for ever at HOLDS + 0x20 n
 constexpr uint16_t ENDING = 7;         // the table's last script ends on its first frame
-constexpr uint32_t SPAWN_A = 0x199190, SPAWN_B = 0x1991B0;
-constexpr uint32_t CHASE = 0x199A20, CHASE_IN_BAND = 0x1995DE, MIDDLE = 0x19961E, PICK = 0x1996CE;
-constexpr uint32_t WAIT_ARMS = 0x1996DC, TARGET_LEFT = 0x199944, TARGET_RIGHT = 0x199968, TARGET_X = 0x199A0E;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
 
@@ -53,7 +50,7 @@ protected:
         for (uint32_t s = 0; s < 3; s++)
             for (uint32_t i = 0; i < 8; i++) hm.poke_rom16(LISTS[s] + 2 * i, LIST_WORDS[s][i]);
         ListScript(hm, ROM_DEFEAT_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
-        ListScript(hm, BREAKDOWN_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        ListScript(hm, ARMS_CORE_SCRIPT_BREAKDOWN).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     }
 
     // The core in `phase`, started, walking SCRIPT (a hold unless a test
@@ -63,7 +60,7 @@ protected:
         scene();
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
-        GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
+        GameObj o = GameObj{}.handler(ARMS_CORE_SELF).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER);
         o.aux(0).speed(0).velocity2(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
@@ -82,7 +79,7 @@ protected:
         hm.put32(O + 68, script.start());
         hm.put16(O + 72, frames);
     }
-    RowResult frame(uint32_t row = CTL) { return call(row, O); }
+    RowResult frame(uint32_t row = ARMS_CORE_SELF) { return call(row, O); }
     uint32_t score(uint32_t player) const { return hm.ram32(PLAYER_RECS[player] + 72); }
 };
 
@@ -119,7 +116,7 @@ TEST_F(ArmsBossCore, TheStartSetsUpTheBlockTheArmsAndTheParts) {
     EXPECT_TRUE(same_regs(r.regs, want));
 
     const GameObj o = obj(O);
-    EXPECT_EQ(o.handler(), CTL);
+    EXPECT_EQ(o.handler(), ARMS_CORE_SELF);
     EXPECT_EQ(o.world_pixel_x(), -100);
     EXPECT_EQ(o.world_pixel_y(), -100);
     EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), PHASES);
@@ -174,7 +171,7 @@ TEST_F(ArmsBossCore, TheStartKeepsFailedSpawnsOfTheArms) {
     EXPECT_EQ(hm.ram32(ARM_A_OBJ), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram32(ARM_B_OBJ), 0xFFFFFFFFu);
     EXPECT_TRUE(group_empty(5));
-    EXPECT_EQ(obj(O).handler(), CTL);
+    EXPECT_EQ(obj(O).handler(), ARMS_CORE_SELF);
 
     // With group 3 full the parts, arms and effects go into group 4.
     core(1);
@@ -198,10 +195,10 @@ TEST_F(ArmsBossCore, AFinishedBossSpawnsTheSceneEndAndFreesItselfAfterOneFrame) 
     want.d[0] = obj_addr(0, 0);
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(live(0, 1, 0x17AE0A), std::vector<uint32_t>{obj_addr(0, 0)});
-    EXPECT_EQ(obj(O).handler(), END);
+    EXPECT_EQ(obj(O).handler(), ARMS_CORE_STATE_END);
     EXPECT_EQ(obj(O).timer(), 1);
 
-    ASSERT_TRUE(frame(END).done());
+    ASSERT_TRUE(frame(ARMS_CORE_STATE_END).done());
     EXPECT_TRUE(obj_is_free(hm, 2, 0));
 }
 
@@ -220,12 +217,12 @@ TEST_F(ArmsBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
 
 TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     core(1, 0);
-    ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
+    ListScript(hm, ARMS_CORE_SCRIPT_ENTRY).op(SCRIPT_OP_WAIT, 2).end();
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).script(), ENTRY_SCRIPT);
+    EXPECT_EQ(obj(O).script(), ARMS_CORE_SCRIPT_ENTRY);
     EXPECT_EQ(obj(O).script_timer(), 1);
-    EXPECT_EQ(r.regs.a[1], ENTRY_SCRIPT);  // this boss's wait leaves A1 on its entry
+    EXPECT_EQ(r.regs.a[1], ARMS_CORE_SCRIPT_ENTRY);  // this boss's wait leaves A1 on its entry
     EXPECT_EQ(attack_bits(), bit(15));
     EXPECT_EQ(live(3, 2, 0x198F6E), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
@@ -233,12 +230,12 @@ TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     // With group 3 full the part goes into group 4.
     {
         core(1, 0);
-        ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
+        ListScript(hm, ARMS_CORE_SCRIPT_ENTRY).op(SCRIPT_OP_WAIT, 2).end();
         fill_group(3);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(live(4, 1, 0x198F6E), std::vector<uint32_t>{obj_addr(4, 0)});
         core(1, 0);
-        ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
+        ListScript(hm, ARMS_CORE_SCRIPT_ENTRY).op(SCRIPT_OP_WAIT, 2).end();
         ASSERT_TRUE(frame().done());
     }
 
@@ -335,13 +332,13 @@ TEST_F(ArmsBossCore, RunningOutOfHitPointsStartsTheBreakdownOnce) {
         EXPECT_EQ(score(1), k.score1);
         const bool started = k.phase_after != k.phase;
         EXPECT_EQ(attack_bits(), started ? 0x7901 : 0x7FFE);
-        EXPECT_EQ(obj(O).script(), started ? BREAKDOWN_SCRIPT : SCRIPT);
+        EXPECT_EQ(obj(O).script(), started ? ARMS_CORE_SCRIPT_BREAKDOWN : SCRIPT);
     }
 }
 
 TEST_F(ArmsBossCore, TheBreakdownLeadsToTheDefeatWithTheFocusOffset) {
     core(5, 0);
-    ListScript(hm, BREAKDOWN_SCRIPT).op(SCRIPT_OP_WAIT, 1).end();
+    ListScript(hm, ARMS_CORE_SCRIPT_BREAKDOWN).op(SCRIPT_OP_WAIT, 1).end();
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 0);
     EXPECT_EQ(block().flags(), 0);
@@ -466,7 +463,7 @@ TEST_F(ArmsBossCore, BothArmsHomeAgainThrowOneBurst) {
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(ARMS_BYTE), k.after);
-        EXPECT_EQ(live(5, 2, BURST).size(), k.burst ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, ARMS_CORE_STATE_BURST).size(), k.burst ? 1u : 0u);
         EXPECT_EQ(r.regs.d[0], k.d0);
         EXPECT_EQ(block().hp_mark_b(), k.hp < fixed(60) ? fixed(55) : fixed(60));
     }
@@ -476,7 +473,7 @@ TEST_F(ArmsBossCore, BothArmsHomeAgainThrowOneBurst) {
     fill_group(5);
     const RowResult spilled = frame();
     ASSERT_TRUE(spilled.done());
-    EXPECT_EQ(live(6, 1, BURST), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(live(6, 1, ARMS_CORE_STATE_BURST), std::vector<uint32_t>{obj_addr(6, 0)});
     EXPECT_EQ(spilled.regs.d[0], obj_addr(6, 0));
 }
 
@@ -508,7 +505,7 @@ TEST_F(ArmsBossCore, TheVelocityChaseFollowsThePlayerAndMovesByQuarterPixels) {
         core(2);
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100).pixel_y(90));
         hm.put32(RAM_TARGET_PLAYER, k.player);
-        walk(ListScript(hm, SCRIPT).op(CHASE, ListScript::FOREVER, uint16_t(k.rate_x), uint16_t(k.rate_y)), 0xFFFF);
+        walk(ListScript(hm, SCRIPT).op(ARMS_CORE_OP_CHASE, ListScript::FOREVER, uint16_t(k.rate_x), uint16_t(k.rate_y)), 0xFFFF);
         hm.put16(O + 66, uint16_t(k.vx));
         hm.put16(O + 92, uint16_t(k.vy));
         hm.put32(O + 80, uint32_t(fixed(k.x, 0x8000)));
@@ -538,7 +535,7 @@ TEST_F(ArmsBossCore, TheBandedChaseTurnsRoundAtItsEdges) {
         SCOPED_TRACE(testing::Message() << k.y << " " << k.vy);
         core(2);
         hm.put32(RAM_TARGET_PLAYER, 0);
-        walk(ListScript(hm, SCRIPT).op(CHASE_IN_BAND, ListScript::FOREVER), 0xFFFF);
+        walk(ListScript(hm, SCRIPT).op(ARMS_CORE_OP_CHASE_IN_BAND, ListScript::FOREVER), 0xFFFF);
         hm.put16(O + 92, uint16_t(k.vy));
         hm.put32(O + 84, uint32_t(fixed(k.y)));
         hm.put16(SB_ATTACK_BITS, 0xFFFF);
@@ -554,9 +551,9 @@ TEST_F(ArmsBossCore, TheTargetOperationsPickTheirPoints) {
         uint8_t targets;
         int16_t x, y;
     } cases[] = {
-        {TARGET_LEFT, 0, 90, 60},       {TARGET_LEFT, 0x40, 160, 112},  {TARGET_LEFT, 0x20, 90, 60},
-        {TARGET_RIGHT, 0, 220, 60},     {TARGET_RIGHT, 0x20, 180, 112}, {TARGET_RIGHT, 0x40, 220, 60},
-        {TARGET_X, 0, -77, 60},
+        {ARMS_CORE_OP_TARGET_LEFT, 0, 90, 60},       {ARMS_CORE_OP_TARGET_LEFT, 0x40, 160, 112},  {ARMS_CORE_OP_TARGET_LEFT, 0x20, 90, 60},
+        {ARMS_CORE_OP_TARGET_RIGHT, 0, 220, 60},     {ARMS_CORE_OP_TARGET_RIGHT, 0x20, 180, 112}, {ARMS_CORE_OP_TARGET_RIGHT, 0x40, 220, 60},
+        {ARMS_CORE_OP_TARGET_X, 0, -77, 60},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.op) << " " << int(k.targets));
@@ -576,7 +573,7 @@ TEST_F(ArmsBossCore, TheMiddleAimKeepsTheCoreOnScreen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.y);
         core(2);
-        walk(ListScript(hm, SCRIPT).op(MIDDLE, ListScript::FOREVER), 0xFFFF);
+        walk(ListScript(hm, SCRIPT).op(ARMS_CORE_OP_AIM_DOWN_THE_MIDDLE, ListScript::FOREVER), 0xFFFF);
         hm.put32(O + 84, uint32_t(fixed(k.y, 0x2222)));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(obj(O).world_y(), fixed(k.y_after, 0x2222));
@@ -591,7 +588,7 @@ TEST_F(ArmsBossCore, TheWaitForTheArmsEndsOnlyWhenBothAreHome) {
     for (const uint8_t arms : {uint8_t(0), A_AWAY, B_AWAY, uint8_t(HOME_LATCH | GUN_FIRE)}) {
         SCOPED_TRACE(int(arms));
         core(2);
-        const ListScript s = ListScript(hm, SCRIPT).op(WAIT_ARMS, 5).op(SCRIPT_OP_SET_VELOCITIES, ListScript::FOREVER, 3, 4);
+        const ListScript s = ListScript(hm, SCRIPT).op(ARMS_CORE_OP_WAIT_FOR_ARMS, 5).op(SCRIPT_OP_SET_VELOCITIES, ListScript::FOREVER, 3, 4);
         walk(s, 5);
         hm.put8(ARMS_BYTE, arms);
         ASSERT_TRUE(frame().done());
@@ -613,9 +610,9 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
     walk(ListScript(hm, SCRIPT)
              .op(SCRIPT_OP_SET_VELOCITIES, 0, uint16_t(-300), 450)
              .op(SCRIPT_OP_LOOP_RESET, 0)
-             .op(SPAWN_A, 0)
-             .op(SPAWN_B, 0)
-             .op(PICK, 0)
+             .op(ARMS_CORE_OP_SPAWN_16711E, 0)
+             .op(ARMS_CORE_OP_SPAWN_167192, 0)
+             .op(ARMS_CORE_OP_PICK_ARM_SCRIPT, 0)
              .op(SCRIPT_OP_ATTACK_BITS_SET, 0, 10, 3)
              .op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF)
              .op(SCRIPT_OP_WAIT, ListScript::FOREVER),
@@ -646,7 +643,7 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         core(2);
         // Its fractions show that only the anchor's whole words are taken.
         const uint32_t b =
-            put_obj(hm, 2, 1, GameObj{}.handler(BURST).parent(O).world_x(fixed(0, 0x1234)).world_y(fixed(0, 0x5678)));
+            put_obj(hm, 2, 1, GameObj{}.handler(ARMS_CORE_STATE_BURST).parent(O).world_x(fixed(0, 0x1234)).world_y(fixed(0, 0x5678)));
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         const uint8_t angles[8] = {0xFE, 0x01, 0x40, 0x7F, 0x80, 0xC0, 0x02, 0xFD};
         for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(BURST_PARAMS + 4 * k, 0x00310000u * (k + 1) | 0x100u * k | angles[k]);
@@ -657,7 +654,7 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
             params.push_back((p & ~0xFFu) | ((p + uint32_t(Obj_RandRange(&ctx, 4))) & 0xFF));
         }
         hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
-        const RowResult r = call(BURST, b);
+        const RowResult r = call(ARMS_CORE_STATE_BURST, b);
         ASSERT_TRUE(r.done());
         for (uint32_t i = 0; i < 8; i++) {
             SCOPED_TRACE(i);
@@ -678,9 +675,9 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
     }
     // With group 5 full the pieces go into group 6.
     core(2);
-    const uint32_t b = put_obj(hm, 2, 1, GameObj{}.handler(BURST).parent(O));
+    const uint32_t b = put_obj(hm, 2, 1, GameObj{}.handler(ARMS_CORE_STATE_BURST).parent(O));
     fill_group(5);
-    const RowResult r = call(BURST, b);
+    const RowResult r = call(ARMS_CORE_STATE_BURST, b);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(6, 1, 0x17A1DE).size(), 8u);
     EXPECT_EQ(r.regs.d[0], obj_addr(6, 7));

@@ -5,6 +5,10 @@
 // second cycle and the limits of both counters.
 #include <vector>
 
+#include "game/bosses/scripted/fn_1980AE.h"
+#include "game/bosses/scripted/fn_198F6E.h"
+#include "game/bosses/scripted/fn_199B98.h"
+#include "game/bosses/scripted/fn_19ADE4.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
@@ -19,9 +23,8 @@ using namespace tq_arms_boss;
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
 constexpr uint32_t E = obj_addr(3, 5);
-constexpr uint32_t EMIT_START = 0x198F6E, PIECES = 0x198FBE, BURSTS = 0x199042;
-constexpr uint32_t PAL_START = 0x199B98, PAL = 0x199BE6;
-constexpr uint32_t PIECE = 0x183268, BURST = 0x183308;
+constexpr uint32_t PIECES = 0x198FBE, BURSTS = 0x199042;
+constexpr uint32_t PAL_START = 0x199B98;
 // The random masks by the range's highest bit; the one of range 5.
 constexpr uint32_t MASK_OF_5 = 0x179530 + 2 * 13;
 
@@ -40,7 +43,7 @@ protected:
         scene();
         hm.put16(PAL_QUEUE_COUNT, 0);
         for (uint32_t i = 0; i < 16 * 6; i += 2) hm.put16(PAL_RAMPS + i, 0);
-        put_obj(hm, 3, 6, GameObj{}.handler(PAL));
+        put_obj(hm, 3, 6, GameObj{}.handler(ARMS_PALETTE_SELF));
     }
     void emitter(uint32_t state, uint16_t wait, uint16_t count) {
         put_obj(hm, 3, 5, GameObj{}.handler(state).parent(CORE).timer(wait).rel_x(32));
@@ -83,12 +86,12 @@ protected:
 // ---- the emitter ----------------------------------------------------------------------------
 
 TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
-    emitter(EMIT_START, 0, 0);
+    emitter(ARMS_CORE_STATE_ENTRY_PART, 0, 0);
     hm.put32(SB_RNG2_SEED, 0x13572468);
     const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
     const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);
     hm.put32(SB_RNG2_SEED, 0x13572468);
-    const RowResult r = call(EMIT_START, E);
+    const RowResult r = call(ARMS_CORE_STATE_ENTRY_PART, E);
     ASSERT_TRUE(r.done());
     native_regs_t want = after(E);
     want.d[0] = wait;
@@ -98,15 +101,15 @@ TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
     EXPECT_EQ(hm.ram16(E + 34), 16);
     EXPECT_EQ(obj(E).timer(), wait);
     EXPECT_EQ(obj(E).handler(), PIECES);
-    EXPECT_EQ(live(9, 2, PIECE), std::vector<uint32_t>{obj_addr(9, 0)});
+    EXPECT_EQ(live(9, 2, ARMS_DEBRIS_STATE_PIECE), std::vector<uint32_t>{obj_addr(9, 0)});
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), angle);
 
     // With group 9 full the piece goes into group 10.
-    emitter(EMIT_START, 0, 0);
+    emitter(ARMS_CORE_STATE_ENTRY_PART, 0, 0);
     fill_group(9);
     hm.put32(SB_RNG2_SEED, 0x13572468);
-    ASSERT_TRUE(call(EMIT_START, E).done());
-    EXPECT_EQ(live(10, 1, PIECE), std::vector<uint32_t>{obj_addr(10, 0)});
+    ASSERT_TRUE(call(ARMS_CORE_STATE_ENTRY_PART, E).done());
+    EXPECT_EQ(live(10, 1, ARMS_DEBRIS_STATE_PIECE), std::vector<uint32_t>{obj_addr(10, 0)});
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), angle);
 }
 
@@ -131,7 +134,7 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
         ASSERT_TRUE(call(PIECES, E).done());
         EXPECT_EQ(obj(E).handler(), k.next);
         EXPECT_EQ(hm.ram16(E + 34), k.count_after);
-        const std::vector<uint32_t> pieces = live(9, 2, PIECE);
+        const std::vector<uint32_t> pieces = live(9, 2, ARMS_DEBRIS_STATE_PIECE);
         ASSERT_EQ(pieces.size(), k.pieces);
         if (k.pieces == 0) {
             EXPECT_EQ(obj(E).timer(), k.wait - 1);
@@ -158,9 +161,9 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
     EXPECT_EQ(obj(E).world_pixel_y(), 90);
     EXPECT_EQ(hm.ram16(E + 34), 68);
     EXPECT_EQ(obj(E).timer(), b[2].wait);
-    EXPECT_EQ(live(9, 2, PIECE).size(), 0u);
+    EXPECT_EQ(live(9, 2, ARMS_DEBRIS_STATE_PIECE).size(), 0u);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(obj(obj_addr(9, i)).param(), b[i].param) << i;
-    EXPECT_EQ(live(9, 2, BURST).size(), 3u);
+    EXPECT_EQ(live(9, 2, ARMS_DEBRIS_STATE_BURST).size(), 3u);
     native_regs_t want = after(E);
     want.d[0] = b[2].wait;
     want.d[1] = b[2].param;
@@ -185,7 +188,7 @@ TEST_F(ArmsBossEffects, TheBurstsEndWithTheirCount) {
         if (k.bursts == 0 && !k.freed) {
             EXPECT_TRUE(writes_only(r, {{E, E + 3}, {E + 6, E + 7}}));
         }
-        EXPECT_EQ(live(9, 2, BURST).size(), k.bursts);
+        EXPECT_EQ(live(9, 2, ARMS_DEBRIS_STATE_BURST).size(), k.bursts);
         EXPECT_EQ(obj_is_free(hm, 3, 5), k.freed);
         EXPECT_EQ(hm.ram16(E + 34), k.count_after);
         if (!k.freed) {
@@ -204,7 +207,7 @@ TEST_F(ArmsBossEffects, SeventyBurstsInOneFrameAreTheMost) {
     emitter(PIECES, 1, 1);
     ASSERT_TRUE(call(PIECES, E).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 5));
-    EXPECT_EQ(live(9, 2, BURST).size(), 64u);
+    EXPECT_EQ(live(9, 2, ARMS_DEBRIS_STATE_BURST).size(), 64u);
     EXPECT_TRUE(group_empty(11));  // groups 9 and 10 only
 
     scene();
@@ -223,7 +226,7 @@ TEST_F(ArmsBossEffects, ThePaletteAnimatorStartsOnTheFirstSets) {
     EXPECT_EQ(p.get<uint32_t>(68), 0u);
     EXPECT_EQ(p.get<uint16_t>(72), 0xFFFF);
     EXPECT_EQ(p.get<uint32_t>(76), 0u);
-    EXPECT_EQ(p.handler(), PAL);
+    EXPECT_EQ(p.handler(), ARMS_PALETTE_SELF);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{4, 0x199E20, 0x583C}, {4, 0x199E60, 0x584C}}));
 }
 
@@ -245,9 +248,9 @@ TEST_F(ArmsBossEffects, TheBlinkAndTheRotationFollowTheGameFrame) {
         SCOPED_TRACE(k.frame);
         palette_scene();
         hm.put16(RAM_GAME_FRAME, k.frame);
-        ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
+        ASSERT_TRUE(call(ARMS_PALETTE_SELF, obj_addr(3, 6)).done());
         EXPECT_EQ(pal_uploads(hm), k.uploads);
-        EXPECT_EQ(obj(obj_addr(3, 6)).handler(), PAL);
+        EXPECT_EQ(obj(obj_addr(3, 6)).handler(), ARMS_PALETTE_SELF);
     }
 }
 
@@ -280,7 +283,7 @@ TEST_F(ArmsBossEffects, TheFirstCycleRampsAndHolds) {
         hm.put32(obj_addr(3, 6) + 68, k.count);
         hm.put16(obj_addr(3, 6) + 72, uint16_t(k.hold));
         hm.put32(obj_addr(3, 6) + 76, 0x55);
-        ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
+        ASSERT_TRUE(call(ARMS_PALETTE_SELF, obj_addr(3, 6)).done());
         EXPECT_EQ(int16_t(hm.ram16(obj_addr(3, 6) + 72)), k.hold_after);
         EXPECT_EQ(hm.ram32(obj_addr(3, 6) + 68), k.count_after);
         EXPECT_EQ(hm.ram32(obj_addr(3, 6) + 76), 0x55u);
@@ -313,7 +316,7 @@ TEST_F(ArmsBossEffects, TheSecondCycleSwingsOnceASecond) {
         hm.put8(ARMS_BYTE, 0x40);
         hm.put32(obj_addr(3, 6) + 76, k.count);
         hm.put16(obj_addr(3, 6) + 72, 0xFFFF);
-        ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
+        ASSERT_TRUE(call(ARMS_PALETTE_SELF, obj_addr(3, 6)).done());
         EXPECT_EQ(hm.ram32(obj_addr(3, 6) + 76), k.count + 1);
         EXPECT_EQ(hm.ram16(obj_addr(3, 6) + 72), 0xFFFF);
         const std::vector<RampSlot> ramps = ramp_slots(hm);
@@ -328,10 +331,10 @@ TEST_F(ArmsBossEffects, TheSecondCycleSwingsOnceASecond) {
 }
 
 TEST_F(ArmsBossEffects, ThePaletteAnimatorLeavesWhenTheFightIsOver) {
-    put_obj(hm, 3, 6, GameObj{}.handler(PAL));
+    put_obj(hm, 3, 6, GameObj{}.handler(ARMS_PALETTE_SELF));
     hm.put16(SB_PHASE, uint16_t(SB_PHASE_END));
     hm.put8(ARMS_BYTE, 0xC0);
-    const RowResult r = call(PAL, obj_addr(3, 6));
+    const RowResult r = call(ARMS_PALETTE_SELF, obj_addr(3, 6));
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{obj_addr(3, 6), obj_addr(3, 6) + 7}}));
     EXPECT_EQ(obj(obj_addr(3, 6)).handler(), STATE_LINGER);
@@ -341,7 +344,6 @@ TEST_F(ArmsBossEffects, ThePaletteAnimatorLeavesWhenTheFightIsOver) {
 // ---- the attachment -----------------------------------------------------------------------------
 
 constexpr uint32_t AO = obj_addr(3, 7);
-constexpr uint32_t ATT_START = 0x19ADE4, ATT_RUN = 0x19AE0E;
 constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C;
 constexpr uint32_t FRAMES = 0x1C2000;  // frame n at FRAMES + 0x40 n, 2 cells down, 3 across
 
@@ -367,24 +369,24 @@ protected:
 TEST_F(ArmsBossAttachment, TheAttachmentWaitsItsGateThenStartsItsAnimation) {
     attachment(0, 0, 0, 0);
     hm.put16(AO + 6, 2);
-    ASSERT_TRUE(call(ATT_START, AO).done());
-    EXPECT_EQ(obj(AO).handler(), ATT_START);
+    ASSERT_TRUE(call(ARMS_ATTACH_START, AO).done());
+    EXPECT_EQ(obj(AO).handler(), ARMS_ATTACH_START);
     EXPECT_EQ(obj(AO).anim_list(), 0u);
 
-    const RowResult r = call(ATT_START, AO);
+    const RowResult r = call(ARMS_ATTACH_START, AO);
     ASSERT_TRUE(r.done());
     native_regs_t want = after(AO);
     want.a[1] = 0x19C184;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(obj(AO).handler(), ATT_RUN);
+    EXPECT_EQ(obj(AO).handler(), ARMS_ATTACH_SELF);
     EXPECT_EQ(obj(AO).anim_list(), FIRST_ANIM + 2);
     EXPECT_EQ(obj(AO).frame(), frame(0));
     EXPECT_EQ(obj(AO).anim_timer(), 1);
 
     // An animation the service cannot start leaves it to the game.
-    attachment(ATT_START, 0, 0, 0);
+    attachment(ARMS_ATTACH_START, 0, 0, 0);
     hm.poke_rom16(FIRST_ANIM, 13);
-    EXPECT_TRUE(declined_clean(call(ATT_START, AO)));
+    EXPECT_TRUE(declined_clean(call(ARMS_ATTACH_START, AO)));
 }
 
 // The switch to the second animation happens only while the cursor is
@@ -402,10 +404,10 @@ TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
         scene();
         attachment(0, k.cursor, frame(6), 3);  // the state writes itself back
         hm.put16(SB_ATTACK_BITS, k.bit0 ? bit(0) : bit(1));
-        const RowResult r = call(ATT_RUN, AO);
+        const RowResult r = call(ARMS_ATTACH_SELF, AO);
         ASSERT_TRUE(r.done());
         const GameObj a = obj(AO);
-        EXPECT_EQ(a.handler(), ATT_RUN);
+        EXPECT_EQ(a.handler(), ARMS_ATTACH_SELF);
         EXPECT_EQ(a.anim_list(), k.switches ? SECOND_ANIM + 2 : k.cursor);
         EXPECT_EQ(a.frame(), k.switches ? frame(5) : frame(6));
         EXPECT_EQ(a.anim_timer(), k.switches ? 4 : 2);
@@ -425,8 +427,8 @@ TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
 }
 
 TEST_F(ArmsBossAttachment, TheEndFrameSendsItAwayUndrawn) {
-    attachment(ATT_RUN, SECOND_ANIM + 2, frame(5), 0);
-    const RowResult r = call(ATT_RUN, AO);
+    attachment(ARMS_ATTACH_SELF, SECOND_ANIM + 2, frame(5), 0);
+    const RowResult r = call(ARMS_ATTACH_SELF, AO);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(AO).frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(obj(AO).handler(), STATE_LINGER);
@@ -439,9 +441,9 @@ TEST_F(ArmsBossAttachment, TheEndFrameSendsItAwayUndrawn) {
     EXPECT_TRUE(same_regs(r.regs, want));
 
     // An animation the service cannot tick leaves it to the game.
-    attachment(ATT_RUN, FIRST_ANIM + 2, frame(0), 3);
+    attachment(ARMS_ATTACH_SELF, FIRST_ANIM + 2, frame(0), 3);
     hm.put16(AO + 64, 3);
-    EXPECT_TRUE(declined_clean(call(ATT_RUN, AO)));
+    EXPECT_TRUE(declined_clean(call(ARMS_ATTACH_SELF, AO)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "game/bosses/scripted/fn_19AF06.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_common.h"
@@ -16,7 +17,6 @@ namespace {
 using namespace tq_arms_boss;
 
 constexpr uint32_t S = obj_addr(3, 8);
-constexpr uint32_t SPRITE = 0x19AF06;
 constexpr uint32_t SCRIPT = 0x19C400, IDLE_SCRIPT = 0x19C4F0;
 
 // Frame n: 2 cells down, 3 across, its tiles from 0x100 n (the high byte of
@@ -76,7 +76,7 @@ protected:
     // The sprite on its anchor, idle in its script, showing `shown` of a
     // list of `type` with the cursor at `cursor`.
     void sprite(uint16_t type, uint32_t cursor, uint32_t shown, int16_t timer, uint32_t script = IDLE_SCRIPT) {
-        GameObj o = GameObj{}.handler(SPRITE).world_x(fixed(AX)).world_y(fixed(AY)).script(script);
+        GameObj o = GameObj{}.handler(ARMS_SPRITE_SELF).world_x(fixed(AX)).world_y(fixed(AY)).script(script);
         o.script_timer(uint16_t(hm.rom.at(script + 4) << 8 | hm.rom.at(script + 5)));
         o.anim_type(type).anim_list(cursor).frame(shown).anim_timer(uint16_t(timer));
         o.flip(0x81).box_left(-1).box_right(-2).box_top(-3).box_bottom(-4);
@@ -129,7 +129,7 @@ TEST_F(ArmsBossSprite, ListsOfType3And11LoadTheirRecordsAndEnd) {
         const uint32_t size = rec_size(k.type);
         sprite(k.type, first + size * k.cursor_rec, recs[k.cursor_rec].frame, k.timer);
         hm.put32(S, 0);  // a sprite that goes on writes its own state back
-        const RowResult r = call(SPRITE, S);
+        const RowResult r = call(ARMS_SPRITE_SELF, S);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(S);
         EXPECT_EQ(o.anim_list(), first + size * k.want_rec);
@@ -144,7 +144,7 @@ TEST_F(ArmsBossSprite, ListsOfType3And11LoadTheirRecordsAndEnd) {
         EXPECT_EQ(drawn[0].tile >> 8, 2 + k.want_rec);
         EXPECT_TRUE(same_regs(r.regs, drawn_regs()));
         EXPECT_EQ(freed(), k.want_timer < 0);
-        EXPECT_EQ(o.handler(), k.want_timer < 0 ? 0u : SPRITE);
+        EXPECT_EQ(o.handler(), k.want_timer < 0 ? 0u : ARMS_SPRITE_SELF);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ArmsBossSprite, Type13OffsetsTheSpriteOnEveryFrameOfItsRecord) {
     for (uint32_t f = 0; f < std::size(steps); f++) {
         SCOPED_TRACE(f);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = call(SPRITE, S);
+        const RowResult r = call(ARMS_SPRITE_SELF, S);
         ASSERT_TRUE(r.done());
         const Rec& want = recs[steps[f].rec];
         const GameObj o = obj(S);
@@ -182,7 +182,7 @@ TEST_F(ArmsBossSprite, Type13OffsetsTheSpriteOnEveryFrameOfItsRecord) {
     // A timer already run out keeps the offsets and stays.
     scene();
     sprite(13, first + 18, frame(5), -1);
-    ASSERT_TRUE(call(SPRITE, S).done());
+    ASSERT_TRUE(call(ARMS_SPRITE_SELF, S).done());
     EXPECT_EQ(int16_t(obj(S).anim_timer()), -1);
     EXPECT_EQ(obj(S).pixel_x(), AX - 7 - HALF_W);
     EXPECT_EQ(obj(S).pixel_y(), AY + 2 - HALF_H);
@@ -217,7 +217,7 @@ TEST_F(ArmsBossSprite, ALinkStartsTheListItNames) {
         scene();
         const uint32_t first = put_list(k.from_at, k.from, {rec(1, 2, 1, 1), link_to(k.to)});
         sprite(k.from, first, frame(1), 0);
-        const RowResult r = call(SPRITE, S);
+        const RowResult r = call(ARMS_SPRITE_SELF, S);
         if (!k.done) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -241,7 +241,7 @@ TEST_F(ArmsBossSprite, OtherTypesAreSteppedByTheAnimationService) {
     const uint32_t first = L0 + 2;
     put_anim_list(hm, first, {{1, frame(2)}, {3, frame(3)}, {-1, 0}});
     sprite(0, first, frame(2), 0);
-    const RowResult r = call(SPRITE, S);
+    const RowResult r = call(ARMS_SPRITE_SELF, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).anim_list(), first + 6);
     EXPECT_EQ(obj(S).frame(), frame(3));
@@ -250,7 +250,7 @@ TEST_F(ArmsBossSprite, OtherTypesAreSteppedByTheAnimationService) {
     EXPECT_FALSE(freed());
 
     sprite(17, first, frame(2), 0);
-    EXPECT_TRUE(declined_clean(call(SPRITE, S)));
+    EXPECT_TRUE(declined_clean(call(ARMS_SPRITE_SELF, S)));
 }
 
 // ---- the script ----------------------------------------------------------------------------------
@@ -268,7 +268,7 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
         .op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF)
         .op(SCRIPT_OP_WAIT, 5);
     sprite(3, first, frame(2), 3, SCRIPT);
-    RowResult r = call(SPRITE, S);
+    RowResult r = call(ARMS_SPRITE_SELF, S);
     ASSERT_TRUE(r.done());
     GameObj o = obj(S);
     EXPECT_EQ(o.angle(), 0x4080);
@@ -285,7 +285,7 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     hm.put16(S + 66, 0x0200);
     hm.put16(S + 76, AX + 2);
     hm.put16(S + 78, AY - 1);
-    ASSERT_TRUE(call(SPRITE, S).done());
+    ASSERT_TRUE(call(ARMS_SPRITE_SELF, S).done());
     EXPECT_EQ(obj(S).script(), SCRIPT + 10);
     EXPECT_EQ(obj(S).script_timer(), 6);
     EXPECT_EQ(obj(S).speed(), 0x0200);
@@ -296,7 +296,7 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     hm.put16(S + 76, AX + 100);
     hm.put16(S + 78, AY);
     hm.put16(S + 32, 0x4000);
-    ASSERT_TRUE(call(SPRITE, S).done());
+    ASSERT_TRUE(call(ARMS_SPRITE_SELF, S).done());
     o = obj(S);
     EXPECT_EQ(o.script(), SCRIPT);
     EXPECT_EQ(o.speed(), 0x00F0);
@@ -316,7 +316,7 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     hm.put32(SB_RNG2_SEED, seed);
     hm.put16(S + 66, 0x00E0);
     hm.put16(S + 32, 0x4000);
-    ASSERT_TRUE(call(SPRITE, S).done());
+    ASSERT_TRUE(call(ARMS_SPRITE_SELF, S).done());
     o = obj(S);
     const uint8_t w = uint8_t(0x40 + turn);
     EXPECT_EQ(o.angle() >> 8, w);
@@ -333,16 +333,16 @@ TEST_F(ArmsBossSprite, WhatNeitherTheSpriteNorTheEngineRunsDeclines) {
     const uint32_t first = put_list(L3, 3, {rec(2, 5), END});
     ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_ANGLE, 0, 0, 0x2000).op(0x19AFF0, 0, 1, 2).op(SCRIPT_OP_WAIT, 5);
     sprite(3, first, frame(2), 3, SCRIPT);
-    EXPECT_TRUE(declined_clean(call(SPRITE, S)));
+    EXPECT_TRUE(declined_clean(call(ARMS_SPRITE_SELF, S)));
 
     ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_WAIT, 5);
     sprite(20, first, frame(2), 3, SCRIPT);
-    EXPECT_TRUE(declined_clean(call(SPRITE, S)));
+    EXPECT_TRUE(declined_clean(call(ARMS_SPRITE_SELF, S)));
 
     // A frame record with no cells down is one the sprite draw refuses.
     put_grid_frame(hm, frame(2), 0, 3, 0x200);
     sprite(3, first, frame(2), 3, SCRIPT);
-    EXPECT_TRUE(declined_clean(call(SPRITE, S)));
+    EXPECT_TRUE(declined_clean(call(ARMS_SPRITE_SELF, S)));
 }
 
 TEST_F(ArmsBossSprite, TheSpriteIsARowOfTheProgramsTable) {

@@ -3,6 +3,7 @@
 // firing and its cut by the bomb or the boss's defeat, and the fade.
 #include <vector>
 
+#include "game/bosses/scripted/obj_17F594.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/sound_cmd.h"
@@ -13,8 +14,7 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t START = 0x17F594, CHARGING = 0x17F5DA, FIRING = 0x17F6C8, FADING = 0x17F74E;
-constexpr uint32_t PARTICLE_START = 0x17F7CE, PARTICLE = 0x17F812, SEGMENT_START = 0x17F8B0, SEGMENT = 0x17F8FC;
+constexpr uint32_t START = 0x17F594;
 constexpr uint32_t PARTICLE_ANIM = 0x17F974, PARTICLE_SCRIPT = 0x17F98E, SEGMENT_RECORD = 0x17F9B6;
 constexpr uint32_t SEGMENT_ANIM = 0x17F9CC, FLARE_ANIM = 0x17F9EC;
 
@@ -83,19 +83,19 @@ TEST_F(BeamEmitter, TheStartKeepsAnEmitterInsideTheFixedWindowAndSoundsTheCharge
         EXPECT_EQ(played(r), k.stays ? std::vector<uint8_t>{uint8_t(alt ? SOUND_CHARGE + 83 : SOUND_CHARGE)}
                                      : std::vector<uint8_t>{});
         if (!k.stays) continue;
-        EXPECT_EQ(obj(EM).handler(), CHARGING);
+        EXPECT_EQ(obj(EM).handler(), BEAM_STATE_CHARGING);
         EXPECT_EQ(obj(EM).get<uint16_t>(100), 60);
     }
 }
 
 TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
-    emitter(CHARGING, 60);
+    emitter(BEAM_STATE_CHARGING, 60);
     const uint32_t seed = 0x2468ACE1;
     hm.put32(SB_RNG2_SEED, seed);
-    const RowResult r = run_obj(CHARGING, EM);
+    const RowResult r = run_obj(BEAM_STATE_CHARGING, EM);
     ASSERT_TRUE(r.done());
     const GameObj e = obj(EM);
-    EXPECT_EQ(e.handler(), CHARGING);
+    EXPECT_EQ(e.handler(), BEAM_STATE_CHARGING);
     EXPECT_EQ(e.get<uint16_t>(100), 59);
     EXPECT_EQ(e.world_x() >> 16, 80);
     EXPECT_EQ(e.world_y() >> 16, 56);
@@ -103,7 +103,7 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     EXPECT_EQ(e.pixel_y(), 56);
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_TRUE(played(r).empty());
-    const std::vector<uint32_t> particles = live(9, 2, PARTICLE_START);
+    const std::vector<uint32_t> particles = live(9, 2, BEAM_STATE_PARTICLE_START);
     ASSERT_EQ(particles.size(), 1u);
     EXPECT_EQ(obj(particles[0]).parent(), EM);
     EXPECT_EQ(obj(particles[0]).param() & 0xFFFF, 0u) << "two s8 offsets";
@@ -118,22 +118,22 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     const DrawOf32 both = [&](uint32_t s) { return raw(s) << 16 | raw(step_ranged(s)); };
     for (const Offsets& k : offsets) {
         SCOPED_TRACE(testing::Message() << int(k.dx) << "," << int(k.dy));
-        emitter(CHARGING, 60);
+        emitter(BEAM_STATE_CHARGING, 60);
         obj_set_free(hm, 9, 0, true);
         hm.put32(SB_RNG2_SEED, seed_ranged_for(both, k.raw_x << 16 | k.raw_y));
-        ASSERT_TRUE(run_obj(CHARGING, EM).done());
+        ASSERT_TRUE(run_obj(BEAM_STATE_CHARGING, EM).done());
         EXPECT_EQ(obj(P).param(), uint32_t(uint8_t(k.dx)) << 24 | uint32_t(uint8_t(k.dy)) << 16);
     }
     // The particles' groups are 9 and 10: with 9 full, 10.
-    emitter(CHARGING, 60);
+    emitter(BEAM_STATE_CHARGING, 60);
     fill_group(9);
-    ASSERT_TRUE(run_obj(CHARGING, EM).done());
-    EXPECT_EQ(live(10, 1, PARTICLE_START).size(), 1u);
+    ASSERT_TRUE(run_obj(BEAM_STATE_CHARGING, EM).done());
+    EXPECT_EQ(live(10, 1, BEAM_STATE_PARTICLE_START).size(), 1u);
     EXPECT_TRUE(group_empty(11));
     // With 10 full as well the particle is lost: group 11 is not searched.
-    emitter(CHARGING, 60);
+    emitter(BEAM_STATE_CHARGING, 60);
     fill_group(10);
-    ASSERT_TRUE(run_obj(CHARGING, EM).done());
+    ASSERT_TRUE(run_obj(BEAM_STATE_CHARGING, EM).done());
     EXPECT_TRUE(group_empty(11));
     EXPECT_EQ(obj(EM).get<uint16_t>(100), 59);
 }
@@ -141,15 +141,15 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
 TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt);
-        emitter(CHARGING, 1);
+        emitter(BEAM_STATE_CHARGING, 1);
         block().phase(0).place(hm);
         hm.put8(RAM_SND_ALT, alt);
-        const RowResult r = run_obj(CHARGING, EM);
+        const RowResult r = run_obj(BEAM_STATE_CHARGING, EM);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(e_free());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SOUND_CHARGE + 83 : SOUND_CHARGE)});
     }
-    EXPECT_TRUE(live(5, 2, SEGMENT_START).empty());
+    EXPECT_TRUE(live(5, 2, BEAM_STATE_SEGMENT_START).empty());
 }
 
 // Ten segments at x offsets -32 to -320 from the carrier, each at the
@@ -163,32 +163,32 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         hm.put8(RAM_SND_ALT, alt);
         // Any phase but 0 fires: the finished boss's -1 too.
         block().phase(alt ? -1 : 2).place(hm);
-        emitter(CHARGING, 1);
+        emitter(BEAM_STATE_CHARGING, 1);
         // The segments' groups are 5 and 6: the second run fills 5 beside the emitter.
         if (alt)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         hm.put16(EM + 30, 0x4444);
-        const RowResult r = run_obj(CHARGING, EM);
+        const RowResult r = run_obj(BEAM_STATE_CHARGING, EM);
         ASSERT_TRUE(r.done());
         const uint8_t off = alt ? 83 : 0;
         EXPECT_EQ(played(r), (std::vector<uint8_t>{uint8_t(SOUND_CHARGE + off), uint8_t(SOUND_FIRING + off)}));
         const GameObj e = obj(EM);
-        EXPECT_EQ(e.handler(), FIRING);
+        EXPECT_EQ(e.handler(), BEAM_STATE_FIRING);
         EXPECT_EQ(e.get<uint16_t>(100), 60);
         EXPECT_EQ(e.get<uint16_t>(28), 8);
         EXPECT_EQ(e.get<uint16_t>(30), 0);
         EXPECT_EQ(e.anim_list(), FLARE_ANIM + 2);
-        EXPECT_EQ(live(9, 2, PARTICLE_START).size(), 1u) << "the last frame's particle before the countdown ends";
-        const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, SEGMENT_START);
+        EXPECT_EQ(live(9, 2, BEAM_STATE_PARTICLE_START).size(), 1u) << "the last frame's particle before the countdown ends";
+        const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, BEAM_STATE_SEGMENT_START);
         ASSERT_EQ(segments.size(), 10u);
-        EXPECT_TRUE(live(7, 1, SEGMENT_START).empty());
+        EXPECT_TRUE(live(7, 1, BEAM_STATE_SEGMENT_START).empty());
         for (uint32_t k = 0; k < 10; k++) {
             SCOPED_TRACE(k);
             const uint32_t s = segments[k];
             EXPECT_EQ(obj(s).param(), 0u - (k + 1) * 0x200000);
-            ASSERT_TRUE(run_obj(SEGMENT_START, s).done());
+            ASSERT_TRUE(run_obj(BEAM_STATE_SEGMENT_START, s).done());
             EXPECT_EQ(obj(s).parent(), CARRIER);
-            ASSERT_TRUE(run_obj(SEGMENT, s).done());
+            ASSERT_TRUE(run_obj(BEAM_STATE_SEGMENT, s).done());
             EXPECT_EQ(obj(s).world_x() >> 16, 100 - 32 * int(k + 1));
             EXPECT_EQ(obj(s).world_y() >> 16, 56);
         }
@@ -196,8 +196,8 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
     // The flare's animation can decline: nothing sounds then.
     reset_pool();
     hm.poke_rom16(FLARE_ANIM, 13);
-    emitter(CHARGING, 1);
-    EXPECT_TRUE(declined_clean(run_obj(CHARGING, EM)));
+    emitter(BEAM_STATE_CHARGING, 1);
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_STATE_CHARGING, EM)));
 }
 
 // The flare is drawn on the carrier while its countdown runs; the end of it,
@@ -212,7 +212,7 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
         {0, 0, 30, true, false}, {0, 0, 2, true, false}, {0, 0, 1, true, true},
         {1, 0, 30, false, true}, {2, 0, 30, true, false}, {0, 0x10, 30, false, true},
     };
-    for (const uint32_t state : {FIRING, SEGMENT}) {
+    for (const uint32_t state : {BEAM_STATE_FIRING, BEAM_STATE_SEGMENT}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(state) << " bomb " << int(k.bomb) << " sys " << int(k.sys)
                                             << " countdown " << k.countdown);
@@ -225,10 +225,10 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
             hm.put8(RAM_SYS_FLAGS, k.sys);
             const RowResult r = run_obj(state, EM);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(obj(EM).handler(), k.fades ? FADING : state);
+            EXPECT_EQ(obj(EM).handler(), k.fades ? BEAM_STATE_FADING : state);
             EXPECT_EQ(stopped(r, SOUND_FIRING + 83), k.fades);
             EXPECT_EQ(drawn_sprites(hm).size(), k.drawn ? 6u : 0u);
-            EXPECT_EQ(hazards(), state == SEGMENT && k.drawn ? 1u : 0u);
+            EXPECT_EQ(hazards(), state == BEAM_STATE_SEGMENT && k.drawn ? 1u : 0u);
             EXPECT_EQ(targets(), 0u);
             if (k.drawn) {
                 EXPECT_EQ(obj(EM).get<uint16_t>(100), uint16_t(k.countdown - 1));
@@ -241,20 +241,20 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
     reset_pool();
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_SYS_FLAGS, 0);
-    emitter(SEGMENT, 30);
+    emitter(BEAM_STATE_SEGMENT, 30);
     hm.put16(EM + 64, 10);
-    EXPECT_TRUE(declined_clean(run_obj(SEGMENT, EM)));
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_STATE_SEGMENT, EM)));
     // A timed list that chains on to a list the service leaves to the game
     // declines the segment's frame, and a type left to the game the beam's.
     constexpr uint32_t CHAINING = 0x1C9300;
     put_anim_list(hm, CHAINING, {{1, F2}, {0, LIST_ODD}});
-    emitter(SEGMENT, 30);
+    emitter(BEAM_STATE_SEGMENT, 30);
     hm.put32(EM + 58, CHAINING);
     hm.put16(EM + 62, 0);
-    EXPECT_TRUE(declined_clean(run_obj(SEGMENT, EM)));
-    emitter(FIRING, 30);
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_STATE_SEGMENT, EM)));
+    emitter(BEAM_STATE_FIRING, 30);
     hm.put16(EM + 64, 13);
-    EXPECT_TRUE(declined_clean(run_obj(FIRING, EM)));
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_STATE_FIRING, EM)));
 }
 
 // The sprite narrows: zoom y grows by 4 a frame and the sprite moves down by
@@ -270,27 +270,27 @@ TEST_F(BeamEmitter, FadingNarrowsTheSpriteUntilZoom240) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom_before));
         reset_pool();
-        emitter(FADING, 0);
+        emitter(BEAM_STATE_FADING, 0);
         hm.put8(EM + 30, k.zoom_before);
         hm.put8(EM + 31, 0x11);
-        ASSERT_TRUE(run_obj(FADING, EM).done());
+        ASSERT_TRUE(run_obj(BEAM_STATE_FADING, EM).done());
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(drawn_sprites(hm).size(), 6u) << "drawn on its last frame too";
         EXPECT_EQ(obj(EM).zoom_y(), uint8_t(k.zoom_before + 4));
         EXPECT_EQ(obj(EM).zoom_x(), 0x11);
         EXPECT_EQ(obj(EM).pixel_y(), 56 - 24 + k.down);
         if (!k.freed) {
-            EXPECT_EQ(obj(EM).handler(), FADING);
+            EXPECT_EQ(obj(EM).handler(), BEAM_STATE_FADING);
         }
     }
     // A frame the sprite list cannot take declines the fade.
     constexpr uint32_t NO_ROWS = 0x1C0300;
     hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
     reset_pool();
-    emitter(FADING, 0);
+    emitter(BEAM_STATE_FADING, 0);
     hm.put32(EM + 16, NO_ROWS);
     hm.put8(EM + 30, 0);
-    EXPECT_TRUE(declined_clean(run_obj(FADING, EM)));
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_STATE_FADING, EM)));
 }
 
 TEST_F(BeamEmitter, ASegmentStartsFromItsParameterTheEmitterAndTheSegmentRecord) {
@@ -298,16 +298,16 @@ TEST_F(BeamEmitter, ASegmentStartsFromItsParameterTheEmitterAndTheSegmentRecord)
         SCOPED_TRACE(hex(start));
         reset_pool();
         hm.poke_rom32(ROM_ANIM_TYPES, start);
-        emitter(FIRING, 60);
-        put_obj(hm, 5, 1, GameObj{}.handler(SEGMENT_START).parent(EM).param(0xFF400000).anim_timer(-1));
-        const RowResult r = run_obj(SEGMENT_START, S);
+        emitter(BEAM_STATE_FIRING, 60);
+        put_obj(hm, 5, 1, GameObj{}.handler(BEAM_STATE_SEGMENT_START).parent(EM).param(0xFF400000).anim_timer(-1));
+        const RowResult r = run_obj(BEAM_STATE_SEGMENT_START, S);
         if (start == 0x17960A) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
         const GameObj s = obj(S);
-        EXPECT_EQ(s.handler(), SEGMENT);
+        EXPECT_EQ(s.handler(), BEAM_STATE_SEGMENT);
         EXPECT_EQ(s.rel_x(), -192);
         EXPECT_EQ(s.rel_y(), 6);
         EXPECT_EQ(s.parent(), CARRIER);
@@ -319,13 +319,13 @@ TEST_F(BeamEmitter, ASegmentStartsFromItsParameterTheEmitterAndTheSegmentRecord)
 }
 
 TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnds) {
-    emitter(CHARGING, 50);
+    emitter(BEAM_STATE_CHARGING, 50);
     hm.put32(EM + 80, uint32_t(fixed(90, 0x8000)));
     hm.put32(EM + 84, uint32_t(fixed(40)));
-    put_obj(hm, 9, 0, GameObj{}.handler(PARTICLE_START).parent(EM).param(0xF00A0000).flip(3).zoom_y(9));
-    ASSERT_TRUE(run_obj(PARTICLE_START, P).done());
+    put_obj(hm, 9, 0, GameObj{}.handler(BEAM_STATE_PARTICLE_START).parent(EM).param(0xF00A0000).flip(3).zoom_y(9));
+    ASSERT_TRUE(run_obj(BEAM_STATE_PARTICLE_START, P).done());
     GameObj p = obj(P);
-    EXPECT_EQ(p.handler(), PARTICLE);
+    EXPECT_EQ(p.handler(), BEAM_STATE_PARTICLE);
     EXPECT_EQ(p.world_x() >> 16, 74);
     EXPECT_EQ(p.world_y() >> 16, 50);
     EXPECT_EQ(p.frame(), WIDE);
@@ -357,7 +357,7 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
         hm.put8(P + 31, k.zoom_x_before);
         hm.put32(P + 16, k.frame);
         hm.put32(P, 0x00ABCDEF);  // whatever +0 holds, the state re-arms its own address
-        const RowResult r = run_obj(PARTICLE, P);
+        const RowResult r = run_obj(BEAM_STATE_PARTICLE, P);
         ASSERT_TRUE(r.done());
         p = obj(P);
         EXPECT_EQ(p.get<uint16_t>(76), 90);
@@ -365,7 +365,7 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
         EXPECT_EQ(p.get<uint16_t>(30), k.zoom_after);
         EXPECT_EQ(p.pixel_x(), 74 - k.left + k.shift);
         EXPECT_EQ(p.pixel_y(), 50 - k.up + k.shift);
-        EXPECT_EQ(p.handler(), PARTICLE);
+        EXPECT_EQ(p.handler(), BEAM_STATE_PARTICLE);
     }
     // The target point is the emitter's anchor before the script steps: a
     // homing entry turns the particle toward where the emitter is now (below
@@ -380,14 +380,14 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
     hm.put16(P + 78, 50);
     hm.put32(EM + 80, uint32_t(fixed(74)));
     hm.put32(EM + 84, uint32_t(fixed(90)));
-    ASSERT_TRUE(run_obj(PARTICLE, P).done());
+    ASSERT_TRUE(run_obj(BEAM_STATE_PARTICLE, P).done());
     EXPECT_EQ(obj(P).angle() >> 8, 64);
     EXPECT_EQ(obj(P).get<uint16_t>(78), 90);
     // The end of its script frees it.
     ListScript(hm, 0x1C9200).end();
     hm.put32(P + 68, 0x1C9200);
     hm.put16(P + 72, 0);
-    ASSERT_TRUE(run_obj(PARTICLE, P).done());
+    ASSERT_TRUE(run_obj(BEAM_STATE_PARTICLE, P).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12296E.h"
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BODY_ROW = 0x12296E, TURRET_ROW = 0x122E50, TURRET_SETUP = 0x122F88, SPRITE_ROW = 0x122FCE;
+constexpr uint32_t TURRET_SETUP = 0x122F88;
 constexpr uint32_t CYCLER = 0x123F2C;
 constexpr uint32_t BODY_FRAME = 0x3944C, HATCH_CLOSED = 0x39520, HATCH_HELD = 0x3955C, HATCH_ANIM = 0x122CFE;
 constexpr uint32_t ROW_ENTRIES = 0x122DE2, ROW_PHASES = 0x122E0C, ROW_RECORDS = 0x122E18, ROW_FRAMES = 0x397D4;
@@ -45,7 +46,7 @@ protected:
             hm.poke_rom16(ROW_RECORDS + 4 * p + 2, uint16_t(8 * p));
             put_tile_frame(hm, ROW_FRAMES + 8 * p, uint16_t(0x0500 + p));
         }
-        put_obj(hm, 5, 0, attached(BODY_ROW).box_left(-8).box_right(40).base_colour(12).colour(6)
+        put_obj(hm, 5, 0, attached(B121AC0_BODY).box_left(-8).box_right(40).base_colour(12).colour(6)
                               .hit_by(1).zoom_y(0x33).flip(0x44));
         hm.put16(B + 80, 10);
         hm.put16(B + 82, 20);
@@ -87,7 +88,7 @@ TEST_F(Boss121AC0Body, WhileArmedTheBodyJoinsTheListsAndDrawsItselfItsHatchAndIt
     block().no_hit(0).write(hm);
     hm.put32(B, 0x1228F0);  // entered from its start state
     native_regs_t regs{};
-    const RowResult r = run(BODY_ROW, B, &regs);
+    const RowResult r = run(B121AC0_BODY, B, &regs);
     ASSERT_TRUE(r.done());
     std::vector<SpriteDrawn> want = {{0x0100, 130, 120, 0}, {0x0200, 202, 168, 0}};
     for (const SpriteDrawn& d : row_expected(130, 120, 5)) want.push_back(d);
@@ -102,7 +103,7 @@ TEST_F(Boss121AC0Body, WhileArmedTheBodyJoinsTheListsAndDrawsItselfItsHatchAndIt
     EXPECT_EQ(obj(B).frame(), ROW_FRAMES + 8 * row_phase((5 + 13) % 12));
     EXPECT_EQ(hm.ram32(B + 68), 0x0005C000u);
     EXPECT_EQ(hm.ram16(B + 30), uint16_t(row_zoom(13) << 8));
-    EXPECT_EQ(obj(B).handler(), BODY_ROW);
+    EXPECT_EQ(obj(B).handler(), B121AC0_BODY);
     // The registers are the last row sprite's draw.
     EXPECT_EQ(regs.a[1], hm.ram32(RAM_SPRITE_PTR));
     EXPECT_EQ(regs.d[0] >> 16, uint32_t(want.back().x));
@@ -114,7 +115,7 @@ TEST_F(Boss121AC0Body, ThePhasesMoveAlongTheRowEveryFourFrames) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(B + 68, phase << 16 | 0xC000);
         native_regs_t regs{};
-        ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+        ASSERT_TRUE(run(B121AC0_BODY, B, &regs).done());
         const std::vector<SpriteDrawn> all = drawn_sprites(hm);
         EXPECT_EQ(std::vector<SpriteDrawn>(all.begin() + 2, all.end()), row_expected(130, 120, phase)) << phase;
         EXPECT_EQ(hm.ram32(B + 68), uint32_t((phase + 1) << 16));
@@ -132,9 +133,9 @@ TEST_F(Boss121AC0Body, FromPhaseSixTheBodyFliesRightUndrawnByTheScreenTestAndEnd
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.x)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 0, attached(BODY_ROW).x(k.x).y(fix(30)).box_left(-8).box_right(40));
+        put_obj(hm, 5, 0, attached(B121AC0_BODY).x(k.x).y(fix(30)).box_left(-8).box_right(40));
         native_regs_t regs{};
-        const RowResult r = run(BODY_ROW, B, &regs);
+        const RowResult r = run(B121AC0_BODY, B, &regs);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(played(r).empty());
         EXPECT_TRUE(shots().empty());
@@ -148,7 +149,7 @@ TEST_F(Boss121AC0Body, FromPhaseSixTheBodyFliesRightUndrawnByTheScreenTestAndEnd
         const std::vector<SpriteDrawn> all = drawn_sprites(hm);
         ASSERT_EQ(all.size(), 16u);
         EXPECT_EQ(all[0], (SpriteDrawn{0x0100, (obj(B).pixel_x()) & 0xFFF, 30, 0}));
-        EXPECT_EQ(obj(B).handler(), BODY_ROW);
+        EXPECT_EQ(obj(B).handler(), B121AC0_BODY);
     }
 }
 
@@ -184,7 +185,7 @@ TEST_F(Boss121AC0Body, TheHatchOpensOnBit7HoldsAtItsZeroCountAndShutsAtTheEnd) {
         hm.put16(B + 62, k.timer);
         block().cmd0(k.cmd0).write(hm);
         native_regs_t regs{};
-        ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+        ASSERT_TRUE(run(B121AC0_BODY, B, &regs).done());
         EXPECT_EQ(hm.ram16(B + 60), 0x5A5A);
         const std::vector<SpriteDrawn> all = drawn_sprites(hm);
         ASSERT_GE(all.size(), 2u);
@@ -202,7 +203,7 @@ TEST_F(Boss121AC0Body, AnOversizedRowFrameDeclinesBeforeAnyWeaponSound) {
     block().cmd0(0x84).cmd1(0x40).write(hm);
     hm.poke_rom16(HATCH_ANIM, 0xFFFF);
     hm.poke_rom32(ROW_FRAMES + 8 * row_phase((5 + 13) % 12), 0x00000001);  // zero rows: 65536 cells
-    const RowResult r = run(BODY_ROW, B);
+    const RowResult r = run(B121AC0_BODY, B);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
 }
@@ -258,14 +259,14 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
         SCOPED_TRACE(hex(k.cmd0) + " " + hex(k.cmd1) + " rank " + std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
         head(0x123FCA);
-        put_obj(hm, 5, 0, attached(BODY_ROW));
+        put_obj(hm, 5, 0, attached(B121AC0_BODY));
         hm.put32(RAM_RNG_SEED, SEED);
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
         native_regs_t regs{};
-        const RowResult r = run(BODY_ROW, B, &regs);
+        const RowResult r = run(B121AC0_BODY, B, &regs);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots(), k.want);
         EXPECT_EQ(played(r), k.sounds);
@@ -278,10 +279,10 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
 TEST_F(Boss121AC0Body, TheBurstBitFiresOnceAndIsCleared) {
     block().cmd1(0x25).write(hm);
     native_regs_t regs{};
-    ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+    ASSERT_TRUE(run(B121AC0_BODY, B, &regs).done());
     EXPECT_EQ(shots(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0CCA8E, 0x5E325000}}));
     EXPECT_EQ(block().cmd1(), 0x05);
-    ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+    ASSERT_TRUE(run(B121AC0_BODY, B, &regs).done());
     EXPECT_EQ(shots().size(), 1u);
 }
 
@@ -290,15 +291,15 @@ TEST_F(Boss121AC0Body, PastPhaseFiveNoWeaponFiresAndFullGroupsAreSkipped) {
     block().cmd0(0x0E).cmd1(0x60).write(hm);
     fill_groups(9, 2);
     native_regs_t regs{};
-    RowResult r = run(BODY_ROW, B, &regs);
+    RowResult r = run(B121AC0_BODY, B, &regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_CHARGE_HUM, SOUND_BEAM})) << "the sounds play though no shot found room";
     pool_all_free(hm);
     head(0x123FCA);
-    put_obj(hm, 5, 0, attached(BODY_ROW).x(fix(100)));
+    put_obj(hm, 5, 0, attached(B121AC0_BODY).x(fix(100)));
     hm.put8(RAM_PHASE_COUNT, 6);
     block().cmd1(0x20).write(hm);
-    r = run(BODY_ROW, B, &regs);
+    r = run(B121AC0_BODY, B, &regs);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(shots().empty());
     EXPECT_TRUE(played(r).empty());
@@ -313,12 +314,12 @@ TEST_F(Boss121AC0Body, EveryWeaponsShotsTakeGroupsNineAndTen) {
                  {0, 0x20, 0x0CCA8E}, {0, 0x40, 0x0CD956}, {0, 0x40, 0x0CDCA0}};
     for (const Case& k : cases) {
         const auto fire = [&] {
-            put_obj(hm, 5, 0, attached(BODY_ROW));
+            put_obj(hm, 5, 0, attached(B121AC0_BODY));
             hm.put16(RAM_RANK_WORD, 384);
             hm.put16(RAM_GAME_FRAME, 0);
             block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
             native_regs_t regs{};
-            ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+            ASSERT_TRUE(run(B121AC0_BODY, B, &regs).done());
         };
         EXPECT_EQ(landings(9, 2, k.handler, fire), landing_groups(9, 2)) << hex(k.handler);
     }
@@ -326,7 +327,7 @@ TEST_F(Boss121AC0Body, EveryWeaponsShotsTakeGroupsNineAndTen) {
 
 TEST_F(Boss121AC0Body, TheBodyTurretAndSpriteFreeThemselvesOnceTheHeadEndsTheParts) {
     end_parts();
-    for (const uint32_t row : {BODY_ROW, TURRET_ROW, SPRITE_ROW}) {
+    for (const uint32_t row : {B121AC0_BODY, B121AC0_TURRET, B121AC0_SPRITE}) {
         put_obj(hm, 5, 0, attached(row));
         const RowResult r = run(row, B);
         ASSERT_TRUE(r.done());
@@ -344,7 +345,7 @@ protected:
         for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1B2000 + 8 * i, uint16_t(0x0700 + i));
         rom_longs(hm, TURRET_FRAMES, 4, [](uint32_t i) { return 0x1B2000 + 8 * i; });
         head(0x123FCA, 0x2A);
-        put_obj(hm, 5, 3, attached(TURRET_ROW).param(0xABCD0002));
+        put_obj(hm, 5, 3, attached(B121AC0_TURRET).param(0xABCD0002));
     }
 };
 
@@ -363,7 +364,7 @@ TEST_F(Boss121AC0Turret, TheSetUpPlacesTurretIByItsIndexAndLeavesItsArgumentInD0
     EXPECT_EQ(int16_t(hm.ram16(T + 82)), -20);
     EXPECT_EQ(hm.ram32(T + 84), 0u);
     EXPECT_EQ(hm.ram32(T + 28), 0u);
-    EXPECT_EQ(obj(T).handler(), TURRET_ROW) << "its start state keeps +0";
+    EXPECT_EQ(obj(T).handler(), B121AC0_TURRET) << "its start state keeps +0";
 }
 
 TEST_F(Boss121AC0Turret, TheTurretAnimatesByItsSpeedTakesItsParentsColourAndDrawsAtTheAnchor) {
@@ -379,20 +380,20 @@ TEST_F(Boss121AC0Turret, TheTurretAnimatesByItsSpeedTakesItsParentsColourAndDraw
     };
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 3, attached(TURRET_ROW).colour(3));
+        put_obj(hm, 5, 3, attached(B121AC0_TURRET).colour(3));
         hm.put16(T + 80, 48);
         hm.put16(T + 82, uint16_t(-20));
         hm.put32(T + 58, k.pos);
         hm.put32(T + 62, k.speed);
         hm.put16(T + 66, 0);
         native_regs_t regs{};
-        ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
+        ASSERT_TRUE(run(B121AC0_TURRET, T, &regs).done());
         EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{k.tile, 168, 80, 0}}));
         EXPECT_EQ(hm.ram32(T + 58), k.pos_after);
         EXPECT_EQ(hm.ram16(T + 66), k.cycles_after);
         EXPECT_EQ(obj(T).colour(), 0x2A);
         EXPECT_EQ(regs.a[1], SPRITE_FIRST + 16);
-        EXPECT_EQ(obj(T).handler(), TURRET_ROW);
+        EXPECT_EQ(obj(T).handler(), B121AC0_TURRET);
     }
 }
 
@@ -426,7 +427,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         SCOPED_TRACE(hex(k.delay) + " " + hex(k.speed));
         pool_all_free(hm);
         head(0x123FCA);
-        put_obj(hm, 5, 3, attached(TURRET_ROW).timer(k.delay));
+        put_obj(hm, 5, 3, attached(B121AC0_TURRET).timer(k.delay));
         hm.put16(T + 34, k.index);
         hm.put32(T + 58, 0);
         hm.put32(T + 62, k.speed);
@@ -435,7 +436,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         hm.put16(RAM_ZONE, k.zone);
         block().cmd0(k.cmd0).write(hm);
         native_regs_t regs{};
-        ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
+        ASSERT_TRUE(run(B121AC0_TURRET, T, &regs).done());
         EXPECT_EQ(obj(T).timer(), uint16_t(k.delay - 1));
         EXPECT_EQ(hm.ram32(T + 62), k.speed_after);
         EXPECT_EQ(hm.ram16(T + 66), k.cycles_after);
@@ -449,10 +450,10 @@ TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
     block().cmd0(0x10).write(hm);
     for (const uint32_t handler : {0x0CC756u, 0x0CDCA0u}) {
         const auto volley = [&] {
-            put_obj(hm, 5, 3, attached(TURRET_ROW).timer(1));
+            put_obj(hm, 5, 3, attached(B121AC0_TURRET).timer(1));
             hm.put16(T + 66, 6);
             native_regs_t regs{};
-            ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
+            ASSERT_TRUE(run(B121AC0_TURRET, T, &regs).done());
         };
         EXPECT_EQ(landings(9, 2, handler, volley), landing_groups(9, 2)) << hex(handler);
     }
@@ -460,14 +461,14 @@ TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
 
 TEST_F(Boss121AC0Turret, WhileArmedTheTurretNeitherCountsNorFires) {
     for (const uint8_t phase : {0, 5}) {
-        put_obj(hm, 5, 3, attached(TURRET_ROW).timer(1));
+        put_obj(hm, 5, 3, attached(B121AC0_TURRET).timer(1));
         hm.put32(T + 58, 0);
         hm.put32(T + 62, 0);
         hm.put16(T + 66, 9);
         hm.put8(RAM_PHASE_COUNT, phase);
         block().cmd0(0x10).write(hm);
         native_regs_t regs{};
-        ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
+        ASSERT_TRUE(run(B121AC0_TURRET, T, &regs).done());
         EXPECT_EQ(obj(T).timer(), 1) << int(phase);
         EXPECT_EQ(hm.ram16(T + 66), 9);
         EXPECT_TRUE(shots().empty());
@@ -488,14 +489,14 @@ TEST_F(Boss121AC0Turret, TheAttachedSpriteDrawsOnlyOnScreen) {
         hm.put16(T + 80, uint16_t(k.dx));
         hm.put16(T + 82, 0);
         native_regs_t regs{};
-        ASSERT_TRUE(run(SPRITE_ROW, T, &regs).done());
+        ASSERT_TRUE(run(B121AC0_SPRITE, T, &regs).done());
         EXPECT_EQ(drawn_sprites(hm).size(), k.drawn ? 1u : 0u) << k.dx;
         if (k.drawn) {
             EXPECT_EQ(regs.a[1], SPRITE_FIRST + 16);
         } else {
             EXPECT_TRUE(same_regs(regs, kept(T)));
         }
-        EXPECT_EQ(obj(T).handler(), SPRITE_ROW);
+        EXPECT_EQ(obj(T).handler(), B121AC0_SPRITE);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/bosses/hand_coded_1/fn_1221C4.h"
 #include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
@@ -22,7 +23,6 @@ constexpr uint32_t START = 0x1221C4, IDLE = 0x122208, WAIT = 0x122334, PAN_IN = 
 constexpr uint32_t ZOOM_OUT = 0x123D98;
 constexpr uint32_t BLOCK = 0x816EC, BLANK = 0x81778;
 constexpr uint32_t BOSS_PALETTE = 0x1B6000;
-constexpr uint32_t SCENE_PALETTE = 0x12263C;
 constexpr uint32_t SND_CHANNEL_49 = RAM_SND_CHANNELS + 49;  // the channel byte command 49 started
 
 void put_block(HandMachine& hm, uint32_t at, uint8_t rows, uint8_t columns, const std::vector<uint16_t>& words) {
@@ -129,8 +129,8 @@ protected:
         block().anchor_x(fix(200) + 0x1234).anchor_y(fix(90)).palette_a(BOSS_PALETTE).write(hm);
         hm.put16(RAM_LINE_OFFSET, 0);
         hm.poke_rom32(BOSS_PALETTE, 0x00102030);
-        hm.poke_rom32(SCENE_PALETTE, 0x00406080);
-        hm.poke_rom32(SCENE_PALETTE + 4, 0x00AABBCC);
+        hm.poke_rom32(SCENE_121AC0_PALETTE, 0x00406080);
+        hm.poke_rom32(SCENE_121AC0_PALETTE + 4, 0x00AABBCC);
     }
     uint16_t line(uint32_t table, int32_t n) const {
         return hm.ram16(table + uint32_t(2 * n + int16_t(hm.ram16(RAM_LINE_OFFSET))));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/homing_weapons.h"
+#include "game/bosses/hand_coded_1/obj_124D64.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CD504.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t MODE_START = 0x124D64, MODE = 0x124D78, GUN_START = 0x124E00, GUN = 0x124E30;
+constexpr uint32_t MODE_START = 0x124D64, GUN_START = 0x124E00, GUN = 0x124E30;
 constexpr uint32_t GUN_REC = 0x1258C8, GUN_ANIM = GUN_REC + 8, GUN_FRAME = 0x1E0100;
 
 class ModePart : public BossTest {
@@ -31,22 +32,22 @@ TEST_F(ModePart, TheStartClearsTheModeAndTheCounter) {
     EXPECT_EQ(obj(PART).player_index(), 0);
     EXPECT_EQ(obj(PART).aux(), 0x3C) << "a byte is cleared";
     EXPECT_EQ(obj(PART).timer(), 0);
-    EXPECT_EQ(obj(PART).handler(), MODE);
+    EXPECT_EQ(obj(PART).handler(), B123FCA_MODE_PART);
 }
 
 TEST_F(ModePart, ModeZeroCountsAFrameAndAnyOtherModeIsLeftToTheGame) {
-    put_obj(hm, 3, 2, GameObj{}.handler(MODE).parent(HEAD).timer(0xFFFF).player_index(9).aux(0x3C));
-    ASSERT_TRUE(call_obj_row(MODE, PART, RegsAfter::kept).done());
+    put_obj(hm, 3, 2, GameObj{}.handler(B123FCA_MODE_PART).parent(HEAD).timer(0xFFFF).player_index(9).aux(0x3C));
+    ASSERT_TRUE(call_obj_row(B123FCA_MODE_PART, PART, RegsAfter::kept).done());
     EXPECT_EQ(obj(PART).timer(), 0);
     EXPECT_EQ(obj(PART).player_index(), 0);
     EXPECT_EQ(obj(PART).aux(), 0x3C) << "the mode is kept in a byte";
-    EXPECT_EQ(obj(PART).handler(), MODE);
+    EXPECT_EQ(obj(PART).handler(), B123FCA_MODE_PART);
     for (uint8_t mode : {0x01, 0x80, 0xFF}) {
         block().mode(mode).write(hm);
-        EXPECT_TRUE(declined_clean(call_obj_row(MODE, PART))) << int(mode);
+        EXPECT_TRUE(declined_clean(call_obj_row(B123FCA_MODE_PART, PART))) << int(mode);
     }
     end_parts();
-    ASSERT_TRUE(call_obj_row(MODE, PART, RegsAfter::kept).done());
+    ASSERT_TRUE(call_obj_row(B123FCA_MODE_PART, PART, RegsAfter::kept).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_1245E0.h"
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/input.h"
@@ -16,7 +17,6 @@ using namespace tq_test;
 
 constexpr uint32_t CHASE = 0x1245E0, ENTRY_WAIT = 0x12477E, ENTRY_LEG = 0x12478C, START_WAIT = 0x1247BA;
 constexpr uint32_t WAYPOINTS = 0x124800, DISPLAY = 0x124C10, BREAK_OFF = 0x124B68;
-constexpr uint32_t WAYPOINT_TABLE = 0x124B0C;
 constexpr uint32_t TUNE_BIT = 0x40B271;
 constexpr uint32_t BIT_CELLS = 0x61C184, ROW4 = 0x61C204;
 
@@ -94,7 +94,7 @@ TEST_F(Patterns, BothPatternsBreakOffWithTheirOwnContinuation) {
         {WAYPOINTS, fix(201), 0},      {WAYPOINTS, fix(200), 0x124876},
         {WAYPOINTS, fix(-1), 0x124876}, {WAYPOINTS, fix(-32768), 0x124876},
     };
-    hm.poke_rom16(WAYPOINT_TABLE, 100);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS, 100);
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).timer(7).param(0xAAAA));
@@ -183,11 +183,11 @@ TEST_F(Patterns, TheStartWaitOpensTheBossToHitsAndSetsTheWaypointWalkUp) {
 
 TEST_F(Patterns, EachWaypointHoldsItsFramesPlusTheOneItIsChosenOnAndTheTableStartsAgain) {
     // {frames, heading}: 2 frames of 0x1000, 1 of 0x3000, then the end.
-    hm.poke_rom16(WAYPOINT_TABLE, 2);
-    hm.poke_rom16(WAYPOINT_TABLE + 2, 0x1000);
-    hm.poke_rom16(WAYPOINT_TABLE + 4, 1);
-    hm.poke_rom16(WAYPOINT_TABLE + 6, 0x3000);
-    hm.poke_rom16(WAYPOINT_TABLE + 8, 0xFFFF);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS, 2);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 2, 0x1000);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 4, 1);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 6, 0x3000);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 8, 0xFFFF);
     put_obj(hm, 3, 1, GameObj{}.handler(WAYPOINTS).parent(HEAD).speed(0));
     hm.put16(MAIN + 58, 0);  // the entry offset and its frame count, as the start leaves them
     hm.put16(MAIN + 62, 0);
@@ -214,11 +214,11 @@ TEST_F(Patterns, TheWaypointFrameCountIsComparedSigned) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.frames) + " " + hex(k.count));
-        hm.poke_rom16(WAYPOINT_TABLE, k.frames);
-        hm.poke_rom16(WAYPOINT_TABLE + 2, 0x1000);
-        hm.poke_rom16(WAYPOINT_TABLE + 4, 3);
-        hm.poke_rom16(WAYPOINT_TABLE + 6, 0x3000);
-        hm.poke_rom16(WAYPOINT_TABLE + 8, 0xFFFF);
+        hm.poke_rom16(B123FCA_ROM_WAYPOINTS, k.frames);
+        hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 2, 0x1000);
+        hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 4, 3);
+        hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 6, 0x3000);
+        hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 8, 0xFFFF);
         put_obj(hm, 3, 1, GameObj{}.handler(WAYPOINTS).parent(HEAD).speed(0));
         hm.put16(MAIN + 58, 0);
         hm.put16(MAIN + 62, k.count);
@@ -231,8 +231,8 @@ TEST_F(Patterns, TheWaypointFrameCountIsComparedSigned) {
 }
 
 TEST_F(Patterns, TheWaypointHeadingEasesASixteenthOfTheWayAndMissilesFollowTheChargeBit) {
-    hm.poke_rom16(WAYPOINT_TABLE, 50);
-    hm.poke_rom16(WAYPOINT_TABLE + 2, 0x2000);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS, 50);
+    hm.poke_rom16(B123FCA_ROM_WAYPOINTS + 2, 0x2000);
     struct Case {
         uint16_t heading, after;
         uint8_t cmd0, cmd0_after;

@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_125DC2.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/obj_init.h"
@@ -24,8 +25,7 @@ using namespace tq_test;
 
 constexpr uint32_t HEAD_START = 0x125DC2, WATCH = 0x12601C, DEFEAT_START = 0x12604C, DEFEAT = 0x126086;
 constexpr uint32_t MAIN_START = 0x126132, WAIT = 0x126158, RISE = 0x1261AA;
-constexpr uint32_t PALETTE_PTR = 0x0CE1EC, PALETTE = 0x1A3000;
-constexpr uint32_t RISING_DEBRIS = 0x128924;
+constexpr uint32_t PALETTE = 0x1A3000;
 // Main object: target point, target speed, 8.8 speed, salvo counter.
 constexpr uint32_t TX = 80, TY = 82, TS = 84, SPEED88 = 86, SALVO = 62;
 
@@ -102,7 +102,7 @@ TEST(Boss125DC2Rows, FiftyObjectRowsOfSubsystemTenWithoutMasks) {
 
 TEST_F(Boss125DC2, TheHeadSetsTheBlockUpQueuesEightPaletteBlocksAndWatches) {
     obj_set_free(hm, 3, 1, true);
-    hm.poke_rom32(PALETTE_PTR, PALETTE);
+    hm.poke_rom32(B125DC2_ROM_PALETTE_PTR, PALETTE);
     put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START).colour(9).base_colour(7).hit_by(1));
     hm.put8(HEAD + 89, 0xFF);
     hm.put32(RAM_CHAIN_FLAGS, 0x17171717);
@@ -331,7 +331,7 @@ TEST_F(Boss125DC2, TheStartsTheDefeatsAndTheEntrysSpawnsTakeTheirOwnGroups) {
         {"spark shower", 3, 2, OBJ_STATE_RAY_EMITTER, head_row(DEFEAT_START)},
         {"defeat's fragment", 5, 2, OBJ_STATE_FRAGMENT, head_row(DEFEAT)},
         {"defeat's effect", 5, 2, OBJ_STATE_PUFFS, head_row(DEFEAT)},
-        {"rising debris", 5, 2, RISING_DEBRIS, wait_out},
+        {"rising debris", 5, 2, B125DC2_RISING_DEBRIS, wait_out},
     };
     for (const Case& k : cases)
         EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
@@ -370,7 +370,7 @@ TEST_F(Boss125DC2, AfterItsWaitTheMainObjectThrowsTwentyRisingFragmentsAndSetsOf
         EXPECT_EQ(obj(MAIN).timer(), 1);
         r = main(WAIT);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(args_of(5, 2, RISING_DEBRIS), std::vector<uint32_t>(20, 0));
+        EXPECT_EQ(args_of(5, 2, B125DC2_RISING_DEBRIS), std::vector<uint32_t>(20, 0));
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 104 : 21)});
         EXPECT_EQ(obj(MAIN).angle(), 0xD000);
         EXPECT_EQ(hm.ram16(MAIN + SPEED88), 10240);

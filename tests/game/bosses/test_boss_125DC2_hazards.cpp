@@ -453,9 +453,9 @@ TEST_F(Hazards, ADropEndsAtTheShutdownAClearingBombOrWhenShotAndCirclesInTheVort
 
 TEST_F(Hazards, RisingDebrisIsThrownUpFromTheBottomWithFiveDraws) {
     for (const uint32_t seed : {0x01234567u, 0x89ABCDEFu, 0x5555AAAAu}) {
-        put_hazard(GameObj{}.handler(RISING_START).x(0x11112222).y(0x33334444).hp(5));
+        put_hazard(GameObj{}.handler(B125DC2_RISING_DEBRIS).x(0x11112222).y(0x33334444).hp(5));
         hm.put32(RAM_RNG_SEED, seed);
-        ASSERT_TRUE(tick(RISING_START, H).done());
+        ASSERT_TRUE(tick(B125DC2_RISING_DEBRIS, H).done());
         const std::vector<uint32_t> d = draws(seed, 5);
         const int32_t speed = int32_t((d[0] & 7) | 0x18);
         const uint8_t a = uint8_t((d[1] & 0x3F) + 160);

@@ -72,11 +72,11 @@ TEST(Boss125DC2PartRows, ThirtyFourObjectRowsOfSubsystemTenWithoutMasks) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     const uint32_t rows[] = {HULL_START,   HULL,         CLAW_START,    CLAW,       SPARK_START,    SPARK,
-                             GUN_START,    GUN,          JOINT_START,   JOINT,      TRIGGER_START,  TRIGGER,
-                             POD_START,    POD_SLIDE,    POD_FLIGHT,    BUD_START,  BUD,            DRONE_START,
-                             DRONE_WAIT,   DRONE,        DRONE_END,     MISSILE_START, MISSILE_LAUNCH, MISSILE,
+                             GUN_START,    GUN,          JOINT_START,   HULL_JOINTED,      TRIGGER_START,  HULL_TRIGGERED,
+                             HULL_POD,    POD_SLIDE,    POD_FLIGHT,    HULL_DRONE,  B125DC2_BUD_LAUNCH,            DRONE_START,
+                             DRONE_WAIT,   DRONE,        DRONE_END,     MISSILE_START, MISSILE_LAUNCH, B125DC2_MISSILE_HOMING,
                              RAY_START,    RAY,          BOMB_START,    BOMB_GROWING, BOMB_FALLING, BOMB_DONE,
-                             DROP_START,   DROP,         RISING_START,  RISING};
+                             DROP_START,   DROP,         B125DC2_RISING_DEBRIS,  RISING};
     ASSERT_EQ(std::size(rows), 34u);
     for (const uint32_t a : rows) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
@@ -132,7 +132,7 @@ TEST_F(Relays, TheHullSparkAndGunRelaysStartFromTheirOwnOffsetsAndBoxes) {
 
 TEST_F(Relays, TheClawJointedAndTriggeredPartsStartFromTheirRecords) {
     const uint32_t recs[] = {CLAW_REC, JOINT_REC, TRIGGER_REC};
-    const uint32_t starts[] = {CLAW_START, JOINT_START, TRIGGER_START}, mains[] = {CLAW, JOINT, TRIGGER};
+    const uint32_t starts[] = {CLAW_START, JOINT_START, TRIGGER_START}, mains[] = {CLAW, HULL_JOINTED, HULL_TRIGGERED};
     for (uint32_t i = 0; i < 3; i++) {
         hm.poke_rom16(recs[i], uint16_t(-30 - int(i)));
         hm.poke_rom16(recs[i] + 2, uint16_t(40 + i));
@@ -253,11 +253,11 @@ TEST_F(Relays, TheHullLaunchesOnePodForEachOfCmd1Bits3And2AndClearsThem) {
         ASSERT_TRUE(tick(HULL, P).done());
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.after);
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x5A);
-        const std::vector<uint32_t> pods = spawned(2, 3, POD_START);
+        const std::vector<uint32_t> pods = spawned(2, 3, HULL_POD);
         EXPECT_EQ(params(pods), k.pods) << hex(k.cmd1);
         for (const uint32_t pod : pods) EXPECT_EQ(at(pod).parent(), P);
     }
-    EXPECT_TRUE(spawned(5, 7, POD_START).empty()) << "groups 2 to 4 only";
+    EXPECT_TRUE(spawned(5, 7, HULL_POD).empty()) << "groups 2 to 4 only";
 }
 
 // Pods and drones take the first free record of groups 2 to 4 and nothing
@@ -279,7 +279,7 @@ TEST_F(Relays, PodsAndDronesGoToGroupsTwoToFour) {
             hm.put8(RAM_HAND_BOSS.cmd1, 0x0D);
             new_frame();
             ASSERT_TRUE(tick(state, P).done()) << hex(state);
-            const uint32_t handler = state == HULL ? POD_START : BUD_START;
+            const uint32_t handler = state == HULL ? HULL_POD : HULL_DRONE;
             const size_t n = state == HULL ? 2 : 1;
             for (uint32_t g = 0; g < OBJ_GROUPS; g++)
                 EXPECT_EQ(spawned(g, 1, handler).size(), g == k.group ? n : 0u) << hex(state) << " group " << g;
@@ -324,7 +324,7 @@ TEST_F(Relays, TheHullShowsTheHeadsColourIsDrawnAtItsOffsetAndJoinsNoList) {
 
 TEST_F(Relays, EveryPartFreesItselfOnceTheHeadEndsItsParts) {
     end_parts();
-    for (const uint32_t state : {HULL, CLAW, SPARK, GUN, JOINT, TRIGGER}) {
+    for (const uint32_t state : {HULL, CLAW, SPARK, GUN, HULL_JOINTED, HULL_TRIGGERED}) {
         part(state, CLAW_LIST);
         hm.put8(RAM_HAND_BOSS.cmd1, 0xFF);
         new_frame();
@@ -381,7 +381,7 @@ TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) 
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x80);
-    const std::vector<uint32_t> buds = spawned(2, 3, BUD_START);
+    const std::vector<uint32_t> buds = spawned(2, 3, HULL_DRONE);
     EXPECT_EQ(params(buds), std::vector<uint32_t>{0x14F80000});
     EXPECT_EQ(at(buds.at(0)).parent(), P);
     EXPECT_EQ(at(P).colour(), 16) << "the head's colour";
@@ -402,7 +402,7 @@ TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) 
     new_frame();
     ASSERT_TRUE(tick(CLAW, P).done());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-    EXPECT_EQ(spawned(2, 3, BUD_START).size(), 1u);
+    EXPECT_EQ(spawned(2, 3, HULL_DRONE).size(), 1u);
 }
 
 // ---- spark relay and the hit-spark hand-over ------------------------------------------------------
@@ -566,7 +566,7 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         {0x00, 0xFF, 6, 1, 2, 0xFF, 6}, // held by the flag with the bit clear: the list goes on
     };
     for (const Case& k : cases) {
-        part(JOINT, JOINT_LIST);
+        part(HULL_JOINTED, JOINT_LIST);
         hm.put32(P + 16, k.index_before);
         hm.put8(P + 52, k.hold);
         hm.put8(P + 53, 0x77);  // beside the hold byte, not read with it
@@ -574,7 +574,7 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         new_frame();
-        ASSERT_TRUE(tick(JOINT, P).done()) << hex(k.cmd1) << " at " << k.offset;
+        ASSERT_TRUE(tick(HULL_JOINTED, P).done()) << hex(k.cmd1) << " at " << k.offset;
         const GameObj o = at(P);
         EXPECT_EQ(o.frame(), k.index) << hex(k.cmd1) << " at " << k.offset;
         EXPECT_EQ(o.get<int16_t>(80), 10 + int(k.index));
@@ -585,16 +585,16 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         EXPECT_EQ(hm.ram16(P + 58), k.offset_after);
         EXPECT_EQ(o.colour(), 16);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        EXPECT_EQ(o.handler(), JOINT);
+        EXPECT_EQ(o.handler(), HULL_JOINTED);
     }
 }
 
 TEST_F(Relays, TheJointedPartLeavesAHoldMarkerToTheGameOnceCmd1Bit2IsCleared) {
-    part(JOINT, JOINT_LIST);
+    part(HULL_JOINTED, JOINT_LIST);
     hm.put8(P + 52, 0xFF);
     hm.put16(P + 58, 12);
     hm.put8(RAM_HAND_BOSS.cmd1, 0xFB);
-    EXPECT_TRUE(declined_clean(tick(JOINT, P)));
+    EXPECT_TRUE(declined_clean(tick(HULL_JOINTED, P)));
 }
 
 // ---- triggered attack part ------------------------------------------------------------------------
@@ -610,13 +610,13 @@ TEST_F(Relays, TheTriggeredPartTakesAnAttackFromCmd1AndPlaysItWhileCmd0HoldsTheS
         {0x0808, 20, 0x1277CC, TRIGGER_LIST_C, lf(32)},
     };
     for (const Case& k : cases) {
-        part(TRIGGER, TRIGGER_LIST_C);
+        part(HULL_TRIGGERED, TRIGGER_LIST_C);
         hm.put8(P + 53, 0xFF);
         hm.put16(P + 32, 0x1234);
         hm.put16(P + 6, 0x55);
         hm.put16(RAM_HAND_BOSS.cmd0, k.cmd_word);
         new_frame();
-        ASSERT_TRUE(tick(TRIGGER, P).done()) << hex(k.cmd_word);
+        ASSERT_TRUE(tick(HULL_TRIGGERED, P).done()) << hex(k.cmd_word);
         const GameObj o = at(P);
         EXPECT_EQ(o.hit_by(), k.follow);
         EXPECT_EQ(o.hit_partner(), k.attack);
@@ -627,50 +627,50 @@ TEST_F(Relays, TheTriggeredPartTakesAnAttackFromCmd1AndPlaysItWhileCmd0HoldsTheS
         EXPECT_EQ(o.timer(), last ? 0 : 0x55);
         EXPECT_EQ(drawn().size(), 1u);
         EXPECT_EQ(o.colour(), 16);
-        EXPECT_EQ(o.handler(), TRIGGER);
+        EXPECT_EQ(o.handler(), HULL_TRIGGERED);
     }
 }
 
 TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     // Triggered by cmd1 bit 5 without cmd0 bit 5: back to idle at once.
-    part(TRIGGER, TRIGGER_LIST_C);
+    part(HULL_TRIGGERED, TRIGGER_LIST_C);
     hm.put8(P + 53, 0xFF);
     hm.put16(RAM_HAND_BOSS.cmd0, 0x0020);
     new_frame();
-    ASSERT_TRUE(tick(TRIGGER, P).done());
+    ASSERT_TRUE(tick(HULL_TRIGGERED, P).done());
     EXPECT_EQ(at(P).hit_by(), 0xFF);
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_A);
     EXPECT_EQ(at(P).frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(drawn(), (std::vector<SpriteDrawn>{{0x0803, ANCHOR_X + 10, ANCHOR_Y + 20, 0}}));
 
     // Idle, it follows cmd1 bit 0 with the list it has.
-    part(TRIGGER, TRIGGER_LIST_B);
+    part(HULL_TRIGGERED, TRIGGER_LIST_B);
     hm.put8(P + 53, 0xFF);
     hm.put16(RAM_HAND_BOSS.cmd0, 0x0001);
     new_frame();
-    ASSERT_TRUE(tick(TRIGGER, P).done());
+    ASSERT_TRUE(tick(HULL_TRIGGERED, P).done());
     EXPECT_EQ(at(P).frame(), lf(31));
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_B);
 
     // While it follows a bit it takes no new attack.
-    part(TRIGGER, TRIGGER_LIST_B);
+    part(HULL_TRIGGERED, TRIGGER_LIST_B);
     hm.put8(P + 53, 19);
     hm.put16(RAM_HAND_BOSS.cmd0, 0x1020);
     new_frame();
-    ASSERT_TRUE(tick(TRIGGER, P).done());
+    ASSERT_TRUE(tick(HULL_TRIGGERED, P).done());
     EXPECT_EQ(at(P).hit_by(), 19);
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_B);
     EXPECT_EQ(at(P).frame(), lf(31));
 
     // While held at a list's end it takes no new attack and starts the list over.
-    part(TRIGGER, TRIGGER_LIST_C);
+    part(HULL_TRIGGERED, TRIGGER_LIST_C);
     hm.put8(P + 52, 0xFF);
     hm.put8(P + 53, 0xFF);
     hm.put16(P + 58, 6);
     hm.put16(P + 62, 3);
     hm.put16(RAM_HAND_BOSS.cmd0, 0x0020);
     new_frame();
-    ASSERT_TRUE(tick(TRIGGER, P).done());
+    ASSERT_TRUE(tick(HULL_TRIGGERED, P).done());
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_C);
     EXPECT_EQ(at(P).coll_flags(), 0);
     EXPECT_EQ(hm.ram16(P + 58), 0);
@@ -679,12 +679,12 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
 
 TEST_F(Relays, TheTriggeredPartLeavesEveryHoldMarkerToTheGame) {
     for (const uint8_t hold : {uint8_t(0), uint8_t(0xFF)}) {
-        part(TRIGGER, TRIGGER_LIST_A);
+        part(HULL_TRIGGERED, TRIGGER_LIST_A);
         hm.put8(P + 52, hold);
         hm.put8(P + 53, 18);
         hm.put16(P + 58, 6);
         hm.put16(RAM_HAND_BOSS.cmd0, 0x2000);
-        EXPECT_TRUE(declined_clean(tick(TRIGGER, P))) << int(hold);
+        EXPECT_TRUE(declined_clean(tick(HULL_TRIGGERED, P))) << int(hold);
     }
 }
 

@@ -72,10 +72,10 @@ TEST_F(HullPod, TheStartPlacesThePodByItsArgument) {
     } cases[] = {{0xFF80001C, -2048, 28}, {0xFF79FFF2, -2160, -14}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(POD_START).parent(HULL_OBJ).param(k.arg).hp(-5).attack(9).colour(4).base_colour(3)
+                GameObj{}.handler(HULL_POD).parent(HULL_OBJ).param(k.arg).hp(-5).attack(9).colour(4).base_colour(3)
                     .hit_partner(SHOT));
         hm.put32(W + 84, 0x12345678);
-        ASSERT_TRUE(tick(POD_START, W).done());
+        ASSERT_TRUE(tick(HULL_POD, W).done());
         const GameObj o = at(W);
         EXPECT_EQ(o.get<int16_t>(34), k.x16) << hex(k.arg);
         EXPECT_EQ(o.get<int16_t>(82), k.y);
@@ -153,7 +153,7 @@ TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
         int32_t attack_after;
     } cases[] = {
         {POD_SLIDE, 1, 0x4000}, {POD_SLIDE, 2, 0x10000}, {POD_SLIDE, 0, 0x4000}, {POD_FLIGHT, 1, 0x4000},
-        {BUD, 1, 0x4000},       {BUD, 2, 0x10000},       {DRONE, 1, 0x4000},     {DRONE, 2, 0x10000},
+        {B125DC2_BUD_LAUNCH, 1, 0x4000},       {B125DC2_BUD_LAUNCH, 2, 0x10000},       {DRONE, 1, 0x4000},     {DRONE, 2, 0x10000},
     };
     for (const Case& k : cases) {
         if (k.state == POD_SLIDE)
@@ -313,9 +313,9 @@ protected:
 
 TEST_F(ClawDrone, TheBudSpawnsItsCompanionFirstAndStartsAtTheClaw) {
     put_obj(hm, 5, 0,
-            GameObj{}.handler(BUD_START).parent(CLAW_OBJ).param(0x14F80000).hp(-3).attack(7).base_colour(9).speed(5)
+            GameObj{}.handler(HULL_DRONE).parent(CLAW_OBJ).param(0x14F80000).hp(-3).attack(7).base_colour(9).speed(5)
                 .hit_partner(SHOT).behaviour_timer(77));
-    ASSERT_TRUE(tick(BUD_START, W).done());
+    ASSERT_TRUE(tick(HULL_DRONE, W).done());
     const uint32_t k = obj_addr(5, 1);
     EXPECT_EQ(at(k).handler(), DRONE_START);
     EXPECT_EQ(at(k).parent(), W);
@@ -336,29 +336,29 @@ TEST_F(ClawDrone, TheBudSpawnsItsCompanionFirstAndStartsAtTheClaw) {
     EXPECT_EQ(o.angle(), 104);
     EXPECT_EQ(o.speed(), 0);
     EXPECT_EQ(o.hit_partner(), 0u);
-    EXPECT_EQ(o.handler(), BUD);
+    EXPECT_EQ(o.handler(), B125DC2_BUD_LAUNCH);
 }
 
 TEST_F(ClawDrone, ABudWhoseCompanionCannotBeSpawnedFreesItself) {
     // With group 5 full the companion takes group 6.
     fill_groups(5, 1);
-    put_obj(hm, 5, 0, GameObj{}.handler(BUD_START).parent(CLAW_OBJ).param(0x14F80000));
-    ASSERT_TRUE(tick(BUD_START, W).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(HULL_DRONE).parent(CLAW_OBJ).param(0x14F80000));
+    ASSERT_TRUE(tick(HULL_DRONE, W).done());
     ASSERT_EQ(live(6, 1, DRONE_START).size(), 1u);
     EXPECT_EQ(hm.ram32(W + 72), live(6, 1, DRONE_START)[0]);
-    EXPECT_EQ(at(W).handler(), BUD);
+    EXPECT_EQ(at(W).handler(), B125DC2_BUD_LAUNCH);
 
     pool_all_free(hm);
     fill_groups(5, 2);
-    put_obj(hm, 5, 0, GameObj{}.handler(BUD_START).parent(CLAW_OBJ).param(0x14F80000));
-    ASSERT_TRUE(tick(BUD_START, W).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(HULL_DRONE).parent(CLAW_OBJ).param(0x14F80000));
+    ASSERT_TRUE(tick(HULL_DRONE, W).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(live(7, 1, DRONE_START).empty());
 }
 
 TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     const uint32_t k = put_obj(hm, 5, 1, GameObj{}.handler(DRONE_WAIT).parent(W));
-    in_state(BUD, k);
+    in_state(B125DC2_BUD_LAUNCH, k);
     hm.put16(W + 66, 0);
     hm.put16(W + 58, 0x0123);  // the animation words go across too
     hm.put16(W + 62, 0x0456);
@@ -393,12 +393,12 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     // Each launch frame it joins both lists, whether or not the boss can be
     // hit, and flashes 6 then 8 when hit.
     block().no_hit(0xFF).write(hm);
-    in_state(BUD, k);
+    in_state(B125DC2_BUD_LAUNCH, k);
     hm.put16(W + 66, 0);
     hm.put8(W + 53, 2);
     for (const uint8_t colour : {6, 8, 0x13}) {
         new_frame();
-        ASSERT_TRUE(tick(BUD, W).done());
+        ASSERT_TRUE(tick(B125DC2_BUD_LAUNCH, W).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{W});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{W});
         EXPECT_EQ(at(W).colour(), colour);
@@ -406,17 +406,17 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
 }
 
 TEST_F(ClawDrone, TheBudInTheVortexPaysEveryFrameWhereverItIs) {
-    in_state(BUD, obj_addr(5, 1));
+    in_state(B125DC2_BUD_LAUNCH, obj_addr(5, 1));
     hm.put16(W + 20, 400);
     vortex(true);
     hm.put32(PLAYER_RECS[1] + 72, 0);
     new_frame();
-    ASSERT_TRUE(tick(BUD, W).done());
+    ASSERT_TRUE(tick(B125DC2_BUD_LAUNCH, W).done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(at(W).colour(), 0x13);
     EXPECT_EQ(at(W).pixel_x(), 400);
     EXPECT_TRUE(drawn_sprites(hm).empty());
-    EXPECT_EQ(at(W).handler(), BUD);
+    EXPECT_EQ(at(W).handler(), B125DC2_BUD_LAUNCH);
 }
 
 TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
@@ -427,8 +427,8 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         uint8_t alt = 0;
         bool group_5_full = false;
     } cases[] = {
-        {BUD, false, 200, SIZED_DEBRIS + 0x88000},
-        {BUD, true, 0, SIZED_DEBRIS + 0x88000, 1},
+        {B125DC2_BUD_LAUNCH, false, 200, SIZED_DEBRIS + 0x88000},
+        {B125DC2_BUD_LAUNCH, true, 0, SIZED_DEBRIS + 0x88000, 1},
         {DRONE, false, 200, SIZED_DEBRIS},
         {DRONE, true, 0, SIZED_DEBRIS, 1},
         {DRONE, false, 200, SIZED_DEBRIS, 0, true},  // the debris goes on into group 6
@@ -437,7 +437,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         pool_all_free(hm);
         if (k.group_5_full) fill_groups(5, 1);
         put_obj(hm, 4, 2, GameObj{}.handler(CLAW).parent(HEAD));
-        const bool bud = k.state == BUD;
+        const bool bud = k.state == B125DC2_BUD_LAUNCH;
         const uint32_t companion = bud ? put_obj(hm, 6, 3, GameObj{}.handler(DRONE_WAIT).parent(W)) : 0;
         in_state(k.state, companion);
         hm.put32(W + 16, SIZED_FRAME);
@@ -603,12 +603,12 @@ TEST_F(ClawDrone, BudAndDroneDieOnlyOnceTheirHitPointsAreNotAboveZero) {
         int32_t hp;
         bool dies;
     } cases[] = {{1, false}, {0, true}, {-1, true}, {int32_t(0x80000000), true}, {0x7FFFFFFF, false}};
-    for (const uint32_t state : {BUD, DRONE})
+    for (const uint32_t state : {B125DC2_BUD_LAUNCH, DRONE})
         for (const Case& k : cases) {
             SCOPED_TRACE(hex(state) + " " + hex(uint32_t(k.hp)));
             pool_all_free(hm);
             put_obj(hm, 4, 2, GameObj{}.handler(CLAW).parent(HEAD));
-            const uint32_t companion = state == BUD ? put_obj(hm, 6, 3, GameObj{}.handler(DRONE_WAIT).parent(W)) : 0;
+            const uint32_t companion = state == B125DC2_BUD_LAUNCH ? put_obj(hm, 6, 3, GameObj{}.handler(DRONE_WAIT).parent(W)) : 0;
             in_state(state, companion);
             hm.put32(W + 16, SIZED_FRAME);
             hit_by_shot(W, 1);
@@ -644,7 +644,7 @@ protected:
     // A homing missile at (mx, my) facing `facing` with turn limit `limit`.
     void homing(int16_t mx, int16_t my, uint16_t facing, int16_t limit, int16_t timer, uint32_t target = PLAYER_RECS[0]) {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(MISSILE).parent(GUN_OBJ).param(target).hp(ONE).attack(ONE).x(fix(mx)).y(fix(my))
+                GameObj{}.handler(B125DC2_MISSILE_HOMING).parent(GUN_OBJ).param(target).hp(ONE).attack(ONE).x(fix(mx)).y(fix(my))
                     .box_left(11).box_right(20).box_top(11).box_bottom(20).angle(facing).timer(uint16_t(timer))
                     .base_colour(76).behaviour_timer(20));
         hm.put16(W + 34, uint16_t(limit));
@@ -701,7 +701,7 @@ TEST_F(GunMissile, TheLaunchShowsThreeFramesThenTakesTheTargetPlayer) {
     EXPECT_EQ(o.pixel_y(), 42);
     EXPECT_EQ(hm.ram16(W + 34), 0);
     EXPECT_EQ(o.timer(), 60);
-    EXPECT_EQ(o.handler(), MISSILE);
+    EXPECT_EQ(o.handler(), B125DC2_MISSILE_HOMING);
 
     // A launch frame with frames left writes its own state.
     put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).param(MISSILE_LAUNCH_FRAMES).timer(3));
@@ -713,7 +713,7 @@ TEST_F(GunMissile, TheLaunchShowsThreeFramesThenTakesTheTargetPlayer) {
     put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).param(MISSILE_LAUNCH_FRAMES).timer(1));
     ASSERT_TRUE(tick(MISSILE_LAUNCH, W).done());
     EXPECT_EQ(at(W).param(), 0u);
-    EXPECT_EQ(at(W).handler(), MISSILE);
+    EXPECT_EQ(at(W).handler(), B125DC2_MISSILE_HOMING);
 }
 
 TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
@@ -736,7 +736,7 @@ TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
         homing(52, 142, k.facing, k.limit, 40);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(160).box_left(0).box_right(16).box_top(0).box_bottom(16));
         new_frame();
-        ASSERT_TRUE(tick(MISSILE, W).done());
+        ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
         EXPECT_EQ(at(W).angle(), k.facing_after) << hex(k.facing) << " limit " << k.limit;
         EXPECT_EQ(hm.ram16(W + 34), uint16_t(k.limit + 34));
     }
@@ -757,7 +757,7 @@ TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeed
         homing(150, 150, 0x8000, 0, k.timer);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-100).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
         new_frame();
-        ASSERT_TRUE(tick(MISSILE, W).done()) << k.timer;
+        ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done()) << k.timer;
         const GameObj o = at(W);
         EXPECT_EQ(hm.ram16(W + 60), k.heading_after) << k.timer;
         EXPECT_EQ(o.speed(), k.speed) << k.timer;
@@ -767,7 +767,7 @@ TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeed
         EXPECT_EQ(o.x(), fix(150) + k.speed * sin_entry(h + 64)) << k.timer;
         EXPECT_EQ(o.y(), fix(150) + k.speed * sin_entry(h)) << k.timer;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{W});
-        EXPECT_EQ(o.handler(), MISSILE);
+        EXPECT_EQ(o.handler(), B125DC2_MISSILE_HOMING);
     }
 }
 
@@ -786,7 +786,7 @@ TEST_F(GunMissile, ItsPictureFollowsItsFacingAndBlinksEveryTwoFrames) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(157 + int16_t(k.facing >> 10)).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(W + 58, k.counter);
         new_frame();
-        ASSERT_TRUE(tick(MISSILE, W).done());
+        ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
         EXPECT_EQ(at(W).frame(), k.frame) << hex(k.facing) << " " << k.counter;
         EXPECT_EQ(at(W).flip(), k.flip) << hex(k.facing);
         EXPECT_EQ(hm.ram16(W + 58), k.counter + 1);
@@ -805,10 +805,10 @@ TEST_F(GunMissile, AHitMissileFlashesSixThenEight) {
         hm.put8(W + 53, k.hit);
         hm.put8(W + 29, k.colour);
         new_frame();
-        ASSERT_TRUE(tick(MISSILE, W).done());
+        ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
         EXPECT_EQ(hm.ram8(W + 53), k.hit_after);
         EXPECT_EQ(at(W).colour(), k.colour_after);
-        EXPECT_EQ(at(W).handler(), MISSILE);
+        EXPECT_EQ(at(W).handler(), B125DC2_MISSILE_HOMING);
     }
 }
 
@@ -817,10 +817,10 @@ TEST_F(GunMissile, AMissileWithoutATargetAimsAtTheRecordAtAddressZero) {
     // turn as toward a record there in RAM.
     const uint32_t stand_in = put_obj(hm, 11, 0, GameObj{});
     homing(150, 150, 0x1000, 300, 30, stand_in);
-    ASSERT_TRUE(tick(MISSILE, W).done());
+    ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
     const uint16_t toward_stand_in = at(W).angle();
     homing(150, 150, 0x1000, 300, 30, 0);
-    ASSERT_TRUE(tick(MISSILE, W).done());
+    ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
     EXPECT_EQ(at(W).angle(), toward_stand_in);
     EXPECT_NE(toward_stand_in, 0x1000);
 }
@@ -836,7 +836,7 @@ TEST_F(GunMissile, TheMissileLeavingThePlayAreaIsFreed) {
     for (const Case& k : cases) {
         homing(k.x, k.y, 0x4000, 0, 0);
         new_frame();
-        ASSERT_TRUE(tick(MISSILE, W).done());
+        ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), !k.kept) << k.x << "," << k.y;
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
@@ -859,7 +859,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         new_frame();
-        const RowResult r = tick(MISSILE, W);
+        const RowResult r = tick(B125DC2_MISSILE_HOMING, W);
         ASSERT_TRUE(r.done());
         const GameObj o = at(W);
         EXPECT_EQ(score(1), k.paid);
@@ -882,7 +882,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         hm.put8(RAM_GAME_FLAGS, 0);
         hm.put32(W + 36, uint32_t(hp));
         new_frame();
-        ASSERT_TRUE(tick(MISSILE, W).done());
+        ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
         EXPECT_EQ(at(W).handler() == PROJ_STATE_DEATH, dies);
     }
 }
@@ -893,11 +893,11 @@ TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsStat
     hm.put32(RAM_VORTEX_RADIUS, 0);
     hm.put32(PLAYER_RECS[1] + 72, 0);
     new_frame();
-    ASSERT_TRUE(tick(MISSILE, W).done());
+    ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
     EXPECT_EQ(score(1), 20u);
     EXPECT_EQ(at(W).frame(), ROM_FRAME_VORTEX_CAUGHT);
     EXPECT_EQ(at(W).colour(), 76);
-    EXPECT_EQ(at(W).handler(), MISSILE);
+    EXPECT_EQ(at(W).handler(), B125DC2_MISSILE_HOMING);
     EXPECT_EQ(at(W).timer(), 30) << "neither moved nor counted";
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_12EF86.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
@@ -18,10 +19,10 @@ using namespace tq_test;
 
 constexpr uint32_t EXTENDED = 0x12EFFE, RETRACTING = 0x12F0A8,
                    CLOSING = 0x12F13C;
-constexpr uint32_t CLOSING_LIST = 0x12F1D8, REST = 0x12F22E, SEGMENT_FRAMES = 0x12F45C;
-constexpr uint32_t BARRELS = 0x12F47C, WEAPONS = 0x12F494, SPREAD_LIST = 0x12F5AC, FAN_LIST = 0x12F6DC;
-constexpr uint32_t HEAD_FRAME = 0x0315A8, BURST_FAR = 0x0315BC, BURST_NEAR = 0x0315C4;
-constexpr uint32_t HOMING = 0x130EE2, FLIGHT = 0x130F58;
+constexpr uint32_t CLOSING_LIST = 0x12F1D8, SEGMENT_FRAMES = 0x12F45C;
+constexpr uint32_t WEAPONS = 0x12F494;
+constexpr uint32_t HEAD_FRAME = 0x0315A8;
+constexpr uint32_t FLIGHT = 0x130F58;
 constexpr uint32_t ARM_FRAME_A = 0x1B4000, ARM_FRAME_B = 0x1B4100, GUN_A = 0x1B4200, GUN_B = 0x1B4210, FAN_FRAME = 0x1B4220;
 constexpr uint16_t SEG_TILE = 0x600, BARREL_TILE = 0x610, HEAD_TILE = 0x620, ARM_TILE = 0x630, GUN_TILE = 0x640;
 constexpr uint16_t REST_ANGLE[4] = {0x4123, 0x3000, 0x5000, 0x6000}, REST_LENGTH[4] = {40, 36, 32, 28};
@@ -48,26 +49,26 @@ protected:
         put_anim_list(hm, B12CB72_ARM_OPENING_LIST, {{2, ARM_FRAME_A}, {1, ROM_FRAME_BLANK}, {0, 0}});
         put_anim_list(hm, CLOSING_LIST, {{1, ARM_FRAME_B}, {1, ROM_FRAME_BLANK}, {0, 0}});
         for (uint32_t i = 0; i < 4; i++) {
-            hm.poke_rom16(REST + 4 * i, REST_ANGLE[i]);
-            hm.poke_rom16(REST + 4 * i + 2, REST_LENGTH[i]);
+            hm.poke_rom16(WEAPON_ARM_REST_SEGMENTS + 4 * i, REST_ANGLE[i]);
+            hm.poke_rom16(WEAPON_ARM_REST_SEGMENTS + 4 * i + 2, REST_LENGTH[i]);
         }
         for (uint32_t k = 0; k < 8; k++) {
             hm.poke_rom32(SEGMENT_FRAMES + 4 * k, 0x1B4300 + 0x10 * k);
             put_tile_frame(hm, 0x1B4300 + 0x10 * k, uint16_t(SEG_TILE + k));
         }
         for (uint32_t i = 0; i < 8; i++) {
-            hm.poke_rom32(BARRELS + 4 * i, 0x1B4400 + 0x10 * i);
+            hm.poke_rom32(WEAPON_ARM_BARREL_FRAMES + 4 * i, 0x1B4400 + 0x10 * i);
             put_tile_frame(hm, 0x1B4400 + 0x10 * i, uint16_t(BARREL_TILE + i));
         }
         rom_longs(hm, WEAPONS, 3, [](uint32_t w) { return std::array<uint32_t, 3>{0x12F4A0, 0x12F53A, 0x12F5C6}[w]; });
         put_grid_frame(hm, HEAD_FRAME, 2, 2, HEAD_TILE);
-        put_tile_frame(hm, BURST_NEAR, 0x650);
-        put_tile_frame(hm, BURST_FAR, 0x651);
+        put_tile_frame(hm, WEAPON_ARM_BURST_BARREL_NEAR, 0x650);
+        put_tile_frame(hm, WEAPON_ARM_BURST_BARREL_FAR, 0x651);
         put_tile_frame(hm, GUN_A, GUN_TILE);
         put_tile_frame(hm, GUN_B, GUN_TILE + 1);
         put_tile_frame(hm, FAN_FRAME, GUN_TILE + 2);
-        put_anim_list(hm, SPREAD_LIST, {{1, GUN_A}, {1, GUN_B}, {-1, 0}});
-        put_anim_list(hm, FAN_LIST, {{1, FAN_FRAME}, {0, 0}, {-1, 0}});
+        put_anim_list(hm, WEAPON_ARM_SPREAD_BARREL_LIST, {{1, GUN_A}, {1, GUN_B}, {-1, 0}});
+        put_anim_list(hm, WEAPON_ARM_FAN_BARREL_LIST, {{1, FAN_FRAME}, {0, 0}, {-1, 0}});
         block().target_player(PLAYER_RECS[0]).write(hm);
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     }
@@ -430,7 +431,7 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
         const uint8_t burst = k.alt ? 39 + 83 : 39;
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{burst} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.target_player), k.sound ? PLAYER_RECS[1] : PLAYER_RECS[0]) << "the target is taken at a burst's start";
-        EXPECT_EQ(args_of(9, 2, HOMING), k.shot ? std::vector<uint32_t>{0xE40E8000} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(9, 2, WEAPON_ARM_HOMING_SHOT), k.shot ? std::vector<uint32_t>{0xE40E8000} : std::vector<uint32_t>{});
         EXPECT_EQ(hm.ram16(ARM + 58), k.phase_after);
         EXPECT_EQ(hm.ram16(ARM + 62), k.t_after);
         EXPECT_EQ(drawn(0x650, 0x651), (std::vector<SpriteDrawn>{{0x650, c.hx - 12, c.hy + 6, 0x1020},
@@ -508,7 +509,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
 
     // A list that ends before any hold starts over from its first step.
-    put_anim_list(hm, FAN_LIST, {{1, FAN_FRAME}, {-1, 0}});
+    put_anim_list(hm, WEAPON_ARM_FAN_BARREL_LIST, {{1, FAN_FRAME}, {-1, 0}});
     arm(EXTENDED, 34);
     hm.put16(ARM + 58, 6);
     ASSERT_TRUE(step_arm(false).done());
@@ -523,7 +524,7 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) 
         uint32_t shot, group;
         size_t shots;
     } cases[] = {
-        {"homing burst", 0, HOMING, 9, 1},
+        {"homing burst", 0, WEAPON_ARM_HOMING_SHOT, 9, 1},
         {"random spread", 1, PROJ_STATE_SLOW, 9, 1},
         {"six-shot fan", 2, PROJ_STATE_PAIRED, 5, 6},
     };
@@ -584,7 +585,7 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
     arm(EXTENDED, 34);
     ASSERT_TRUE(step_arm().done());
     EXPECT_EQ(live(9, 2, PROJ_STATE_SLOW).size(), 1u) << "selector 0 runs the routine its entry names";
-    EXPECT_TRUE(live(9, 2, HOMING).empty());
+    EXPECT_TRUE(live(9, 2, WEAPON_ARM_HOMING_SHOT).empty());
 }
 
 // A frame the sprite list cannot take (a grid of no rows) declines the arm's
@@ -607,8 +608,8 @@ TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
         {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},
         {"the second barrel", EXTENDED, 1, 20, 0x1B4400 + 0x10 * 3},
         {"the head", EXTENDED, 0, 10, HEAD_FRAME},
-        {"weapon 0's near barrel", EXTENDED, 0, 33, BURST_NEAR},
-        {"weapon 0's far barrel", EXTENDED, 0, 33, BURST_FAR},
+        {"weapon 0's near barrel", EXTENDED, 0, 33, WEAPON_ARM_BURST_BARREL_NEAR},
+        {"weapon 0's far barrel", EXTENDED, 0, 33, WEAPON_ARM_BURST_BARREL_FAR},
         {"weapon 1's barrel", EXTENDED, 1, 33, GUN_A},
         {"weapon 2's barrel", EXTENDED, 2, 33, FAN_FRAME},
     };
@@ -675,8 +676,8 @@ TEST_F(Boss12CB72Homing, TheShotStartsAtTheArmsHeadFlyingLeftAsAHazardWithOneHit
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.param));
         put_obj(hm, 4, 0, GameObj{}.handler(EXTENDED).x(0x00C81234).y(0x00645678));
-        put_obj(hm, 9, 0, GameObj{}.handler(HOMING).parent(ARM).param(k.param).colour(3).coll_flags(0x44));
-        ASSERT_TRUE(run(HOMING, SHOT).done());
+        put_obj(hm, 9, 0, GameObj{}.handler(WEAPON_ARM_HOMING_SHOT).parent(ARM).param(k.param).colour(3).coll_flags(0x44));
+        ASSERT_TRUE(run(WEAPON_ARM_HOMING_SHOT, SHOT).done());
         const GameObj s = obj(SHOT);
         EXPECT_EQ(s.x(), int32_t(0x00C81234 + ((k.dx - 16) << 16))) << "16 left of the head, its fractions kept";
         EXPECT_EQ(s.y(), int32_t(0x00645678 + ((k.dy - 18) << 16))) << "18 above it";

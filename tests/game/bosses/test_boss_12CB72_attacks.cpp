@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/fn_12F70A.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CD504.h"
@@ -17,7 +18,7 @@ using namespace tq_test;
 
 constexpr uint32_t LEAD_GUN = 0x130838, GUNNER_SHOT = 0x130C76, VOLLEY_SHOT = 0x13103A, SCATTER = 0x1319D6;
 constexpr uint32_t DROP = 0x1309CE;
-constexpr uint32_t DROP_LISTS = 0x12FFD4, DROP_LIST = 0x1A1000;
+constexpr uint32_t DROP_LIST = 0x1A1000;
 
 class Boss12CB72Attacks : public B12CB72Test {
 protected:
@@ -369,7 +370,7 @@ protected:
     // Member 1's list: keys 3 and 5, key 5 again (never reached: the first
     // entry of a key is taken), then the end, whose low byte is key 4.
     Boss12CB72Drops() {
-        hm.poke_rom32(DROP_LISTS + 4 * 1, DROP_LIST);
+        hm.poke_rom32(KIND_STEP_ROM_DROP_LISTS + 4 * 1, DROP_LIST);
         put_entry(0, 0x0103, 0xAAAA0003);
         put_entry(1, 0x0005, 0xAAAA0005);
         put_entry(2, 0x0205, 0xBBBB0005);

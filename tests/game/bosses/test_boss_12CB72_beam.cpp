@@ -15,7 +15,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t CHARGING = 0x1303AC, OPENING = 0x130482, FIRING = 0x1304E2,
-                   CLOSING = 0x130546, COLLAPSE = 0x1305C2, PARTICLE = 0x130794, PARTICLE_FLIGHT = 0x1307E0;
+                   CLOSING = 0x130546, PARTICLE = 0x130794, PARTICLE_FLIGHT = 0x1307E0;
 constexpr uint32_t BEAM_FRAME = 0x037FB0, BASE_FRAME = 0x037FCC;
 constexpr uint32_t PREVIEW_FRAMES = 0x130788, GLOW_LIST = 0x130774, PARTICLE_FRAMES = 0x130828;
 constexpr uint32_t COLOUR_RING = 0x132476;
@@ -144,7 +144,7 @@ TEST_F(Boss12CB72Beam, TheVortexTestAlwaysPassesSoAnOpenVortexCollapsesEveryBeam
         hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(BEAM).handler(), COLLAPSE);
+        EXPECT_EQ(obj(BEAM).handler(), B12CB72_STATE_BEAM_COLLAPSE);
         EXPECT_EQ(obj(BEAM).timer(), 16);
         EXPECT_EQ(obj(BEAM).x(), int32_t(0x00A01234)) << "x word 160";
         EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -446,7 +446,7 @@ protected:
     RowResult collapse(const StackCall& stack = StackCall{}) {
         native_regs_t in = entry_regs();
         in.a[0] = BEAM;
-        const RowResult r = call_row(COLLAPSE, stack, in);
+        const RowResult r = call_row(B12CB72_STATE_BEAM_COLLAPSE, stack, in);
         if (r.done()) {
             EXPECT_TRUE(returned_to_caller(hm, r, stack));
         }
@@ -455,7 +455,7 @@ protected:
 };
 
 TEST_F(Boss12CB72Collapse, TheCollapseDrawsTheBeamThinner8AFrameHarmlessAndLeavesTheGlowsRegisters) {
-    beam(COLLAPSE, 16, 100, 28);
+    beam(B12CB72_STATE_BEAM_COLLAPSE, 16, 100, 28);
     hm.put32(BEAM, FIRING);  // going on, the collapse writes its own state back
     hm.put16(B12CB72_CHAIN_SPEED, uint16_t(-3));
     const StackCall stack;
@@ -469,7 +469,7 @@ TEST_F(Boss12CB72Collapse, TheCollapseDrawsTheBeamThinner8AFrameHarmlessAndLeave
     EXPECT_EQ(hm.ram16(BEAM + 58), 0);
     EXPECT_EQ(int16_t(hm.ram16(B12CB72_CHAIN_SPEED)), -2);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{29, COLOUR_RING + 4 * 28, 0x7784}}));
-    EXPECT_EQ(obj(BEAM).handler(), COLLAPSE);
+    EXPECT_EQ(obj(BEAM).handler(), B12CB72_STATE_BEAM_COLLAPSE);
 
     native_regs_t want = returned_regs(stack, [] {
         native_regs_t in = entry_regs();
@@ -492,7 +492,7 @@ TEST_F(Boss12CB72Collapse, ItIsDrawnUntilItsZoomReaches248ThenStopsTheSoundAndFr
         SCOPED_TRACE(int(k.zoom));
         pool_all_free(hm);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
-        beam(COLLAPSE, 16, k.zoom);
+        beam(B12CB72_STATE_BEAM_COLLAPSE, 16, k.zoom);
         hm.put8(RAM_SND_ALT, 1);
         playing(SOUND_FIRING + 83);
         int frames = 0;
@@ -513,10 +513,10 @@ TEST_F(Boss12CB72Collapse, ItIsDrawnUntilItsZoomReaches248ThenStopsTheSoundAndFr
 }
 
 TEST_F(Boss12CB72Collapse, TheShutdownBitEndsItAtOnceWithTheRegistersAsTheyCame) {
-    beam(COLLAPSE, 16, 40);
+    beam(B12CB72_STATE_BEAM_COLLAPSE, 16, 40);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     playing(SOUND_FIRING);
-    const RowResult r = run(COLLAPSE, BEAM);
+    const RowResult r = run(B12CB72_STATE_BEAM_COLLAPSE, BEAM);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(stopped(r, SOUND_FIRING));
     EXPECT_TRUE(obj_is_free(hm, 3, 9));
@@ -530,7 +530,7 @@ TEST_F(Boss12CB72Collapse, TheGlowFlashesWithTheLeadAndTheBodyFlipsEveryTwoFrame
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(RAM_GAME_FRAME, f);
         hm.put8(LEAD + 29, uint8_t(0x40 | f));
-        beam(COLLAPSE, 16, 0);
+        beam(B12CB72_STATE_BEAM_COLLAPSE, 16, 0);
         ASSERT_TRUE(collapse().done());
         flips.push_back(hm.ram8(SPRITE_FIRST + 8) & 1);
         const uint32_t last = hm.ram32(RAM_SPRITE_PTR) - 16;  // the glow's last cell
@@ -556,8 +556,8 @@ TEST_F(Boss12CB72Collapse, AFrameThatCannotBeDrawnDeclinesTheFrameBeforeAnySound
         {"the opening's row", OPENING, 3, 160, false, false, true, false},
         {"the firing's previews", FIRING, 5, 8, true, false, false, false},
         {"the closing's base, on its last frame", CLOSING, 1, 233, false, false, false, true},
-        {"the collapse's row", COLLAPSE, 16, 0, false, false, true, false},
-        {"the collapse's glow, on its last frame", COLLAPSE, 16, 248, false, false, false, true},
+        {"the collapse's row", B12CB72_STATE_BEAM_COLLAPSE, 16, 0, false, false, true, false},
+        {"the collapse's glow, on its last frame", B12CB72_STATE_BEAM_COLLAPSE, 16, 248, false, false, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

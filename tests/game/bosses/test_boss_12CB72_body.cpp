@@ -3,6 +3,7 @@
 // ending, the stretched neck, and the drawer.
 #include <vector>
 
+#include "game/bosses/hand_coded_2/obj_12CB72.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_rom.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BOSS_START = 0x12EA24, BOSS_WAIT = 0x12EA9E, BOSS_MAIN = 0x12EAD4;
+constexpr uint32_t BOSS_WAIT = 0x12EA9E, BOSS_MAIN = 0x12EAD4;
 constexpr uint32_t MEMBER_START = 0x12EB0E, DRAWER_START = 0x12EDA8;
 constexpr uint32_t OPEN_FRAME = 0x030C74, NECK_FRAME = 0x0316CC;
 
@@ -30,7 +31,7 @@ protected:
 // ---- boss object -----------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDrawer) {
-    put_obj(hm, 3, 1, GameObj{}.handler(BOSS_START).parent(START));
+    put_obj(hm, 3, 1, GameObj{}.handler(B12CB72_START_BOSS_OBJECT).parent(START));
     for (uint32_t f : {M_PREV, M_NEXT, M_DRAW_PREV, M_DRAW_NEXT}) hm.put32(BOSS + f, 0x40F000);
     hm.put16(BOSS + M_INDEX, 7);
     ASSERT_TRUE(tick(BOSS).done());
@@ -48,7 +49,7 @@ TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDra
     EXPECT_EQ(obj(BOSS).handler(), BOSS_WAIT);
 
     pool_all_free(hm);
-    put_obj(hm, 3, 1, GameObj{}.handler(BOSS_START).parent(START));
+    put_obj(hm, 3, 1, GameObj{}.handler(B12CB72_START_BOSS_OBJECT).parent(START));
     fill_groups(3, 1);
     ASSERT_TRUE(tick(BOSS).done());
     EXPECT_EQ(args_of(4, 1, MEMBER_START), want) << "with group 3 full the body goes on to group 4";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_1318F2.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -18,7 +19,7 @@ using namespace tq_test;
 
 // ---- escort flyer ------------------------------------------------------------------------------
 
-constexpr uint32_t FLYER = 0x1318F2, FLIGHT_LIST = 0x1319B0, EXPLOSION_PTR = 0x0CD44C;
+constexpr uint32_t FLYER = 0x1318F2, EXPLOSION_PTR = 0x0CD44C;
 constexpr uint32_t FLYER_FRAME = 0x1A4100, EXPLOSION_REC = 0x1A4000;
 constexpr uint16_t FLYER_TILE = 0x7C0;
 
@@ -30,7 +31,7 @@ protected:
     B12CB72Flyer() {
         put_sound_commands(hm, {SOUND_RUSH, SOUND_RUSH + SOUND_ALT_SHIFT});
         put_tile_frame(hm, FLYER_FRAME, FLYER_TILE);
-        put_anim_list(hm, FLIGHT_LIST, {{4, FLYER_FRAME}, {-1, 0}});
+        put_anim_list(hm, ESCORT_ROM_FLIGHT_LIST, {{4, FLYER_FRAME}, {-1, 0}});
         hm.poke_rom32(EXPLOSION_PTR, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 45);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
@@ -160,7 +161,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
 // A frame the sprite routine cannot draw declines the flight frame, its
 // move and collision entries undone.
 TEST_F(B12CB72Flyer, AFlightFrameThatCannotBeDrawnDeclines) {
-    put_anim_list(hm, FLIGHT_LIST, {{4, 0x1A4400}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
+    put_anim_list(hm, ESCORT_ROM_FLIGHT_LIST, {{4, 0x1A4400}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_131088.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
@@ -15,8 +16,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t EMITTER = 0x131088, SEG_START = 0x131144, SEGMENT = 0x131272, SEG_GONE = 0x1312D2;
-constexpr uint32_t EMITTER_LIST = 0x1312EE, FRAMES_A = 0x131308, FRAMES_B = 0x131388;
+constexpr uint32_t EMITTER = 0x131088, SEGMENT = 0x131272;
 constexpr uint32_t EMITTER_FRAME = 0x1A5000;
 constexpr uint16_t EMITTER_TILE = 0x780;
 constexpr uint32_t frame_a(uint32_t v) { return 0x1A5100 + 8 * v; }
@@ -36,12 +36,12 @@ protected:
     B12CB72Lightning() {
         put_sound_commands(hm, {SOUND_THROW, SOUND_THROW + SOUND_ALT_SHIFT});
         put_tile_frame(hm, EMITTER_FRAME, EMITTER_TILE);
-        put_anim_list(hm, EMITTER_LIST, {{3, EMITTER_FRAME}, {-1, 0}});
+        put_anim_list(hm, LIGHTNING_ROM_EMITTER_LIST, {{3, EMITTER_FRAME}, {-1, 0}});
         for (uint32_t v = 0; v < 32; v++) {
             put_tile_frame(hm, frame_a(v), tile_a(v));
             put_tile_frame(hm, frame_b(v), tile_b(v));
-            hm.poke_rom32(FRAMES_A + 4 * v, frame_a(v));
-            hm.poke_rom32(FRAMES_B + 4 * v, frame_b(v));
+            hm.poke_rom32(LIGHTNING_ROM_FRAMES_A + 4 * v, frame_a(v));
+            hm.poke_rom32(LIGHTNING_ROM_FRAMES_B + 4 * v, frame_b(v));
         }
         put_obj(hm, 3, 20, GameObj{}.x(fix(100) + 0x8000).y(fix(60) + 0x4000));
     }
@@ -104,7 +104,7 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         const RowResult r = run(EMITTER, E, want);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), k.thrown ? std::vector<uint8_t>{uint8_t(k.alt ? 32 + 83 : 32)} : std::vector<uint8_t>{});
-        EXPECT_EQ(live(5, 2, SEG_START), k.thrown ? std::vector<uint32_t>{seg(0)} : std::vector<uint32_t>{});
+        EXPECT_EQ(live(5, 2, LIGHTNING_SEGMENT_START), k.thrown ? std::vector<uint32_t>{seg(0)} : std::vector<uint32_t>{});
         if (k.thrown) {
             EXPECT_EQ(obj(seg(0)).parent(), E);
             EXPECT_EQ(obj(seg(0)).param(), 0u);
@@ -122,7 +122,7 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
     Leaves want = tile_draw(79, 1, 0x0005);
     want.d0 = obj_addr(6, 0);
     ASSERT_TRUE(run(EMITTER, E, want).done());
-    EXPECT_EQ(live(6, 1, SEG_START), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(live(6, 1, LIGHTNING_SEGMENT_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 // The shutdown bit and the vortex (wherever the emitter is) end it at once,
@@ -171,7 +171,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         // A draw of 22 with the bit above the mask set as well: -10.
         if (!seed) seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 127) == 64 + 22; });
         hm.put32(RAM_RNG_SEED, seed);
-        put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E).flip(3).colour(1).hp(fix(4)).timer(0x1234));
+        put_obj(hm, 5, 0, GameObj{}.handler(LIGHTNING_SEGMENT_START).parent(E).flip(3).colour(1).hp(fix(4)).timer(0x1234));
 
         const int dx1 = half_dx(k.parent_dir), dy1 = half_dy(k.parent_dir);
         const uint8_t aim = angle_of(uint32_t(k.vx - dx1), uint32_t(k.vy - dy1));
@@ -179,7 +179,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         const int dx2 = half_dx(dir), dy2 = half_dy(dir);
         const uint32_t v = ((dir + 4u) >> 3) & 31;
 
-        const RowResult r = run(SEG_START, seg(0), k.spawns ? Leaves{.d0 = seg(1)} : Leaves{});
+        const RowResult r = run(LIGHTNING_SEGMENT_START, seg(0), k.spawns ? Leaves{.d0 = seg(1)} : Leaves{});
         ASSERT_TRUE(r.done());
         const GameObj s = obj(seg(0));
         EXPECT_EQ(s.handler(), SEGMENT);
@@ -204,7 +204,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         EXPECT_EQ(s.box_top(), 2);
         EXPECT_EQ(s.box_right(), 13);
         EXPECT_EQ(s.box_bottom(), 13);
-        EXPECT_EQ(live(5, 2, SEG_START), k.spawns ? std::vector<uint32_t>{seg(1)} : std::vector<uint32_t>{});
+        EXPECT_EQ(live(5, 2, LIGHTNING_SEGMENT_START), k.spawns ? std::vector<uint32_t>{seg(1)} : std::vector<uint32_t>{});
         if (k.spawns) {
             EXPECT_EQ(obj(seg(1)).parent(), seg(0));
             EXPECT_EQ(obj(seg(1)).param(), 0u);
@@ -215,10 +215,10 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
     pool_all_free(hm);
     put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
     emitter(319);
-    put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E));
+    put_obj(hm, 5, 0, GameObj{}.handler(LIGHTNING_SEGMENT_START).parent(E));
     fill_groups(5, 1);
-    ASSERT_TRUE(run(SEG_START, seg(0), Leaves{.d0 = obj_addr(6, 0)}).done());
-    EXPECT_EQ(live(6, 1, SEG_START), std::vector<uint32_t>{obj_addr(6, 0)});
+    ASSERT_TRUE(run(LIGHTNING_SEGMENT_START, seg(0), Leaves{.d0 = obj_addr(6, 0)}).done());
+    EXPECT_EQ(live(6, 1, LIGHTNING_SEGMENT_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
 // A segment stands at its link up's pixel position plus its offset, hurts
@@ -253,9 +253,9 @@ TEST_F(B12CB72Lightning, ASegmentFollowsItsLinkUpFlickersAndGoesWhenCut) {
     new_frame();
     hm.put32(seg(0) + 68, 0);
     ASSERT_TRUE(run(SEGMENT, seg(0)).done());
-    EXPECT_EQ(obj(seg(0)).handler(), SEG_GONE);
+    EXPECT_EQ(obj(seg(0)).handler(), LIGHTNING_SEGMENT_GONE);
     EXPECT_TRUE(drawn_sprites(hm).empty());
-    ASSERT_TRUE(run(SEG_GONE, seg(0)).done());
+    ASSERT_TRUE(run(LIGHTNING_SEGMENT_GONE, seg(0)).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_EQ(hm.ram32(seg(1) + 68), 0u);
 }
@@ -287,7 +287,7 @@ TEST_F(B12CB72Lightning, TheChainGrowsFromTheBaseAndComesApartFromTheTop) {
                     ASSERT_TRUE(step(seg(i)).done());
                 }
             }
-            left.push_back(live(5, 2, SEGMENT).size() + live(5, 2, SEG_GONE).size());
+            left.push_back(live(5, 2, SEGMENT).size() + live(5, 2, LIGHTNING_SEGMENT_GONE).size());
             for (uint32_t i = 0; i + 1 < n; i++) {
                 if (obj_is_free(hm, 5, i + 1)) {
                     EXPECT_TRUE(obj_is_free(hm, 5, i)) << "from the top";

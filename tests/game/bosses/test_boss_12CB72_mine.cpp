@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_130D18.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t DIVING = 0x130D18, BLASTING = 0x130E3A, REMOVED = 0x130EA6;
-constexpr uint32_t DIVE_FRAMES = 0x130EB4, BLAST_LIST = 0x130ED4, FRAMES_AT = 0x1A6000;
+constexpr uint32_t FRAMES_AT = 0x1A6000;
 constexpr uint16_t dive_tile(uint32_t i) { return uint16_t(0x750 + i); }
 constexpr uint16_t BLAST_TILE = 0x760;
 
@@ -33,11 +34,11 @@ protected:
         put_sound_commands(hm, {SOUND_BREAK_UP, SOUND_BREAK_UP + SOUND_ALT_SHIFT});
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, FRAMES_AT + 8 * i, dive_tile(i));
-            hm.poke_rom32(DIVE_FRAMES + 4 * i, FRAMES_AT + 8 * i);
+            hm.poke_rom32(DIVING_MINE_ROM_DIVE_FRAMES + 4 * i, FRAMES_AT + 8 * i);
         }
         put_tile_frame(hm, FRAMES_AT + 0x80, BLAST_TILE);
         put_tile_frame(hm, FRAMES_AT + 0x88, BLAST_TILE + 1);
-        put_anim_list(hm, BLAST_LIST, {{2, FRAMES_AT + 0x80}, {1, FRAMES_AT + 0x88}, {-1, 0}});
+        put_anim_list(hm, DIVING_MINE_ROM_BLAST_LIST, {{2, FRAMES_AT + 0x80}, {1, FRAMES_AT + 0x88}, {-1, 0}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
         // Player 0 at y 150, player 1 at y 40.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/obj_12CB72.h"
+#include "game/bosses/hand_coded_2/obj_1314C2.h"
 #include "game/core/palette.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/objects_rom.h"
@@ -15,7 +17,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
-constexpr uint32_t TURRET_FRAME = 0x0316D4;
 constexpr uint32_t OPENING_LIST = 0x131672, FIRING_LIST = 0x131698, CLOSING_LIST = 0x1316AC;
 
 class Boss12CB72Parts : public B12CB72Test {
@@ -28,7 +29,7 @@ protected:
         put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4).colour(9).base_colour(9));
         hm.put32(B12CB72_BOSS_OBJ, BOSS);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(HOST_X).pixel_y(HOST_Y));
-        put_tile_frame(hm, TURRET_FRAME, 0x400);
+        put_tile_frame(hm, TURRET_PART_FRAME, 0x400);
         for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1B1000 + 0x10 * i, uint16_t(0x410 + i));
         // Opening: two steps then the end marker; firing: one long step; closing: one step, end.
         put_anim_list(hm, OPENING_LIST, {{1, 0x1B1000}, {1, 0x1B1010}, {int16_t(0x8000), 0}});
@@ -36,7 +37,7 @@ protected:
         put_anim_list(hm, CLOSING_LIST, {{1, 0x1B1030}, {int16_t(0x8000), 0}});
     }
     void part(uint32_t state, uint32_t routine = B12CB72_TURRET_AIMED_SPREAD) {
-        put_obj(hm, 4, 5, GameObj{}.handler(state).parent(HOST).param(routine).frame(TURRET_FRAME).rel_x(32).rel_y(48).base_colour(0x21));
+        put_obj(hm, 4, 5, GameObj{}.handler(state).parent(HOST).param(routine).frame(TURRET_PART_FRAME).rel_x(32).rel_y(48).base_colour(0x21));
         // As the growth leaves it: full size, sub-state 0, no list run, no shot fired.
         hm.put16(PART + 30, 0);
         hm.put16(PART + 6, 0);
@@ -71,7 +72,7 @@ TEST_F(Boss12CB72Parts, ATurretPartTakesARandomSpotOfMultiplesOf4AndStartsSmall)
         ASSERT_TRUE(tick(PART).done());
         EXPECT_EQ(obj(PART).rel_x(), ((k.r1 % 45) & 0x3C) + 24);
         EXPECT_EQ(obj(PART).rel_y(), ((k.r2 % 48) & 0x3C) + 40);
-        EXPECT_EQ(obj(PART).frame(), TURRET_FRAME);
+        EXPECT_EQ(obj(PART).frame(), TURRET_PART_FRAME);
         EXPECT_EQ(hm.ram16(PART + 30), 0xF0F0);
         EXPECT_EQ(obj(PART).base_colour(), 0);
         EXPECT_EQ(obj(PART).hp(), 0);
@@ -142,7 +143,7 @@ TEST_F(Boss12CB72Parts, TheEndingFreesATurretInEachOfItsStates) {
 // A part frame the sprite list cannot take (a grid of no rows) declines the
 // frame in every state that draws it.
 TEST_F(Boss12CB72Parts, AFrameThatCannotBeDrawnDeclinesEveryDrawingState) {
-    put_grid_frame(hm, TURRET_FRAME, 0, 2, 0x400);
+    put_grid_frame(hm, TURRET_PART_FRAME, 0, 2, 0x400);
     for (uint32_t state : {GROWING, FIRING, SHRINKING}) {
         part(state);
         hm.put16(PART + 30, 0x8080);
@@ -187,7 +188,7 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     EXPECT_EQ(obj(PART).handler(), FIRING);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).handler(), SHRINKING);
-    EXPECT_EQ(obj(PART).frame(), TURRET_FRAME);
+    EXPECT_EQ(obj(PART).frame(), TURRET_PART_FRAME);
 
     // A sub-state below 0, a signed word, still runs the opening list and counts up from there.
     part(FIRING);
@@ -517,11 +518,10 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
 
 class Boss12CB72Cyclers : public B12CB72Test {
 protected:
-    static constexpr uint32_t BLOCK = 0x130256;
     static constexpr uint32_t CYCLER = obj_addr(4, 6);
     Boss12CB72Cyclers() {
         // Each colour long of the block names its place in its red byte.
-        for (uint32_t i = 0; i < 9; i++) hm.poke_rom32(BLOCK + 4 * i, 0x00000000u | (0x10 + i) << 16);
+        for (uint32_t i = 0; i < 9; i++) hm.poke_rom32(B12CB72_START_PALETTE_CYCLER_A_ARG + 4 * i, 0x00000000u | (0x10 + i) << 16);
     }
     RowResult tick() { return call_obj_row(hm.ram32(CYCLER), CYCLER, RegsAfter::kept); }
     // Each ramp in use: offset, colours, frames, the red byte it starts from
@@ -547,7 +547,7 @@ protected:
 };
 
 TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
-    put_obj(hm, 4, 6, GameObj{}.handler(0x130044).param(BLOCK).x(0x12345678).y(0x9ABCDEF0));
+    put_obj(hm, 4, 6, GameObj{}.handler(0x130044).param(B12CB72_START_PALETTE_CYCLER_A_ARG).x(0x12345678).y(0x9ABCDEF0));
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(CYCLER).x(), 0x5678) << "the counter words cleared";
     EXPECT_EQ(obj(CYCLER).y(), 0xDEF0);
@@ -564,14 +564,14 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
           {0x517C, 1, 60, 0x16, 0x17}, {0x50F8, 1, 60, 0x16, 0x17}, {0x5078, 1, 60, 0x16, 0x17}},
          {}, 1, 1},
         {40, 5, {{0x5178, 1, 40, 0x13, 0x10}, {0x50EC, 4, 40, 0x13, 0x10}, {0x506C, 4, 40, 0x13, 0x10}}, {}, 41, 6},
-        {79, 60, {}, {{1, BLOCK + 32, 0x517C}, {1, BLOCK + 32, 0x50F8}, {1, BLOCK + 32, 0x5078}}, 0, 61},
+        {79, 60, {}, {{1, B12CB72_START_PALETTE_CYCLER_A_ARG + 32, 0x517C}, {1, B12CB72_START_PALETTE_CYCLER_A_ARG + 32, 0x50F8}, {1, B12CB72_START_PALETTE_CYCLER_A_ARG + 32, 0x5078}}, 0, 61},
         {39, 64, {}, {}, 40, 0},
         {41, 63, {}, {}, 42, 64},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.a) + "/" + std::to_string(k.b));
         clear_ramps();
-        put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(BLOCK));
+        put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(B12CB72_START_PALETTE_CYCLER_A_ARG));
         hm.put16(CYCLER + 20, k.a);
         hm.put16(CYCLER + 24, k.b);
         ASSERT_TRUE(tick().done());
@@ -583,7 +583,7 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
     for (uint8_t mode : {DYING, LEFT, uint8_t(0xFF & ~(DYING | LEFT))}) {
         SCOPED_TRACE(int(mode));
         hm.put8(RAM_HAND_BOSS.mode, mode);
-        put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(BLOCK));
+        put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(B12CB72_START_PALETTE_CYCLER_A_ARG));
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(obj_is_free(hm, 4, 6), mode != 0xF9) << "the ending bit alone keeps it";
     }

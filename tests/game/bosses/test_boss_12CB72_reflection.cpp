@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_12D542.h"
+#include "game/bosses/hand_coded_2/fn_13272E.h"
+
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SET_UP = 0x13272E, REFLECTING = 0x132752, FADING = 0x1327D4, SINKING = 0x16373C;
+constexpr uint32_t REFLECTING = 0x132752, FADING = 0x1327D4;
 constexpr uint32_t X_OFFSETS = 0x13291C, HEAD_FRAMES = 0x1328FC, WAKE_FRAMES = 0x13290C;
 constexpr uint32_t FRAMES_AT = 0x1A7000;
 constexpr uint16_t head_tile(uint32_t p) { return uint16_t(0x700 + p); }
@@ -74,10 +77,10 @@ protected:
 };
 
 TEST_F(B12CB72Reflection, TheSetUpClearsTheCommonFieldsAndStartsTheReflection) {
-    put_obj(hm, 5, 0, GameObj{}.handler(SET_UP).flip(3).colour(9).zoom_y(7).zoom_x(8).hp(fix(5)).attack(fix(6))
+    put_obj(hm, 5, 0, GameObj{}.handler(B12CB72_ENTRY_REFLECTION).flip(3).colour(9).zoom_y(7).zoom_x(8).hp(fix(5)).attack(fix(6))
                           .coll_flags(2).hit_by(1).anim_list(0x00120034).anim_timer(9));
     hm.put8(FX + 34, 0xA5);
-    ASSERT_TRUE(run(SET_UP, FX).done());
+    ASSERT_TRUE(run(B12CB72_ENTRY_REFLECTION, FX).done());
     const GameObj o = obj(FX);
     EXPECT_EQ(o.handler(), REFLECTING);
     EXPECT_EQ(o.flip(), 0);
@@ -229,7 +232,7 @@ TEST_F(B12CB72Reflection, AVulnerableBossStartsTheBackgroundAndTheFadeOut) {
         EXPECT_TRUE(drawn().empty());
         EXPECT_EQ(hm.ram16(FX + 48), 0x8000);
         if (full < 2) {
-            EXPECT_EQ(obj(spawned).handler(), SINKING);
+            EXPECT_EQ(obj(spawned).handler(), REFLECTION_SINKING_BACKGROUND);
             EXPECT_EQ(obj(spawned).parent(), FX);
             EXPECT_EQ(obj(spawned).param(), 0u);
         }

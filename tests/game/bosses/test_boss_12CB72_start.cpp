@@ -2,6 +2,7 @@
 // full fight and of the passing appearance, the end test, and the end.
 #include <vector>
 
+#include "game/bosses/hand_coded_2/obj_12CB72.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_13E4EE.h"
@@ -13,7 +14,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t FULL = 0x12CB72, SET_UP = 0x12CC44, PASSING = 0x12CE5A, WAIT_END = 0x12CFD4;
-constexpr uint32_t ENDING_WAIT = 0x12D0AE, DYING_WAIT = 0x12D0C4;
 constexpr uint32_t CONTROLLER = 0x12D0E6, PASSING_CONTROLLER = 0x12E19A;
 
 class Boss12CB72Start : public B12CB72Test {
@@ -164,7 +164,7 @@ TEST_F(Boss12CB72Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
         block().hp(k.hp).mode(0).write(hm);
         ASSERT_TRUE(start(WAIT_END).done());
         EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), 0) << "cleared every frame";
-        EXPECT_EQ(obj(START).handler(), k.ends ? ENDING_WAIT : WAIT_END);
+        EXPECT_EQ(obj(START).handler(), k.ends ? B12CB72_START_ENDING : WAIT_END);
         EXPECT_EQ(block().mode(), k.ends ? ENDING : 0);
     }
 }
@@ -226,7 +226,7 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
         sounds.erase(sounds.begin());  // the stop's first message
         EXPECT_EQ(sounds, k.sounds);
         EXPECT_EQ(obj(START).timer(), 10);
-        EXPECT_EQ(obj(START).handler(), ENDING_WAIT);
+        EXPECT_EQ(obj(START).handler(), B12CB72_START_ENDING);
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(Boss12CB72Start, AFailedControllerSpawnIsFreedAsNothing) {
     block().main_obj(0xFFFFFFFF).hp(0).write(hm);
     const RowResult r = start(WAIT_END);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(START).handler(), ENDING_WAIT);
+    EXPECT_EQ(obj(START).handler(), B12CB72_START_ENDING);
     for (const RamChange& ch : r.ram) {
         if (ch.addr >= OBJ_FREE_BITS && ch.addr < OBJ_FREE_BITS + 48) {
             EXPECT_EQ(ch.addr & ~3u, OBJ_FREE_BITS + 4 * 5) << "only the debris's spawn: " << hex(ch.addr);
@@ -245,23 +245,23 @@ TEST_F(Boss12CB72Start, AFailedControllerSpawnIsFreedAsNothing) {
 }
 
 TEST_F(Boss12CB72Start, After150FramesTheMembersDieTheChildrenGoAndTheSceneBandIsBlanked) {
-    put_obj(hm, 3, 0, GameObj{}.handler(ENDING_WAIT).timer(2));
-    ASSERT_TRUE(start(ENDING_WAIT).done());
+    put_obj(hm, 3, 0, GameObj{}.handler(B12CB72_START_ENDING).timer(2));
+    ASSERT_TRUE(start(B12CB72_START_ENDING).done());
     EXPECT_EQ(obj(START).timer(), 1);
-    EXPECT_EQ(obj(START).handler(), ENDING_WAIT) << "a wait of 2 fires on its second frame";
-    ASSERT_TRUE(start(ENDING_WAIT).done());
+    EXPECT_EQ(obj(START).handler(), B12CB72_START_ENDING) << "a wait of 2 fires on its second frame";
+    ASSERT_TRUE(start(B12CB72_START_ENDING).done());
     EXPECT_EQ(obj(START).timer(), 150);
-    EXPECT_EQ(obj(START).handler(), DYING_WAIT);
+    EXPECT_EQ(obj(START).handler(), B12CB72_START_DYING);
 
     hm.put16(START + 6, 2);
-    ASSERT_TRUE(start(DYING_WAIT).done());
-    EXPECT_EQ(obj(START).handler(), DYING_WAIT);
+    ASSERT_TRUE(start(B12CB72_START_DYING).done());
+    EXPECT_EQ(obj(START).handler(), B12CB72_START_DYING);
     EXPECT_EQ(block().mode(), 0);
 
     hm.put16(RAM_LINE_OFFSET, 0x30);
     block().mode(ENDING).damaged(0xFF).write(hm);
     hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
-    const RowResult r = start(DYING_WAIT);
+    const RowResult r = start(B12CB72_START_DYING);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().mode(), ENDING | DYING);
     EXPECT_EQ(hm.ram8(START + 89), 0xFF);

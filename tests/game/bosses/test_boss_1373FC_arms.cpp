@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13B214.h"
 #include "game/core/hw.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
@@ -21,7 +22,6 @@ using namespace tq_test;
 constexpr uint32_t START = 0x13B214, REST = 0x13B25E, GROWING = 0x13B2B0, FOLDING = 0x13B3A6;
 constexpr uint32_t DESTROYED = 0x13B498, SHEDDING = 0x13B4EA;
 
-constexpr uint32_t LINK_TABLE = 0x13B680, CLAW_TABLE = 0x13B6C0;
 constexpr uint32_t REC = 0x1A6000, SOCKET = 0x1A6100, SOCKET_MAP = 0x1A6200;
 constexpr uint32_t LINK_FRAMES = 0x1A6300, CLAW_FRAMES = 0x1A6400, SHORT_FRAMES = 0x1A6500;
 constexpr int16_t MOUNT_X = 30, MOUNT_Y = -20;
@@ -54,9 +54,9 @@ protected:
         hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, LINK_FRAMES + 8 * i, link_tile(i));
-            hm.poke_rom32(LINK_TABLE + 4 * i, LINK_FRAMES + 8 * i);
+            hm.poke_rom32(CLAW_ARM_ROM_LINK_FRAMES + 4 * i, LINK_FRAMES + 8 * i);
             put_grid_frame(hm, CLAW_FRAMES + 16 * i, 1, 2, claw_tile(i));
-            hm.poke_rom32(CLAW_TABLE + 4 * i, CLAW_FRAMES + 16 * i);
+            hm.poke_rom32(CLAW_ARM_ROM_CLAW_FRAMES + 4 * i, CLAW_FRAMES + 16 * i);
         }
         hm.poke_rom16(REC, uint16_t(MOUNT_X));
         hm.poke_rom16(REC + 2, uint16_t(MOUNT_Y));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_13A0C0.h"
+#include "game/bosses/hand_coded_2/fn_13A6A2.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
@@ -15,8 +17,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t START = 0x13A0C0, EMITTER = 0x13A0EE;
-constexpr uint32_t FRAG = 0x13A6A2, FRAG_AGAIN = 0x13A748, FRAG_BURST = 0x13A796;
-constexpr uint32_t GLOW = 0x04F138, MOUTH_TABLE = 0x13A240, BEAM_TABLE = 0x13A24C, SPIN_TABLE = 0x13A7A4;
+constexpr uint32_t FRAG = 0x13A6A2;
 constexpr uint32_t FRAMES = 0x1A7000;
 
 constexpr uint16_t mouth_tile(uint32_t i) { return uint16_t(0x500 + i); }
@@ -32,12 +33,12 @@ protected:
         put_sound_commands(hm, {SOUND_FIRE + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
-        put_tile_frame(hm, GLOW, GLOW_TILE);
+        put_tile_frame(hm, BEAM_GLOW_FRAME, GLOW_TILE);
         for (uint32_t i = 0; i < 3; i++) {
             put_tile_frame(hm, FRAMES + 8 * i, mouth_tile(i));
-            hm.poke_rom32(MOUTH_TABLE + 4 * i, FRAMES + 8 * i);
+            hm.poke_rom32(BEAM_ROM_MOUTH_FRAMES + 4 * i, FRAMES + 8 * i);
             put_tile_frame(hm, FRAMES + 0x40 + 8 * i, beam_tile(i));
-            hm.poke_rom32(BEAM_TABLE + 4 * i, FRAMES + 0x40 + 8 * i);
+            hm.poke_rom32(BEAM_ROM_FRAMES + 4 * i, FRAMES + 0x40 + 8 * i);
         }
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK));
         EXPECT_TRUE(step(E).done());
@@ -177,8 +178,8 @@ TEST_F(Boss1373FCBeam, TheAnimationWrapsAndAMouthAtTheEdgeDrawsNoSegment) {
 TEST_F(Boss1373FCBeam, ABrokenBeamFrameDeclinesBeforeTheSound) {
     block().anchor_x(fix(233)).write(hm);
     const std::pair<uint32_t, uint32_t> entries[] = {
-        {BEAM_TABLE, FRAMES + 0x40}, {BEAM_TABLE + 4, FRAMES + 0x48}, {BEAM_TABLE + 8, FRAMES + 0x50},
-        {MOUTH_TABLE + 4, FRAMES + 8}};
+        {BEAM_ROM_FRAMES, FRAMES + 0x40}, {BEAM_ROM_FRAMES + 4, FRAMES + 0x48}, {BEAM_ROM_FRAMES + 8, FRAMES + 0x50},
+        {BEAM_ROM_MOUTH_FRAMES + 4, FRAMES + 8}};
     for (const auto& [broken, good] : entries) {
         SCOPED_TRACE(hex(broken));
         hm.poke_rom32(broken, FRAMES + 0x80);  // unwritten: a 0 x 0 grid
@@ -215,7 +216,7 @@ protected:
         hm.put8(RAM_SND_ALT, 1);
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, FRAMES + 8 * i, spin_tile(i));
-            hm.poke_rom32(SPIN_TABLE + 4 * i, FRAMES + 8 * i);
+            hm.poke_rom32(FRAGMENT_ROM_FRAMES + 4 * i, FRAMES + 8 * i);
         }
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
     }
@@ -241,7 +242,7 @@ TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
                  {0x0101, 64, 0x0141, 64}, {0x0080, -0x100, 0x0780, 64}};  // a negative rate: back past 0, then 64
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.spin));
-        for (uint32_t state : {FRAG, FRAG_AGAIN}) {
+        for (uint32_t state : {FRAG, FRAGMENT_FLYING}) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
             put_coll_list(hm, COLL_HAZARDS, {});
@@ -250,7 +251,7 @@ TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
             const RowResult r = run_reg_row(state, F, entry_regs(), &want);
             ASSERT_TRUE(r.done());
             const GameObj o = obj(F);
-            EXPECT_EQ(o.handler(), FRAG_AGAIN);
+            EXPECT_EQ(o.handler(), FRAGMENT_FLYING);
             EXPECT_EQ(hm.ram16(F + 58), k.spin_after);
             EXPECT_EQ(int16_t(hm.ram16(F + 62)), k.rate_after);
             EXPECT_EQ(o.x(), fix(102) + 0x0800);
@@ -272,7 +273,7 @@ TEST_F(Boss1373FCFragments, ItIsFreedPastTheLeftEdgeWithoutABurst) {
     for (int16_t x : {-31, -32}) {
         SCOPED_TRACE(x);
         pool_all_free(hm);
-        fragment(FRAG_AGAIN, x, 0, 64, 0);
+        fragment(FRAGMENT_FLYING, x, 0, 64, 0);
         const RowResult r = step(F);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 6, 3), x < -31);
@@ -291,9 +292,9 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         uint32_t after;
         uint32_t p1, p2;
     } cases[] = {
-        {"shot down", 0xEF, 0, 0, FRAG_BURST, 700, 0},
-        {"hit points below 0", 0xEF, 0, -1, FRAG_BURST, 700, 0},
-        {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, FRAG_BURST, 0, 0},
+        {"shot down", 0xEF, 0, 0, FRAGMENT_BURST, 700, 0},
+        {"hit points below 0", 0xEF, 0, -1, FRAGMENT_BURST, 700, 0},
+        {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, FRAGMENT_BURST, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), COLL_STATE_VORTEX_END, 0, 700},
     };
     for (const Case& k : cases) {
@@ -306,14 +307,14 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put16(RAM_VORTEX_RADIUS, 1000);
         put_coll_list(hm, COLL_HAZARDS, {});
-        fragment(FRAG_AGAIN, 100, 0x0300, 100, 0, k.hp);
+        fragment(FRAGMENT_FLYING, 100, 0x0300, 100, 0, k.hp);
         const RowResult r = step(F);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(F).handler(), k.after);
         EXPECT_EQ(score(0), 5000 + k.p1);
         EXPECT_EQ(score(1), k.p2);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
-        const bool burst = k.after == FRAG_BURST;
+        const bool burst = k.after == FRAGMENT_BURST;
         EXPECT_EQ(played(r), burst ? std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
         const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(debris.size(), burst ? 1u : 0u);
@@ -331,22 +332,22 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
     pool_all_free(hm);
     fill_groups(5, 1);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    fragment(FRAG_AGAIN, 100, 0, 64, 0);
+    fragment(FRAGMENT_FLYING, 100, 0, 64, 0);
     ASSERT_TRUE(step(F).done());
     EXPECT_EQ(live(6, 1, OBJ_STATE_FRAGMENT).size(), 1u);
     // Groups 5 and 6 full: no debris, none in the group after them.
     pool_all_free(hm);
     fill_groups(5, 2);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    fragment(FRAG_AGAIN, 100, 0, 64, 0);
+    fragment(FRAGMENT_FLYING, 100, 0, 64, 0);
     native_regs_t want{};
-    const RowResult full = run_reg_row(FRAG_AGAIN, F, entry_regs(), &want);
+    const RowResult full = run_reg_row(FRAGMENT_FLYING, F, entry_regs(), &want);
     ASSERT_TRUE(full.done());
     EXPECT_TRUE(live(7, 1, OBJ_STATE_FRAGMENT).empty());
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(full.regs, want)) << "D0: the failed spawn";
 
-    ASSERT_TRUE(run(FRAG_BURST, F).done());
+    ASSERT_TRUE(run(FRAGMENT_BURST, F).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
 }
 

@@ -4,6 +4,7 @@
 // spin-up, aim, shots and exits, and the vortex and shutdown ends.
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_137F9C.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -15,9 +16,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t HEAD_STARTS = 0x137F9C, HEAD_ON = 0x13801E, SEG_START = 0x1380B4, SEG_ON = 0x13811A;
+constexpr uint32_t HEAD_STARTS = 0x137F9C;
 constexpr uint32_t DESTROYED = 0x1381E0, FLYING = 0x138334, GONE = 0x138382;
-constexpr uint32_t HEAD_REC = 0x1A2000, FRAMES = 0x138412, FRAME_RECS = 0x1A1000;
+constexpr uint32_t HEAD_REC = 0x1A2000, FRAME_RECS = 0x1A1000;
 constexpr int16_t HINGE_DX = 40, HINGE_DY = -20;
 constexpr uint16_t START_HEADING = 0x8000;
 constexpr uint32_t PREV = 68, NEXT = 72, SWING_UP = 58, SWING = 62;
@@ -34,7 +35,7 @@ protected:
     Boss1373FCChain() {
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, FRAME_RECS + 8 * i, frame_tile(i));
-            hm.poke_rom32(FRAMES + 4 * i, FRAME_RECS + 8 * i);
+            hm.poke_rom32(SEG_CHAIN_ROM_FRAMES + 4 * i, FRAME_RECS + 8 * i);
         }
         hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         hm.poke_rom16(HEAD_REC, uint16_t(HINGE_DX));
@@ -71,12 +72,12 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     ASSERT_TRUE(r.done());
     for (uint32_t i = 1; i <= 5; i++) {
         hm.put8(seg(i) + 80, 0x5A);  // the hinge word is the head's: a segment leaves it
-        ASSERT_TRUE(run_own(SEG_START, seg(i)).done()) << i;
+        ASSERT_TRUE(run_own(SEG_CHAIN_SEGMENT_START, seg(i)).done()) << i;
     }
     for (uint32_t i = 0; i <= 5; i++) {
         SCOPED_TRACE(i);
         const GameObj o = obj(seg(i));
-        EXPECT_EQ(o.handler(), i ? SEG_ON : HEAD_ON);
+        EXPECT_EQ(o.handler(), i ? SEG_CHAIN_SEGMENT : SEG_CHAIN_HEAD);
         EXPECT_EQ(o.parent(), i ? seg(0) : END_CHECK);
         if (i) {
             EXPECT_EQ(o.param(), seg(i - 1));
@@ -109,7 +110,7 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     put_obj(hm, 3, 2, GameObj{}.handler(HEAD_STARTS).parent(END_CHECK).param(HEAD_REC));
     fill_groups(3, 1);
     ASSERT_TRUE(run_own(HEAD_STARTS, seg(0)).done());
-    EXPECT_EQ(live(4, 1, SEG_START).size(), 5u);
+    EXPECT_EQ(live(4, 1, SEG_CHAIN_SEGMENT_START).size(), 5u);
     EXPECT_EQ(obj(obj_addr(4, 0)).param(), seg(0));
     EXPECT_EQ(obj(obj_addr(4, 4)).param(), obj_addr(4, 3));
 }
@@ -124,8 +125,8 @@ TEST_F(Boss1373FCChain, FailedSpawnsBecomeLinksWhoseWritesLandInRom) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{seg(0), seg(0) + OBJ_SIZE - 1}}));
 
-    put_obj(hm, 3, 3, GameObj{}.handler(SEG_START).parent(seg(0)).param(0xFFFFFFFF).angle(0x1234));
-    const RowResult s = run_own(SEG_START, seg(1));
+    put_obj(hm, 3, 3, GameObj{}.handler(SEG_CHAIN_SEGMENT_START).parent(seg(0)).param(0xFFFFFFFF).angle(0x1234));
+    const RowResult s = run_own(SEG_CHAIN_SEGMENT_START, seg(1));
     ASSERT_TRUE(s.done());
     EXPECT_TRUE(writes_only(s, {{seg(1), seg(1) + OBJ_SIZE - 1}}));
     EXPECT_EQ(hm.ram32(seg(1) + PREV), 0xFFFFFFFFu);
@@ -231,7 +232,7 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
         hm.put8(seg(1) + 29, 3);
         native_regs_t in = entry_regs();
         in.a[0] = seg(1);
-        const RowResult r = call_row(SEG_ON, StackCall{}, in);
+        const RowResult r = call_row(SEG_CHAIN_SEGMENT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(seg(1));
         EXPECT_EQ(o.colour(), k.listed ? 6 : 0);
@@ -272,10 +273,10 @@ TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
     ASSERT_TRUE(step(seg(1)).done());
     EXPECT_FALSE(obj_is_free(hm, 3, 3));
     hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x80);
-    ASSERT_TRUE(run_own(HEAD_ON, seg(0)).done());
+    ASSERT_TRUE(run_own(SEG_CHAIN_HEAD, seg(0)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_EQ(hm.ram8(seg(0) + B1373FC_DEATH_FLAG), 0x80);
-    ASSERT_TRUE(run_own(SEG_ON, seg(1)).done());
+    ASSERT_TRUE(run_own(SEG_CHAIN_SEGMENT, seg(1)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 3));
     EXPECT_EQ(hm.ram8(seg(1) + B1373FC_DEATH_FLAG), 0x80);
 }
@@ -287,12 +288,12 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     // The smallest positive hit points keep a segment on the chain.
     hm.put32(seg(1) + 36, 1);
     ASSERT_TRUE(step(seg(1)).done());
-    EXPECT_EQ(obj(seg(1)).handler(), SEG_ON);
+    EXPECT_EQ(obj(seg(1)).handler(), SEG_CHAIN_SEGMENT);
     const uint32_t shot = put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
     hm.put32(seg(2) + 36, 0);
     hm.put8(seg(2) + 53, 1);
     hm.put32(seg(2) + 54, shot);
-    const RowResult r = run_own(SEG_ON, seg(2));
+    const RowResult r = run_own(SEG_CHAIN_SEGMENT, seg(2));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BREAK + SOUND_ALT_SHIFT}));
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), OBJ_STATE_FRAGMENT);
@@ -325,7 +326,7 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     build();
     fill_groups(5, 1);
     hm.put32(seg(2) + 36, 0);
-    ASSERT_TRUE(run_own(SEG_ON, seg(2)).done());
+    ASSERT_TRUE(run_own(SEG_CHAIN_SEGMENT, seg(2)).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
 }
 
@@ -352,7 +353,7 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
             hm.put16(seg(i) + 6, 0x1234);  // the release clears the spin word whole
             const RowResult r = step(seg(i));
             ASSERT_TRUE(r.done());
-            const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_ON : HEAD_ON);
+            const bool went = obj_is_free(hm, 3, 2 + i) || obj(seg(i)).handler() != (i ? SEG_CHAIN_SEGMENT : SEG_CHAIN_HEAD);
             EXPECT_EQ(went, k.released[i]) << i;
             if (went && !obj_is_free(hm, 3, 2 + i)) {
                 EXPECT_EQ(obj(seg(i)).timer(), 16) << i << ": 0, then the first spin-up step";
@@ -378,7 +379,7 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
         block().mode(0).no_hit(0).damaged(k.bits).write(hm);
         hm.put16(seg(5) + 34, k.index);
         ASSERT_TRUE(step(seg(5)).done());
-        EXPECT_EQ(obj(seg(5)).handler() != SEG_ON, k.released);
+        EXPECT_EQ(obj(seg(5)).handler() != SEG_CHAIN_SEGMENT, k.released);
     }
 }
 
@@ -386,12 +387,12 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
 // where it would be drawn; off the screen it is not drawn and goes on.
 TEST_F(Boss1373FCChain, AnAttachedFrameThatCannotBeDrawnDeclinesOnTheScreenOnly) {
     build();
-    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(FRAMES + 4 * i, 0x1A3000);  // 0 x 0 grids
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(SEG_CHAIN_ROM_FRAMES + 4 * i, 0x1A3000);  // 0 x 0 grids
     block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
     EXPECT_TRUE(declined_clean(step(seg(0))));
     block().anchor_x(fix(700)).anchor_y(fix(100)).write(hm);
     ASSERT_TRUE(step(seg(0)).done());
-    EXPECT_EQ(obj(seg(0)).handler(), HEAD_ON);
+    EXPECT_EQ(obj(seg(0)).handler(), SEG_CHAIN_HEAD);
     EXPECT_TRUE(drawn_sprites(hm).empty());
 }
 
@@ -601,18 +602,18 @@ TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
         bool vortex, declines;
         uint8_t flags = 0;
     } cases[] = {
-        {"the frame after the spin step", FRAMES + 4 * 5, false, true},
-        {"the frame before it", FRAMES + 4 * 4, false, false},
+        {"the frame after the spin step", SEG_CHAIN_ROM_FRAMES + 4 * 5, false, true},
+        {"the frame before it", SEG_CHAIN_ROM_FRAMES + 4 * 4, false, false},
         {"under the vortex, the frame it shows", 0, true, true},
-        {"under the vortex, the frame after the spin step", FRAMES + 4 * 5, true, false},
-        {"ended with the boss parts: breaks up undrawn", FRAMES + 4 * 5, false, false, FLAG_BOSS_SHUTDOWN},
+        {"under the vortex, the frame after the spin step", SEG_CHAIN_ROM_FRAMES + 4 * 5, true, false},
+        {"ended with the boss parts: breaks up undrawn", SEG_CHAIN_ROM_FRAMES + 4 * 5, false, false, FLAG_BOSS_SHUTDOWN},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
-        for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(FRAMES + 4 * i, FRAME_RECS + 8 * i);
+        for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(SEG_CHAIN_ROM_FRAMES + 4 * i, FRAME_RECS + 8 * i);
         build();
         if (k.broken) hm.poke_rom32(k.broken, BROKEN);
         release_bits(0x00000010);

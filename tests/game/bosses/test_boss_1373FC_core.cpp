@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_1387B2.h"
+#include "game/bosses/hand_coded_2/fn_139FB6.h"
 #include "game/core/boss_blocks.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -11,8 +13,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x139FB6, CORE_STATE = 0x139FE4;
-constexpr uint32_t REC = 0x1A4100, ORB = 0x03BC1C;
+constexpr uint32_t START = 0x139FB6;
+constexpr uint32_t REC = 0x1A4100;
 constexpr uint16_t ORB_TILE = 0x0B1C;
 constexpr uint32_t CORE = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 // The core at (140, 70), its box 130..154 x 62..76.
@@ -22,7 +24,7 @@ constexpr int CX = 120 + DX, CY = 100 + DY;
 class Boss1373FCCore : public B1373FCTest {
 protected:
     Boss1373FCCore() {
-        put_tile_frame(hm, ORB, ORB_TILE);
+        put_tile_frame(hm, BODY_PART_PINCER_JAW, ORB_TILE);
         record(LEFT, TOP, RIGHT, BOTTOM);
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(REC));
         EXPECT_TRUE(step(CORE).done());
@@ -54,7 +56,7 @@ TEST_F(Boss1373FCCore, TheStartTakesItsOffsetAndBoxFromTheRecord) {
     const RowResult r = run(START, CORE);
     ASSERT_TRUE(r.done());
     const GameObj o = obj(CORE);
-    EXPECT_EQ(o.handler(), CORE_STATE);
+    EXPECT_EQ(o.handler(), BOSS_CORE_STATE);
     EXPECT_EQ(s16(CORE + 80), DX);
     EXPECT_EQ(s16(CORE + 82), DY);
     EXPECT_EQ(hm.ram32(CORE + 84), 0u);
@@ -75,12 +77,12 @@ TEST_F(Boss1373FCCore, ItLiesDormantUpToPhase10AndGoesWithItsParent) {
         SCOPED_TRACE(phase);
         hm.put16(B1373FC_PHASE, uint16_t(phase));
         hit(0x10000, 0);
-        const RowResult r = run(CORE_STATE, CORE);
+        const RowResult r = run(BOSS_CORE_STATE, CORE);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(r.ram.empty());
     }
     hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x20);
-    ASSERT_TRUE(run(CORE_STATE, CORE).done());
+    ASSERT_TRUE(run(BOSS_CORE_STATE, CORE).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }
 
@@ -93,7 +95,7 @@ TEST_F(Boss1373FCCore, AwakeItOrbitsFourSpritesAroundItself) {
     put_obj(hm, 3, 0, obj(END_CHECK).colour(0x2A));
     native_regs_t in = entry_regs();
     in.a[0] = CORE;
-    const RowResult r = call_row(CORE_STATE, StackCall{}, in);
+    const RowResult r = call_row(BOSS_CORE_STATE, StackCall{}, in);
     ASSERT_TRUE(r.done());
     const std::vector<SpriteDrawn> s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 4u);
@@ -110,7 +112,7 @@ TEST_F(Boss1373FCCore, AwakeItOrbitsFourSpritesAroundItself) {
     EXPECT_EQ(hm.ram8(CORE + 32), 251);
     EXPECT_EQ(hm.ram8(CORE + 33), 202);
     EXPECT_EQ(o.colour(), 0x2A);
-    EXPECT_EQ(o.frame(), ORB);
+    EXPECT_EQ(o.frame(), BODY_PART_PINCER_JAW);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), (std::vector<uint32_t>{CORE}));
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{CORE}));
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the last orb's draw";
@@ -151,7 +153,7 @@ TEST_F(Boss1373FCCore, HitsAreRelayedIntoTheBossHitPointsByShotKind) {
         EXPECT_EQ(obj(CORE).hp(), k.left_in_core);
         EXPECT_EQ(score(1), k.paid);
         EXPECT_EQ(obj(CORE).hit_by(), 0);
-        EXPECT_EQ(obj(CORE).handler(), CORE_STATE);
+        EXPECT_EQ(obj(CORE).handler(), BOSS_CORE_STATE);
     }
 }
 

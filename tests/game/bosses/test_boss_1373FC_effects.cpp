@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_13AB24.h"
+#include "game/bosses/hand_coded_2/fn_13B0B4.h"
 #include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
@@ -17,7 +19,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t FX_START = 0x13AB24, FX = 0x13AB36, PAL_START = 0x13B0B4, PAL = 0x13B0E0;
+constexpr uint32_t FX_START = 0x13AB24, PAL_START = 0x13B0B4;
 constexpr uint32_t MAP_TORN = 0x08833A, MAP_BURNT = 0x0883A2;
 constexpr uint32_t TORN_CELL = 0x00110001, BROKEN_CELL = 0x00220002, BURNT_CELL = 0x00330003;
 constexpr uint32_t FRONT_LAYER = 1, BACK_LAYER = 3;
@@ -43,7 +45,7 @@ protected:
         block().anchor_x(fix(700)).anchor_y(fix(90)).write(hm);
     }
     void effects(int16_t seen, int16_t phase, int16_t waited = 0) const {
-        put_obj(hm, 4, 0, GameObj{}.handler(FX).parent(END_CHECK).timer(uint16_t(waited)).pixel_x(1).pixel_y(2));
+        put_obj(hm, 4, 0, GameObj{}.handler(PHASE_EFFECTS_STATE).parent(END_CHECK).timer(uint16_t(waited)).pixel_x(1).pixel_y(2));
         hm.put16(FXO + 34, uint16_t(seen));
         hm.put16(B1373FC_PHASE, uint16_t(phase));
     }
@@ -59,7 +61,7 @@ TEST_F(Boss1373FCEffects, TheStartTakesThePhaseAsSeen) {
     put_obj(hm, 4, 0, GameObj{}.handler(FX_START).parent(END_CHECK).timer(55));
     const RowResult r = run(FX_START, FXO);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(FXO).handler(), FX);
+    EXPECT_EQ(obj(FXO).handler(), PHASE_EFFECTS_STATE);
     EXPECT_EQ(obj(FXO).timer(), 0);
     EXPECT_EQ(hm.ram16(FXO + 34), 3);
     EXPECT_TRUE(writes_only(r, {{FXO, FXO + OBJ_SIZE - 1}}));
@@ -103,10 +105,10 @@ TEST_F(Boss1373FCEffects, EachPhaseChangeSetsOffItsExplosionAndDamage) {
         hm.put16(B1373FC_STRIP_DAMAGE, 0);
         effects(k.seen, k.phase);
         native_regs_t want{};
-        const RowResult r = run_reg_row(FX, FXO, entry_regs(), &want);
+        const RowResult r = run_reg_row(PHASE_EFFECTS_STATE, FXO, entry_regs(), &want);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(FXO + 34), uint16_t(k.phase));
-        EXPECT_EQ(obj(FXO).handler(), FX);
+        EXPECT_EQ(obj(FXO).handler(), PHASE_EFFECTS_STATE);
         EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), k.damage);
         for (const Cell& c : k.cells) EXPECT_EQ(hm.ram32(c.at), c.value) << hex(c.at);
         if (k.dx) {
@@ -179,7 +181,7 @@ TEST_F(Boss1373FCEffects, TheParentsEndClearsTheBodysLayers) {
     effects(1, 2);
     for (uint32_t l = 0; l < 4; l++) hm.put32(window(l) + 0x40, 0xCAFE0000 + l);
     hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0xFF);
-    const RowResult r = run(FX, FXO);
+    const RowResult r = run(PHASE_EFFECTS_STATE, FXO);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     for (uint32_t l = 0; l < 3; l++) EXPECT_EQ(hm.ram32(window(l) + 0x40), 0u) << l;
@@ -218,7 +220,7 @@ TEST_F(Boss1373FCPalette, TheStartUploadsTheFixedColoursAndResetsTheWindows) {
     EXPECT_EQ(queued(), (std::vector<Upload>{{6, 0x13B1E4, 0x725C}}));
     EXPECT_EQ(hm.ram32(P + 68), 0x00002222u);
     EXPECT_EQ(hm.ram32(P + 72), 0x00004444u);
-    EXPECT_EQ(obj(P).handler(), PAL);
+    EXPECT_EQ(obj(P).handler(), COLOUR_CYCLER_STATE);
 }
 
 // The slow window moves a colour every second frame through 15 places,
@@ -229,21 +231,21 @@ TEST_F(Boss1373FCPalette, TheTwoWindowsSlideThroughTheirTables) {
     for (uint32_t f = 0; f < 34; f++) {
         SCOPED_TRACE(f);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        const RowResult r = run(PAL, P);
+        const RowResult r = run(COLOUR_CYCLER_STATE, P);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(queued(), (std::vector<Upload>{{15, 0x13B16C + 4 * ((f / 2) % 15), 0x7204},
                                                  {3, 0x13B1FC + 4 * (f % 3), 0x7274}}));
-        EXPECT_EQ(obj(P).handler(), PAL);
+        EXPECT_EQ(obj(P).handler(), COLOUR_CYCLER_STATE);
     }
 }
 
 TEST_F(Boss1373FCPalette, ItEndsWithTheBossPartsAfterItsLastUploads) {
-    put_obj(hm, 4, 1, GameObj{}.handler(PAL));
+    put_obj(hm, 4, 1, GameObj{}.handler(COLOUR_CYCLER_STATE));
     // Low bytes off their usual steps: a wrap clears only the high byte.
     hm.put16(P + 68, 0x0EC0);
     hm.put16(P + 72, 0x02A5);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    const RowResult r = run(PAL, P);
+    const RowResult r = run(COLOUR_CYCLER_STATE, P);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(queued(), (std::vector<Upload>{{15, 0x13B16C + 4 * 14, 0x7204}, {3, 0x13B1FC + 4 * 2, 0x7274}}));
     EXPECT_EQ(hm.ram16(P + 68), 0x0040);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_2/fn_1387B2.h"
 #include "game/core/collision.h"
 #include "game/core/hw.h"
 #include "game/core/obj_pool.h"
@@ -20,9 +21,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x1387B2, FRAME = 0x1387F0;
-constexpr uint32_t VENT = 0x1388A0, OUTER = 0x13899E, INNER = 0x138B10, WING_L = 0x138CCE, WING_R = 0x138FC2;
-constexpr uint32_t ROTOR = 0x1392FE, PINCER = 0x13942C, ARM = 0x139564, HATCH = 0x139DE8, GUN = 0x139E5C;
+constexpr uint32_t START = 0x1387B2;
+constexpr uint32_t VENT = 0x1388A0;
+constexpr uint32_t ROTOR = 0x1392FE, PINCER = 0x13942C, ARM = 0x139564, HATCH = 0x139DE8;
 constexpr uint32_t MINE = 0x13C2A8;
 
 constexpr uint32_t REC = 0x1A4000, WRECK_FRAME = 0x1A3000;
@@ -32,11 +33,10 @@ constexpr uint16_t POINTS = 700;
 // Fixed frames drawn by the types, each a one-tile frame whose tile is its
 // address's low word; the ROM frame tables point at frames of their own.
 constexpr uint32_t VENT_REST = 0x03B30C, VENT_OPEN = 0x03B514, VENT_GLOW = 0x03B5E4, HATCH_FRAME = 0x03BF30;
-constexpr uint32_t WING_MOUNT = 0x03B80C, PINCER_BASE = 0x03BBE8, JAW = 0x03BC1C;
+constexpr uint32_t WING_MOUNT = 0x03B80C, PINCER_BASE = 0x03BBE8;
 constexpr uint32_t ARM_BASE = 0x03BC8C, ARM_EMPTY = 0x03BC80, ARM_FULL = 0x03BC44;
 constexpr uint32_t ARMOUR_FRAMES[] = {0x03BD8C, 0x03BDE0, 0x03BE34, 0x03BE88, 0x03BEDC};
-constexpr uint32_t VENT_LIST = 0x138952, WING_TABLE = 0x1392DE, ROTOR_TABLE = 0x13941C, PINCER_LIST = 0x13953E;
-constexpr uint32_t GROWING_TABLE = 0x13970C;
+constexpr uint32_t VENT_LIST = 0x138952, PINCER_LIST = 0x13953E;
 constexpr uint32_t WING_FRAMES = 0x1A5000, ROTOR_FRAMES = 0x1A5100, GROWING_FRAMES = 0x1A5200, VENT_A = 0x1A5300;
 constexpr uint16_t tile_of(uint32_t frame) { return uint16_t(frame); }
 
@@ -49,19 +49,19 @@ protected:
                                 SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_VOLLEY + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
-        for (uint32_t f : {VENT_REST, VENT_OPEN, VENT_GLOW, HATCH_FRAME, WING_MOUNT, PINCER_BASE, JAW, ARM_BASE,
+        for (uint32_t f : {VENT_REST, VENT_OPEN, VENT_GLOW, HATCH_FRAME, WING_MOUNT, PINCER_BASE, BODY_PART_PINCER_JAW, ARM_BASE,
                            ARM_EMPTY, ARM_FULL, WRECK_FRAME, VENT_A})
             put_tile_frame(hm, f, tile_of(f));
         for (uint32_t f : ARMOUR_FRAMES) put_tile_frame(hm, f, tile_of(f));
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, WING_FRAMES + 8 * i, tile_of(WING_FRAMES + 8 * i));
-            hm.poke_rom32(WING_TABLE + 4 * i, WING_FRAMES + 8 * i);
+            hm.poke_rom32(BODY_PART_WING_FRAMES + 4 * i, WING_FRAMES + 8 * i);
         }
         for (uint32_t i = 0; i < 4; i++) {
             put_tile_frame(hm, ROTOR_FRAMES + 8 * i, tile_of(ROTOR_FRAMES + 8 * i));
-            hm.poke_rom32(ROTOR_TABLE + 4 * i, ROTOR_FRAMES + 8 * i);
+            hm.poke_rom32(BODY_PART_ROTOR_FRAMES + 4 * i, ROTOR_FRAMES + 8 * i);
             put_tile_frame(hm, GROWING_FRAMES + 8 * i, tile_of(GROWING_FRAMES + 8 * i));
-            hm.poke_rom32(GROWING_TABLE + 4 * i, GROWING_FRAMES + 8 * i);
+            hm.poke_rom32(BODY_PART_ARM_GROWING + 4 * i, GROWING_FRAMES + 8 * i);
         }
     }
 
@@ -120,7 +120,7 @@ TEST_F(Boss1373FCParts, TheStartFillsThePartFromItsRecord) {
     const RowResult r = run(START, PART);
     ASSERT_TRUE(r.done());
     const GameObj o = obj(PART);
-    EXPECT_EQ(o.handler(), FRAME);
+    EXPECT_EQ(o.handler(), BODY_PART_STATE);
     EXPECT_EQ(s16(PART + 80), -7);
     EXPECT_EQ(s16(PART + 82), 300);
     EXPECT_EQ(hm.ram32(PART + 84), 0u);
@@ -182,7 +182,7 @@ TEST_F(Boss1373FCParts, TheDamageRuleReducesShotsByTheBoxWidthAndTheShotKind) {
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(obj(PART).hp(), fix(100) - k.taken);
         EXPECT_EQ(int32_t(hm.ram32(PART + 68)), fix(100) - k.taken) << "the next frame's base";
-        EXPECT_EQ(obj(PART).handler(), FRAME);
+        EXPECT_EQ(obj(PART).handler(), BODY_PART_STATE);
     }
 }
 
@@ -222,9 +222,9 @@ TEST_F(Boss1373FCParts, AnAlivePartIsListedAndFlashes) {
         new_frame();
         hm.put8(RAM_HAND_BOSS.no_hit, no_hit);
         phase(1);
-        part(OUTER);
+        part(BODY_PART_OUTER_SHIELD);
         hit(0x8000, 0);
-        const RowResult r = no_hit ? run(FRAME, PART) : run(FRAME, PART, {.a1 = COLL_HAZARDS.start + 4});
+        const RowResult r = no_hit ? run(BODY_PART_STATE, PART) : run(BODY_PART_STATE, PART, {.a1 = COLL_HAZARDS.start + 4});
         ASSERT_TRUE(r.done());
         const std::vector<uint32_t> listed = no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{PART};
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
@@ -355,7 +355,7 @@ TEST_F(Boss1373FCParts, TheVentSetsPhase1AndEndsOncePastIt) {
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), k.after);
         EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), k.ends ? 0xFF : 0);
-        EXPECT_EQ(obj(PART).handler(), k.destroyed ? BOSS_PART_STATE_WRECK : FRAME);
+        EXPECT_EQ(obj(PART).handler(), k.destroyed ? BOSS_PART_STATE_WRECK : BODY_PART_STATE);
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(Boss1373FCParts, TheVentSetsPhase1AndEndsOncePastIt) {
 
 TEST_F(Boss1373FCParts, TheOuterShieldIsInvulnerableUntilPhase1AndFlashesThroughThePalette) {
     phase(0);
-    part(OUTER);
+    part(BODY_PART_OUTER_SHIELD);
     hm.put8(PART + 52, 0x14);
     hm.put8(PART + 53, 1);
     hm.put8(PART + 79, 0x21);
@@ -387,7 +387,7 @@ TEST_F(Boss1373FCParts, TheOuterShieldIsInvulnerableUntilPhase1AndFlashesThrough
 
 TEST_F(Boss1373FCParts, TheOuterShieldFiresItsBurstAndFanOnCmd0Bits3And2) {
     phase(1);
-    part(OUTER);
+    part(BODY_PART_OUTER_SHIELD);
     hm.put8(RAM_HAND_BOSS.cmd0, 0x0D);
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
@@ -402,7 +402,7 @@ TEST_F(Boss1373FCParts, TheOuterShieldFiresItsBurstAndFanOnCmd0Bits3And2) {
 
 TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) {
     phase(1);
-    part(OUTER);
+    part(BODY_PART_OUTER_SHIELD);
     hit(fix(5), 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 2);
@@ -411,7 +411,7 @@ TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) 
 
     pool_all_free(hm);
     phase(3);
-    part(OUTER);
+    part(BODY_PART_OUTER_SHIELD);
     hm.put8(PART + 29, 6);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 3);
@@ -423,13 +423,12 @@ TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) 
 
 class Boss1373FCInnerShield : public Boss1373FCParts {
 protected:
-    static constexpr uint32_t WRECK_MAP = 0x0883BC;
     Boss1373FCInnerShield() {
         set_slots({.video_ram = true});
         for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(0x138622 + 4 * l, HW_PF_RAM + 0x1000 * l);
         hm.poke_rom16(0x13863A, 2);
-        hm.poke_rom_bytes(WRECK_MAP, {1, 1, 0, 0});
-        hm.poke_rom32(WRECK_MAP + 4, 0xCAFE1234);
+        hm.poke_rom_bytes(BODY_PART_INNER_WRECK_MAP, {1, 1, 0, 0});
+        hm.poke_rom32(BODY_PART_INNER_WRECK_MAP + 4, 0xCAFE1234);
     }
 };
 
@@ -441,13 +440,13 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         int16_t before;
         bool destroyed;
         uint32_t state;
-    } cases[] = {{2, true, BOSS_PART_STATE_WRECK}, {7, false, FRAME}, {3, false, FRAME}};
+    } cases[] = {{2, true, BOSS_PART_STATE_WRECK}, {7, false, BODY_PART_STATE}, {3, false, BODY_PART_STATE}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before);
         pool_all_free(hm);
         hm.put32(HW_PF3 + 0x80, 0);
         phase(k.before);
-        part(INNER);
+        part(BODY_PART_INNER_SHIELD);
         if (k.destroyed) hit(fix(5), 0);
         hm.put8(PART + 29, 6);  // flashing: the break puts its own colour back before the body's palette
         const RowResult r = frame();
@@ -481,16 +480,16 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
     };
     const auto volley = [&] {
         phase(2);
-        part(INNER);
+        part(BODY_PART_INNER_SHIELD);
         hm.put16(RAM_RANK_WORD, 0);
         frame_no(8);
         hm.put8(RAM_HAND_BOSS.cmd0, 0x01);
     };
     const Case cases[] = {
-        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(RAM_HAND_BOSS.cmd0, 0x04); }},
-        {"inner shield debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(3); part(INNER); }},
-        {"inner shield item", OBJ_STATE_ITEM, 5, 1, [&] { phase(3); part(INNER); }},
-        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(RAM_HAND_BOSS.cmd1, 0x80); }},
+        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(BODY_PART_OUTER_SHIELD); hm.put8(RAM_HAND_BOSS.cmd0, 0x04); }},
+        {"inner shield debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(3); part(BODY_PART_INNER_SHIELD); }},
+        {"inner shield item", OBJ_STATE_ITEM, 5, 1, [&] { phase(3); part(BODY_PART_INNER_SHIELD); }},
+        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(BODY_PART_INNER_SHIELD); hm.put8(RAM_HAND_BOSS.cmd1, 0x80); }},
         {"inner shield volley", 0x0CCF72, 9, 2, volley},
         {"inner shield volley's second shot", 0x0CDCA0, 9, 2, volley},
         {"rotor ring", 0x0CCDB6, 9, 32, [&] {
@@ -501,12 +500,12 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
          }},
         {"rotor debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
         {"hatch debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
-        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
-        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
-        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
-        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
-        {"wing item", OBJ_STATE_ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
-        {"wing debris", OBJ_STATE_FRAGMENT, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(BODY_PART_WING_LEFT); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
+        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(BODY_PART_WING_LEFT); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
+        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(BODY_PART_WING_RIGHT); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
+        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(BODY_PART_WING_RIGHT); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
+        {"wing item", OBJ_STATE_ITEM, 5, 1, [&] { phase(3); part(BODY_PART_WING_LEFT); hit(fix(5), 0); }},
+        {"wing debris", OBJ_STATE_FRAGMENT, 5, 2, [&] { phase(3); part(BODY_PART_WING_LEFT); hit(fix(5), 0); }},
         {"armour pieces", 0x13A608, 5, 10, [&] { phase(6); part(0x13971C); }},
         {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(RAM_HAND_BOSS.cmd2, 0x40); }},
         {"arm item", OBJ_STATE_ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
@@ -541,7 +540,7 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
 
 TEST_F(Boss1373FCInnerShield, ItWaitsInvulnerableUntilPhase2) {
     phase(1);
-    part(INNER);
+    part(BODY_PART_INNER_SHIELD);
     hm.put8(PART + 53, 2);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags() & 2, 2);
@@ -566,7 +565,7 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
         phase(2);
-        part(INNER);
+        part(BODY_PART_INNER_SHIELD);
         hm.put16(RAM_RANK_WORD, k.rank);
         frame_no(k.frame);
         hm.put8(RAM_HAND_BOSS.cmd0, 0x01);
@@ -590,7 +589,7 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
 
 TEST_F(Boss1373FCInnerShield, Cmd1Bit7LaunchesItsPodOnce) {
     phase(2);
-    part(INNER);
+    part(BODY_PART_INNER_SHIELD);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x81);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x01);
@@ -656,7 +655,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x41);
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 31)) << "the last shot of the ring";
-    EXPECT_EQ(obj(PART).handler(), FRAME) << "no wreck";
+    EXPECT_EQ(obj(PART).handler(), BODY_PART_STATE) << "no wreck";
 }
 
 TEST_F(Boss1373FCParts, ADestroyedRotorOpensTheWings) {
@@ -691,7 +690,7 @@ class Boss1373FCGun : public Boss1373FCParts {
 protected:
     Boss1373FCGun() {
         put_obj(hm, 3, 0, obj(END_CHECK).colour(0x2C).base_colour(0x1B));
-        part(GUN, 9);
+        part(BODY_PART_GUN_HOUSING, 9);
         hm.put16(RAM_RANK_WORD, 128);
     }
 };
@@ -788,8 +787,8 @@ TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
         uint32_t type;
         int mx, my, fx, fy;
         uint8_t flip;
-    } cases[] = {{WING_L, 120 + 109 - 80, 100 + 116, 120 + 109 - 27, 100 + 116, 0},
-                 {WING_R, 120 + 59 - 80, 100 + 20, 120 + 59 - 27, 100 + 20 + 32, 2}};
+    } cases[] = {{BODY_PART_WING_LEFT, 120 + 109 - 80, 100 + 116, 120 + 109 - 27, 100 + 116, 0},
+                 {BODY_PART_WING_RIGHT, 120 + 59 - 80, 100 + 20, 120 + 59 - 27, 100 + 20 + 32, 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.type));
         pool_all_free(hm);
@@ -817,7 +816,7 @@ TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
 
 // A quarter pixel a frame between 0.5 and 7.5, held there exactly.
 TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
-    part(WING_L);
+    part(BODY_PART_WING_LEFT);
     hm.put16(PART + 60, 0);  // the opening's fraction: the start leaves it
     hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     std::vector<uint32_t> frames;
@@ -835,7 +834,7 @@ TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
 
 TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
     phase(3);  // the rotor's phase: the wings stay on
-    part(WING_R);
+    part(BODY_PART_WING_RIGHT);
     hm.put8(PART + 53, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags() & 2, 2);
@@ -852,7 +851,7 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
 // The left wing reads bits 4 and 3 and leaves them; the right one clears
 // them and plays sound 17 for each volley.
 TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
-    part(WING_L);
+    part(BODY_PART_WING_LEFT);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x18);
     RowResult r = frame();
     ASSERT_TRUE(r.done());
@@ -863,7 +862,7 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
     EXPECT_TRUE(r.sound_msgs.empty());
 
     pool_all_free(hm);
-    part(WING_R);
+    part(BODY_PART_WING_RIGHT);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x19);
     r = frame();
     ASSERT_TRUE(r.done());
@@ -880,8 +879,8 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
         uint8_t cmd1, cmd1_after;
         uint32_t first;
         size_t count;
-    } singles[] = {{WING_L, 0x10, 0x10, 0xEC12C000, 5}, {WING_L, 0x08, 0x08, 0xCE404000, 8},
-                   {WING_R, 0x10, 0x00, 0xEC2D4000, 5}, {WING_R, 0x08, 0x00, 0xCEFFC000, 8}};
+    } singles[] = {{BODY_PART_WING_LEFT, 0x10, 0x10, 0xEC12C000, 5}, {BODY_PART_WING_LEFT, 0x08, 0x08, 0xCE404000, 8},
+                   {BODY_PART_WING_RIGHT, 0x10, 0x00, 0xEC2D4000, 5}, {BODY_PART_WING_RIGHT, 0x08, 0x00, 0xCEFFC000, 8}};
     for (const Single& k : singles) {
         SCOPED_TRACE(hex(k.wing) + " " + hex(k.cmd1));
         pool_all_free(hm);
@@ -893,11 +892,11 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
         ASSERT_EQ(mines.size(), k.count);
         EXPECT_EQ(mines[0], k.first);
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
-        EXPECT_EQ(played(r), k.wing == WING_R ? std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.wing == BODY_PART_WING_RIGHT ? std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
 
     // The other bits of cmd1 start no volley on either wing.
-    for (const uint32_t wing : {WING_L, WING_R}) {
+    for (const uint32_t wing : {BODY_PART_WING_LEFT, BODY_PART_WING_RIGHT}) {
         pool_all_free(hm);
         part(wing);
         hm.put8(RAM_HAND_BOSS.cmd1, 0x07);
@@ -914,7 +913,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         uint32_t type;
         uint32_t item;
         std::vector<uint32_t> debris;
-    } cases[] = {{WING_L, 3, {0x14280005, 0x54280005}}, {WING_R, 1, {0x14170005, 0x54170005}}};
+    } cases[] = {{BODY_PART_WING_LEFT, 3, {0x14280005, 0x54280005}}, {BODY_PART_WING_RIGHT, 1, {0x14170005, 0x54170005}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.type));
         pool_all_free(hm);
@@ -935,7 +934,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), k.debris);
         EXPECT_TRUE(live(5, 2, OBJ_STATE_ITEM).empty());
-        EXPECT_EQ(obj(PART).handler(), FRAME);
+        EXPECT_EQ(obj(PART).handler(), BODY_PART_STATE);
         ASSERT_TRUE(frame().done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
     }
@@ -944,12 +943,12 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         SCOPED_TRACE(hex(uint32_t(damage)));
         pool_all_free(hm);
         phase(3);
-        part(WING_L);
+        part(BODY_PART_WING_LEFT);
         hit(damage, 0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), destroyed ? 4 : 3);
         EXPECT_EQ(live(5, 2, OBJ_STATE_ITEM).size(), destroyed ? 1u : 0u);
-        EXPECT_EQ(obj(PART).handler(), destroyed ? BOSS_PART_STATE_WRECK : FRAME);
+        EXPECT_EQ(obj(PART).handler(), destroyed ? BOSS_PART_STATE_WRECK : BODY_PART_STATE);
     }
 }
 
@@ -958,7 +957,7 @@ TEST_F(Boss1373FCParts, APhaseReadAsNegativeEndsNoPart) {
     hm.poke_rom16(PINCER_LIST, 1);
     hm.poke_rom32(PINCER_LIST + 2, 0x20400005);
     hm.poke_rom16(PINCER_LIST + 6, 0xFFFF);
-    for (const uint32_t type : {WING_L, WING_R, uint32_t(0x13971C), PINCER, ARM}) {
+    for (const uint32_t type : {BODY_PART_WING_LEFT, BODY_PART_WING_RIGHT, uint32_t(0x13971C), PINCER, ARM}) {
         SCOPED_TRACE(hex(type));
         pool_all_free(hm);
         new_frame();
@@ -1032,7 +1031,7 @@ TEST_F(Boss1373FCPincer, ItDrawsItsBaseAndTwoJawsFromTheListsPairs) {
     EXPECT_EQ(s[0].tile, tile_of(PINCER_BASE));
     EXPECT_EQ(s[0].x, 150);
     EXPECT_EQ(s[0].y, 88);
-    EXPECT_EQ(s[1].tile, tile_of(JAW));
+    EXPECT_EQ(s[1].tile, tile_of(BODY_PART_PINCER_JAW));
     EXPECT_EQ(s[1].x, 150 + 5 + 128);
     EXPECT_EQ(s[1].y, 88 + 5 - 26);
     EXPECT_EQ(s[2].x, 150 + 5 + 128);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_13C5E8.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -17,10 +18,10 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t START = 0x13C5E8, ATTACHED = 0x13C652, FIRST_LIST = 0x13C6DE, SECOND_LIST = 0x13C852;
-constexpr uint32_t ROTOR = 0x13C9AA, GONE = 0x13C9F8;
+constexpr uint32_t ROTOR = 0x13C9AA;
 constexpr uint32_t POD_FRAME = 0x03C664, BODY_FRAME = 0x03C5B0, NOSE_FRAME = 0x03C5DC;
 constexpr uint32_t EXHAUST_A = 0x03C654, EXHAUST_B = 0x03C65C;
-constexpr uint32_t LIST_A = 0x13CA40, LIST_B = 0x13CA54, ROTOR_TABLE = 0x13CA74;
+constexpr uint32_t LIST_A = 0x13CA40, LIST_B = 0x13CA54;
 constexpr uint32_t FRAMES = 0x1A8000;
 constexpr uint16_t POD_TILE = 0xC66, BODY_TILE = 0xC5B, NOSE_TILE = 0xC5D, EXHAUST_A_TILE = 0xC54,
                    EXHAUST_B_TILE = 0xC5C;
@@ -52,7 +53,7 @@ protected:
         put_anim_list(hm, LIST_B, {{1, FRAMES + 16}, {2, FRAMES + 24}, {-1, 0}});
         for (uint32_t i = 0; i < 6; i++) {
             put_tile_frame(hm, FRAMES + 0x40 + 8 * i, rotor_tile(i));
-            hm.poke_rom32(ROTOR_TABLE + 4 * i, FRAMES + 0x40 + 8 * i);
+            hm.poke_rom32(POD_ROM_ROTOR_FRAMES + 4 * i, FRAMES + 0x40 + 8 * i);
         }
         hm.put16(RAM_RANK_WORD, 128);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
@@ -395,9 +396,9 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         bool first_group_full = false;  // the debris then takes the second group
         bool parent_ended = false;      // the boss's death flag +89
     } cases[] = {
-        {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, GONE, 0, 0},
-        {"shot down", 0xEF, VORTEX_OPEN, 0, GONE, 6000, 0, true},
-        {"shot down below 0", 0, 0, fix(-1), GONE, 6000, 0},
+        {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, POD_BURST, 0, 0},
+        {"shot down", 0xEF, VORTEX_OPEN, 0, POD_BURST, 6000, 0, true},
+        {"shot down below 0", 0, 0, fix(-1), POD_BURST, 6000, 0},
         {"a fraction of a hit point left", 0, 0, 0x8000, 0, 0, 0},
         {"vortex", 0, VORTEX_OPEN, 1, COLL_STATE_VORTEX_END, 0, 6000},
         {"alive", 0, 0, 1, 0, 0, 0},
@@ -429,7 +430,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             }
             EXPECT_EQ(obj(POD).handler(), k.after);
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
-            if (k.after == GONE) {
+            if (k.after == POD_BURST) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
                 EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
                 const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, OBJ_STATE_FRAGMENT);
@@ -445,7 +446,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         }
     }
     new_frame();
-    const RowResult r = run_own(GONE, POD);
+    const RowResult r = run_own(POD_BURST, POD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());

@@ -5,6 +5,7 @@
 
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/bosses/hand_coded_2/fn_138470.h"
 #include "game/core/hw.h"
 #include "game/core/input.h"
 #include "game/core/ram.h"
@@ -15,7 +16,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t STRIP_START = 0x138470, STRIP = 0x1384B0, DRAW_AT = 0x1385B2, DISPLAY = 0x137DE4;
-constexpr uint32_t LAYER_SCROLLS = 0x1385E2, BLANK = 0x138632;
 constexpr uint32_t REC = 0x1A4000, MAPS = 0x1A5000;
 constexpr uint16_t LAYER = 1, COLUMNS = 6;
 constexpr int16_t DX = 16, DY = -8;
@@ -37,7 +37,7 @@ protected:
         const uint32_t rows[3][4] = {{RAM_PF1_SCROLL_X, RAM_PF1_POS_X, RAM_PF1_SCROLL_Y, RAM_PF1_POS_Y}, {RAM_PF3_SCROLL_X, RAM_PF2_POS_X, RAM_PF3_SCROLL_Y, RAM_PF2_POS_Y},
                                      {RAM_TEXT_SCROLL_X, RAM_PF3_POS_X, RAM_TEXT_SCROLL_Y, RAM_PF3_POS_Y}};
         for (uint32_t l = 0; l < 3; l++)
-            for (uint32_t j = 0; j < 4; j++) hm.poke_rom32(LAYER_SCROLLS + 16 * l + 4 * j, rows[l][j]);
+            for (uint32_t j = 0; j < 4; j++) hm.poke_rom32(STRIP_ROM_LAYER_SCROLLS + 16 * l + 4 * j, rows[l][j]);
         for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(B1373FC_LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
         // One-cell maps: columns 0-11, A and B, then the blank pair.
         for (uint32_t n = 0; n < 26; n++) {
@@ -45,8 +45,8 @@ protected:
             hm.poke_rom_bytes(map_at(n), {1, 1, 0, 0});
             hm.poke_rom32(map_at(n) + 4, cell);
         }
-        hm.poke_rom32(BLANK, map_at(24));
-        hm.poke_rom32(BLANK + 4, map_at(25));
+        hm.poke_rom32(STRIP_ROM_BLANK_COLUMN, map_at(24));
+        hm.poke_rom32(STRIP_ROM_BLANK_COLUMN + 4, map_at(25));
         record(COLUMNS);
     }
     void record(uint16_t count) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_13AD4C.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
@@ -14,8 +15,8 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t START = 0x13AD4C, WAITING = 0x13AD8A, EMERGING = 0x13ADD4, GLOW = 0x13AE20;
-constexpr uint32_t OPENING = 0x13AEB2, AIMING = 0x13AEFC, DELAY = 0x13B058;
-constexpr uint32_t BASE = 0x03B7F0, FLARE = 0x03B7F8, OPEN_LIST = 0x13B070, AIM_TABLE = 0x13B090;
+constexpr uint32_t OPENING = 0x13AEB2, AIMING = 0x13AEFC;
+constexpr uint32_t OPEN_LIST = 0x13B070;
 constexpr uint32_t AIM_FRAMES = 0x1A5400, OPEN_A = 0x1A5500, OPEN_B = 0x1A5508;
 constexpr uint32_t TURRET = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
@@ -26,13 +27,13 @@ protected:
         put_sound_commands(hm, {SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
-        put_tile_frame(hm, BASE, 0x07F0);
-        put_tile_frame(hm, FLARE, 0x07F8);
+        put_tile_frame(hm, POPUP_TURRET_BASE_FRAME, 0x07F0);
+        put_tile_frame(hm, POPUP_TURRET_GLOW_FRAME, 0x07F8);
         put_tile_frame(hm, OPEN_A, 0x0A00);
         put_tile_frame(hm, OPEN_B, 0x0B00);
         for (uint32_t i = 0; i < 9; i++) {
             put_tile_frame(hm, AIM_FRAMES + 8 * i, uint16_t(0x0900 + i));
-            hm.poke_rom32(AIM_TABLE + 4 * i, AIM_FRAMES + 8 * i);
+            hm.poke_rom32(POPUP_TURRET_AIM_FRAMES + 4 * i, AIM_FRAMES + 8 * i);
         }
         put_anim_list(hm, OPEN_LIST, {{2, OPEN_A}, {1, OPEN_B}, {-1, 0}});
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(uint32_t(uint16_t(DX)) << 16 | uint16_t(DY)));
@@ -91,7 +92,7 @@ TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
     EXPECT_EQ(hm.ram16(TURRET + 30), 0x8080);
     EXPECT_EQ(hm.ram16(TURRET + 34), 1024);
     EXPECT_EQ(o.colour(), 200);
-    EXPECT_EQ(o.frame(), FLARE);
+    EXPECT_EQ(o.frame(), POPUP_TURRET_GLOW_FRAME);
     EXPECT_TRUE(drawn_sprites(hm).empty());
 
     // Freed before its hit points are looked at: no points, debris or sound.
@@ -339,9 +340,9 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         uint16_t delay;
         uint32_t next;
         bool group5_full = false;  // the debris then takes group 6
-    } cases[] = {{AIMING, 128, 100, DELAY}, {OPENING, 0, 125, DELAY}, {AIMING, 384, 50, DELAY},
-                 {AIMING, 640, 0, WAITING}, {AIMING, 645, 0, WAITING}, {AIMING, 646, uint16_t(-1), DELAY},
-                 {AIMING, 128, 100, DELAY, true}};
+    } cases[] = {{AIMING, 128, 100, POPUP_TURRET_RESPAWN_DELAY}, {OPENING, 0, 125, POPUP_TURRET_RESPAWN_DELAY}, {AIMING, 384, 50, POPUP_TURRET_RESPAWN_DELAY},
+                 {AIMING, 640, 0, WAITING}, {AIMING, 645, 0, WAITING}, {AIMING, 646, uint16_t(-1), POPUP_TURRET_RESPAWN_DELAY},
+                 {AIMING, 128, 100, POPUP_TURRET_RESPAWN_DELAY, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + (k.group5_full ? " group 5 full" : ""));
         pool_all_free(hm);

@@ -5,6 +5,8 @@
 // rocking and its clearing.
 #include <vector>
 
+#include "game/bosses/scripted/fn_18E05C.h"
+#include "game/bosses/scripted/fn_18EC06.h"
 #include "game/core/hw.h"
 #include "game/core/obj_script10.h"
 #include "game/core/ram.h"
@@ -18,7 +20,7 @@ using namespace tq_test;
 
 constexpr uint32_t P = obj_addr(2, 0);  // the boss
 constexpr uint32_t E = obj_addr(3, 0);  // the object under test
-constexpr uint32_t FAN = 0x18E05C, SECOND = 0x18E656, END = 0x18E196;
+constexpr uint32_t FAN = 0x18E05C, SECOND = 0x18E656;
 constexpr uint32_t GUN_START = 0x18E708, GUN_WAIT = 0x18E718, GUN_VOLLEY = 0x18E750, GUN_PAUSE = 0x18E7B0,
                    GUN_LAST = 0x18E7CE;
 constexpr uint32_t BULLET = 0x1A0000;
@@ -68,7 +70,7 @@ TEST_F(Weapons, TheFanShootsEveryIntervalUntilItsBudgetIsSpent) {
     emitter(FAN, 3, 7);
     const Lifecycle life = run_life(E, 12);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
-    const std::vector<uint32_t> want = {FAN, FAN, FAN, FAN, FAN, FAN, FAN, END, END};
+    const std::vector<uint32_t> want = {FAN, FAN, FAN, FAN, FAN, FAN, FAN, REFORM_WEAPONS_STATE_END, REFORM_WEAPONS_STATE_END};
     EXPECT_EQ(life.states(), want);
     EXPECT_EQ(params(BULLET), (std::vector<uint32_t>{0x20, 0x23, 0x26}));
     uint32_t sounds = 0;
@@ -136,7 +138,7 @@ TEST_F(Weapons, AnIntervalOfZeroIsLeftToTheGameWhileItWouldNeverEnd) {
             }
             ASSERT_TRUE(r.done());
             EXPECT_EQ(live(9, 2, row == FAN ? BULLET : 0x17FE40).size(), 1u);
-            EXPECT_EQ(obj(E).handler(), END);
+            EXPECT_EQ(obj(E).handler(), REFORM_WEAPONS_STATE_END);
             EXPECT_EQ(obj(E).timer(), 2);
         }
     }
@@ -148,7 +150,7 @@ TEST_F(Weapons, TheBossesDefeatEndsAnEmitterWithBudgetLeft) {
         boss(0);
         emitter(row, 3, 100);
         ASSERT_TRUE(frame(row).done());
-        EXPECT_EQ(obj(E).handler(), END);
+        EXPECT_EQ(obj(E).handler(), REFORM_WEAPONS_STATE_END);
         EXPECT_EQ(obj(E).get<uint16_t>(98), 97);
     }
 }
@@ -209,7 +211,7 @@ TEST_F(Weapons, TheBurstGunArmsItselfAndLoadsItsVolleys) {
     ASSERT_TRUE(frame(GUN_START).done());
     EXPECT_EQ(obj(E).handler(), GUN_WAIT);
     EXPECT_EQ(obj(E).timer(), 20);
-    for (const auto& [phase, next, wait] : {std::tuple{int16_t(2), GUN_VOLLEY, 4}, std::tuple{int16_t(0), END, 2}}) {
+    for (const auto& [phase, next, wait] : {std::tuple{int16_t(2), GUN_VOLLEY, 4}, std::tuple{int16_t(0), REFORM_WEAPONS_STATE_END, 2}}) {
         SCOPED_TRACE(phase);
         boss(phase);
         put_obj(hm, 3, 0, GameObj{}.handler(GUN_WAIT).timer(1).parent(P));
@@ -297,7 +299,7 @@ TEST_F(Weapons, TheLastVolleysOfABurstLeadToThePause) {
     o.put<uint16_t>(98, 30);
     put_obj(hm, 3, 0, o);
     ASSERT_TRUE(frame(GUN_VOLLEY).done());
-    EXPECT_EQ(obj(E).handler(), END);
+    EXPECT_EQ(obj(E).handler(), REFORM_WEAPONS_STATE_END);
     EXPECT_EQ(obj(E).timer(), 2);
 }
 
@@ -308,7 +310,7 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
         uint16_t wait;
         bool reloads;
     } cases[] = {
-        {4, 2, GUN_VOLLEY, 4, true}, {2, 2, GUN_VOLLEY, 4, true}, {2, 0, END, 2, true},
+        {4, 2, GUN_VOLLEY, 4, true}, {2, 2, GUN_VOLLEY, 4, true}, {2, 0, REFORM_WEAPONS_STATE_END, 2, true},
         {1, 2, GUN_LAST, 20, false}, {0, 2, GUN_LAST, 20, false}, {INT16_MIN, 2, GUN_LAST, 20, false},
     };
     for (const Case& k : cases) {
@@ -346,18 +348,18 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
     ASSERT_TRUE(frame(GUN_LAST).done());
     EXPECT_EQ(hm.ram32(P + 58), 0x18E954u);
     EXPECT_EQ(hm.ram32(P + 62), 0u);
-    EXPECT_EQ(obj(E).handler(), END);
+    EXPECT_EQ(obj(E).handler(), REFORM_WEAPONS_STATE_END);
     EXPECT_EQ(obj(E).timer(), 2);
 }
 
 TEST_F(Weapons, TheEndStateFreesTheObjectAfterItsCountdown) {
     boss();
-    put_obj(hm, 3, 0, GameObj{}.handler(END).timer(2));
-    RowResult r = frame(END);
+    put_obj(hm, 3, 0, GameObj{}.handler(REFORM_WEAPONS_STATE_END).timer(2));
+    RowResult r = frame(REFORM_WEAPONS_STATE_END);
     ASSERT_TRUE(r.done());
     EXPECT_FALSE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(obj(E).timer(), 1);
-    r = frame(END);
+    r = frame(REFORM_WEAPONS_STATE_END);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, after()));
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
@@ -366,8 +368,6 @@ TEST_F(Weapons, TheEndStateFreesTheObjectAfterItsCountdown) {
 
 // ---- the tilted floor ------------------------------------------------------------------------
 
-constexpr uint32_t FLOOR = 0x18EC06, FLOOR_END = 0x18ED80;
-constexpr uint32_t RATES = 0x175C9C;
 
 struct Row {
     uint16_t word;
@@ -408,7 +408,7 @@ protected:
     void floor(uint8_t tilt, int16_t horizon, uint16_t rock = 0x4100, int16_t base_y = 120) {
         pool_all_free(hm);
         hm.put16(SB_PHASE, 2);
-        GameObj o = GameObj{}.handler(FLOOR).pixel_y(base_y).timer(0);
+        GameObj o = GameObj{}.handler(REFORM_FLOOR_SELF).pixel_y(base_y).timer(0);
         o.put<uint16_t>(34, 0);
         o.put<uint16_t>(68, tilt);
         o.put<uint16_t>(72, rock);
@@ -421,14 +421,14 @@ protected:
             hm.put16(HW_LINE_PRIO_PF3 + 2 * y, uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y));
         }
     }
-    void rate(uint32_t index, uint32_t r) { hm.poke_rom32(RATES + 8 * index, r); }
+    void rate(uint32_t index, uint32_t r) { hm.poke_rom32(REFORM_FLOOR_ROM_PERSPECTIVE_RATES + 8 * index, r); }
 };
 
 TEST_F(Floor, BelowTheHorizonTheFloorRunsInPerspectiveToTheScreensFoot) {
     floor(4, 100);
     rate(4, 0x00008000);  // half a unit of height a line
     rate(2, 0x00010000);
-    const RowResult r = frame(FLOOR);
+    const RowResult r = frame(REFORM_FLOOR_SELF);
     ASSERT_TRUE(r.done());
     for (uint32_t y = 0; y < 256; y++) {
         SCOPED_TRACE(y);
@@ -449,7 +449,7 @@ TEST_F(Floor, BelowTheHorizonTheFloorRunsInPerspectiveToTheScreensFoot) {
     EXPECT_EQ(hm.ram16(RAM_PF3_SCROLL_Y), 56);
     EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 132u << 16);
     EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 2);
-    EXPECT_EQ(obj(E).handler(), FLOOR);
+    EXPECT_EQ(obj(E).handler(), REFORM_FLOOR_SELF);
     native_regs_t want = after();
     want.d[0] = (want.d[0] & 0xFFFF0000) | 56;
     want.d[1] = hm.ram16(HW_LINE_PRIO_PF3);  // the priority leaves' last word, over the 160 of the rows
@@ -487,7 +487,7 @@ TEST_F(Floor, TheHorizonAndTiltChooseWhichLinesAreWritten) {
         SCOPED_TRACE(k.what);
         floor(k.tilt, k.horizon);
         for (uint32_t i = 0; i < 128; i++) rate(i, 0x00020000 + 0x1000 * i);
-        ASSERT_TRUE(frame(FLOOR).done());
+        ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
         const uint32_t rt = 0x00020000 + 0x1000 * k.rate_index;
         std::vector<bool> row_line(256), sel_line(256);
         for (uint32_t n = 0; n < k.rows.size(); n++) {
@@ -515,7 +515,7 @@ TEST_F(Floor, TheHorizonAndTiltChooseWhichLinesAreWritten) {
 
 TEST_F(Floor, AboveTheHorizonThePrioritiesAreTheOtherWayRound) {
     floor(0xC0, 100);
-    ASSERT_TRUE(frame(FLOOR).done());
+    ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
     for (uint32_t y = 0; y <= 231; y++) {
         const uint16_t prio = uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y);
         ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 2 * y), y > 100 ? (prio & ~0x2000) : (prio | 0x2000)) << y;
@@ -528,7 +528,7 @@ TEST_F(Floor, ARowSelectWithoutAQuotientKeepsTheDividend) {
     floor(4, 100);
     hm.poke_rom16(0x27E40 + 2 * 2, 0x0100);
     hm.poke_rom16(0x27E40 + 2 * (2 + 64), 0xFFFC);
-    ASSERT_TRUE(frame(FLOOR).done());
+    ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
     const struct {
         uint32_t k;
         uint16_t rowsel;
@@ -551,7 +551,7 @@ TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
         hm.put16(RAM_FLIP_SCREEN, flip ? 1 : 0);
         hm.put16(RAM_LINE_OFFSET, 0x0010);
         rate(0x24, 0x00004000);
-        ASSERT_TRUE(frame(FLOOR).done());
+        ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
         for (uint32_t y = 20; y <= 231; y++) {
             const uint32_t at = 2 * y + 0x10;
             const uint16_t was = at / 2 < 256 ? 0xA5A5 : 0;
@@ -569,7 +569,7 @@ TEST_F(Floor, ALineAtHeightMinus160KeepsTheFallbackZoom) {
         SCOPED_TRACE(hex(step));
         floor(0x08, 0);
         rate(0x08, step);  // -160 (or -159) a line: line 1 is at that height
-        ASSERT_TRUE(frame(FLOOR).done());
+        ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
         for (uint32_t y = 0; y <= 2; y++) {
             const Row row = persp_row(int16_t(int32_t(step) >> 16) * int16_t(y));
             EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * y), row.word) << y;
@@ -589,13 +589,13 @@ TEST_F(Floor, TheRockStepsDownEachFrameAndTheTiltAndHeightFollowIt) {
     floor(4, 100, 0x5A37, -77);
     for (uint16_t w = 0x5937; w > 0x5637; w = uint16_t(w - 256)) {
         SCOPED_TRACE(hex(w));
-        ASSERT_TRUE(frame(FLOOR).done());
+        ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
         const int16_t f = int16_t(sin_entry(((w >> 8) & 0xFF) + 64) + 0x4000);
         EXPECT_EQ(obj(E).get<uint16_t>(72), w);
         EXPECT_EQ(obj(E).get<uint16_t>(68), uint16_t(f >> 7));
         EXPECT_EQ(hm.ram16(RAM_PF3_POS_Y), uint16_t(-77 - (f >> 8)));
         EXPECT_EQ(hm.ram16(RAM_PF3_SCROLL_Y), uint16_t(-77 - (f >> 8)));
-        EXPECT_EQ(obj(E).handler(), FLOOR);
+        EXPECT_EQ(obj(E).handler(), REFORM_FLOOR_SELF);
     }
     ASSERT_EQ(sin_entry(64), 0x4000);
     struct Case {
@@ -610,10 +610,10 @@ TEST_F(Floor, TheRockStepsDownEachFrameAndTheTiltAndHeightFollowIt) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.rock));
         floor(4, 100, k.rock, -77);
-        ASSERT_TRUE(frame(FLOOR).done());
+        ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
         EXPECT_EQ(obj(E).get<uint16_t>(68), k.tilt);
         EXPECT_EQ(hm.ram16(RAM_PF3_POS_Y), uint16_t(k.y));
-        EXPECT_EQ(obj(E).handler(), FLOOR_END);
+        EXPECT_EQ(obj(E).handler(), REFORM_FLOOR_STATE_CLEAR);
     }
 }
 
@@ -625,8 +625,8 @@ TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.rock));
         floor(4, 100, k.rock);
-        ASSERT_TRUE(frame(FLOOR).done());
-        EXPECT_EQ(obj(E).handler(), k.ends ? FLOOR_END : FLOOR);
+        ASSERT_TRUE(frame(REFORM_FLOOR_SELF).done());
+        EXPECT_EQ(obj(E).handler(), k.ends ? REFORM_FLOOR_STATE_CLEAR : REFORM_FLOOR_SELF);
         EXPECT_EQ(obj(E).get<uint16_t>(34), k.ends ? 0xFFFF : 0);
         EXPECT_EQ(obj(E).timer(), k.ends ? 4 : 0);
     }
@@ -636,7 +636,7 @@ TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
     hm.poke_rom_bytes(0x072D28, {1, 2});
     for (uint32_t a = HW_PF3; a < HW_PF4; a += 2) hm.put16(a, 0x5A5A);
     const Lifecycle life = run_life(E, 6);
-    EXPECT_EQ(life.states(), (std::vector<uint32_t>{FLOOR_END, FLOOR_END, FLOOR_END, FLOOR_END}));
+    EXPECT_EQ(life.states(), (std::vector<uint32_t>{REFORM_FLOOR_STATE_CLEAR, REFORM_FLOOR_STATE_CLEAR, REFORM_FLOOR_STATE_CLEAR, REFORM_FLOOR_STATE_CLEAR}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     for (uint32_t a = HW_PF3; a < HW_PF4; a += 4) {
         const uint32_t off = a - HW_PF3;

@@ -7,6 +7,8 @@
 
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_18CAB4.h"
+#include "game/bosses/scripted/fn_193096.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/palette.h"
@@ -22,11 +24,8 @@ using namespace tq_test;
 
 constexpr uint32_t C = obj_addr(2, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
-constexpr uint32_t REFORMING = 0x18CAB4, REFORMING_END = 0x18CAF0;
-constexpr uint32_t ARMED = 0x193096, ARMED_END = 0x1930E4;
 constexpr uint32_t PHASES = 0x1C0000;
 constexpr uint32_t HOLD = 0x1C1000;  // a script that waits for ever
-constexpr uint32_t REFORM_ACTIONS = 0x18CC3E;
 
 // Phase tables: the re-forming boss's phases 0-4 and an unknown 5; the
 // armed boss's 0-3 and an unknown 4.
@@ -49,8 +48,8 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        const uint32_t* table = row == REFORMING ? REFORMING_PHASES : ARMED_PHASES;
-        const uint32_t n = row == REFORMING ? std::size(REFORMING_PHASES) : std::size(ARMED_PHASES);
+        const uint32_t* table = row == REFORM_SELF ? REFORMING_PHASES : ARMED_PHASES;
+        const uint32_t n = row == REFORM_SELF ? std::size(REFORMING_PHASES) : std::size(ARMED_PHASES);
         for (uint32_t i = 0; i < n; i++) hm.poke_rom32(PHASES + 4 * i, table[i]);
         GameObj o = GameObj{}.handler(row).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(HOLD).script_timer(ListScript::FOREVER);
@@ -82,7 +81,7 @@ protected:
 // ---- both controllers ------------------------------------------------------------------
 
 TEST_F(Controller, AFinishedBossSpawnsTheSceneEndAndFreesItselfTheFrameAfter) {
-    for (const auto& [row, end] : {std::pair{REFORMING, REFORMING_END}, std::pair{ARMED, ARMED_END}}) {
+    for (const auto& [row, end] : {std::pair{REFORM_SELF, REFORM_STATE_END}, std::pair{AB_CONTROL_SELF, AB_CONTROL_STATE_END}}) {
         SCOPED_TRACE(hex(row));
         boss(row, SB_PHASE_END);
         fill_group(0);
@@ -102,16 +101,16 @@ TEST_F(Controller, AFinishedBossSpawnsTheSceneEndAndFreesItselfTheFrameAfter) {
         EXPECT_TRUE(obj_is_free(hm, 2, 0));
     }
     // Waiting longer re-arms the end state.
-    boss(REFORMING, SB_PHASE_END);
+    boss(REFORM_SELF, SB_PHASE_END);
     hm.put16(C + 6, 3);
-    ASSERT_TRUE(frame(REFORMING_END).done());
+    ASSERT_TRUE(frame(REFORM_STATE_END).done());
     EXPECT_FALSE(obj_is_free(hm, 2, 0));
-    EXPECT_EQ(obj(C).handler(), REFORMING_END);
+    EXPECT_EQ(obj(C).handler(), REFORM_STATE_END);
     EXPECT_EQ(obj(C).timer(), 2);
 }
 
 TEST_F(Controller, APhaseHandlerNeitherKnowsDeclines) {
-    for (const auto& [row, phase] : {std::pair{REFORMING, int16_t(5)}, std::pair{ARMED, int16_t(4)}}) {
+    for (const auto& [row, phase] : {std::pair{REFORM_SELF, int16_t(5)}, std::pair{AB_CONTROL_SELF, int16_t(4)}}) {
         SCOPED_TRACE(hex(row));
         boss(row, phase);
         hm.put8(SB_FLAGS, SB_FLAG_DEFEAT_REPORTED | SB_FLAG_PHASE_STARTED);
@@ -120,20 +119,20 @@ TEST_F(Controller, APhaseHandlerNeitherKnowsDeclines) {
 }
 
 TEST_F(Controller, AHoldingFrameCopiesTheHitPointsAndLeavesTheMarkInD0) {
-    boss(REFORMING, 2);
-    const RowResult r = frame(REFORMING);
+    boss(REFORM_SELF, 2);
+    const RowResult r = frame(REFORM_SELF);
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(50));
     want.a[1] = SCRIPT_OP_WAIT;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(block().hp(), fixed(80));
-    EXPECT_EQ(obj(C).handler(), REFORMING);
+    EXPECT_EQ(obj(C).handler(), REFORM_SELF);
 
     // The sister controller ends its frame with its palette cycle.
-    boss(ARMED, 2);
+    boss(AB_CONTROL_SELF, 2);
     hm.put16(RAM_GAME_FRAME, 28 * 3 + 5);
-    const RowResult s = frame(ARMED);
+    const RowResult s = frame(AB_CONTROL_SELF);
     ASSERT_TRUE(s.done());
     want.d[0] = 3u << 16 | 5;
     want.a[1] = 0x1953CA + 4 * 5;
@@ -143,7 +142,7 @@ TEST_F(Controller, AHoldingFrameCopiesTheHitPointsAndLeavesTheMarkInD0) {
 }
 
 TEST_F(Controller, AHitFlashesThenShowsTheAlternativeColourThenNothing) {
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         SCOPED_TRACE(hex(row));
         boss(row, 2);
         hm.put8(SB_ALT_COLOUR, 9);
@@ -165,19 +164,19 @@ TEST_F(Controller, TheMarkComesDownOneStepAFrame) {
     struct Case {
         uint32_t row, mark;
         int32_t from;
-    } cases[] = {{REFORMING, SB_HP_MARK_A, fixed(50)}, {ARMED, SB_HP_MARK_B, fixed(60)}};
+    } cases[] = {{REFORM_SELF, SB_HP_MARK_A, fixed(50)}, {AB_CONTROL_SELF, SB_HP_MARK_B, fixed(60)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         boss(k.row, 2);
         hm.put32(C + 36, uint32_t(k.from - 3 * fixed(5)));
-        if (k.row == ARMED) hm.put32(SB_HP_MARK_A, 0);  // its attack set's own mark stays out of the way
+        if (k.row == AB_CONTROL_SELF) hm.put32(SB_HP_MARK_A, 0);  // its attack set's own mark stays out of the way
         for (int n = 1; n <= 4; n++) {
             const RowResult r = frame(k.row);
             ASSERT_TRUE(r.done());
             const int lowered = n <= 3 ? n : 3;
             EXPECT_EQ(int32_t(hm.ram32(k.mark)), k.from - lowered * fixed(5)) << n;
             EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, n <= 3 ? SB_FLAG_MARK_LOWERED : 0) << n;
-            if (k.row == REFORMING) {
+            if (k.row == REFORM_SELF) {
                 EXPECT_EQ(r.regs.d[0], uint32_t(n <= 3 ? fixed(5) : k.from - 3 * fixed(5)));
             }
         }
@@ -190,7 +189,7 @@ TEST_F(Controller, TheMarkComesDownOneStepAFrame) {
 }
 
 TEST_F(Controller, ADefeatReportAndTheVortexEachSpawnOnce) {
-    for (const auto& [row, speed] : {std::pair{REFORMING, 128u}, std::pair{ARMED, 64u}}) {
+    for (const auto& [row, speed] : {std::pair{REFORM_SELF, 128u}, std::pair{AB_CONTROL_SELF, 64u}}) {
         SCOPED_TRACE(hex(row));
         boss(row, 2, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
         hm.put8(RAM_BOMB_STATE, 0x02);
@@ -210,15 +209,15 @@ TEST_F(Controller, ADefeatReportAndTheVortexEachSpawnOnce) {
 // ---- the re-forming boss ------------------------------------------------------------------
 
 TEST_F(Controller, TheIntroPlaysItsScriptThenTheFirstSetFollows) {
-    boss(REFORMING, 1, 0);
+    boss(REFORM_SELF, 1, 0);
     ListScript(hm, 0x18D008).op(SCRIPT_OP_SET_POS, 2, 150, 80).end();
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(obj(C).script(), 0x18D008u);
     EXPECT_EQ(obj(C).script_timer(), 1);
     EXPECT_EQ(obj(C).world_x(), fixed(150));
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(obj(C).script(), 0xFFFFFFFFu);
     // The ended script's frames are read from the long's wrap: bytes 3 and 4.
     EXPECT_EQ(obj(C).script_timer(), 0);
@@ -228,28 +227,27 @@ TEST_F(Controller, TheIntroPlaysItsScriptThenTheFirstSetFollows) {
 }
 
 TEST_F(Controller, AnEndedScriptTakesItsFramesFromTheOddAddressThree) {
-    boss(REFORMING, 1, 0);
+    boss(REFORM_SELF, 1, 0);
     hm.poke_rom_bytes(0, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
     ListScript(hm, 0x18D008).end();
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(obj(C).script(), 0xFFFFFFFFu);
     EXPECT_EQ(obj(C).script_timer(), 0x4455);
 }
 
 TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
-    constexpr uint32_t LIST = 0x18D1A4, TABLE = 0x18D170;
-    rom_words(hm, LIST, 10, [](uint32_t i) { return uint16_t(9 - i); });
-    rom_longs(hm, TABLE, 10, [](uint32_t i) { return 0x1C2000 + 0x40 * i; });
+    rom_words(hm, REFORM_FIRST_SET_LIST, 10, [](uint32_t i) { return uint16_t(9 - i); });
+    rom_longs(hm, REFORM_FIRST_SET_SCRIPTS, 10, [](uint32_t i) { return 0x1C2000 + 0x40 * i; });
     for (uint32_t i = 0; i < 10; i++) ListScript(hm, 0x1C2000 + 0x40 * i).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     struct Case {
         int16_t counter, played, after;
     } cases[] = {{0, 0, 1}, {3, 3, 4}, {9, 9, 10}, {10, 0, 1}, {12, 0, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.counter);
-        boss(REFORMING, 2, SB_FLAG_MARK_LOWERED);
+        boss(REFORM_SELF, 2, SB_FLAG_MARK_LOWERED);
         hm.put16(C + 98, uint16_t(k.counter));
         hm.put16(C + 74, 7);
-        const RowResult r = frame(REFORMING);
+        const RowResult r = frame(REFORM_SELF);
         ASSERT_TRUE(r.done());
         const uint16_t index = uint16_t(9 - k.played);
         EXPECT_EQ(obj(C).script(), 0x1C2000 + 0x40u * index);
@@ -259,21 +257,21 @@ TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
     }
     // The counter is signed: below 0 it is not restarted and reads the word
     // before the list.
-    hm.poke_rom16(LIST - 2, 5);
-    boss(REFORMING, 2, SB_FLAG_MARK_LOWERED);
+    hm.poke_rom16(REFORM_FIRST_SET_LIST - 2, 5);
+    boss(REFORM_SELF, 2, SB_FLAG_MARK_LOWERED);
     hm.put16(C + 98, 0xFFFF);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(obj(C).script(), 0x1C2000u + 0x40 * 5);
     EXPECT_EQ(obj(C).get<uint16_t>(98), 0);
     // An ended script ends the set's phase for the next to start: each set
     // starts itself over.
     for (const int16_t phase : {int16_t(2), int16_t(4)}) {
         SCOPED_TRACE(phase);
-        boss(REFORMING, phase);
+        boss(REFORM_SELF, phase);
         ListScript(hm, 0x1C3000).op(SCRIPT_OP_WAIT, 1).end();
         hm.put32(C + 68, 0x1C3000);
         hm.put16(C + 72, 1);
-        ASSERT_TRUE(frame(REFORMING).done());
+        ASSERT_TRUE(frame(REFORM_SELF).done());
         EXPECT_EQ(block().phase(), phase);
         EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
     }
@@ -294,7 +292,7 @@ TEST_F(Controller, TheFirstSetsDefeatPaysWhoeverHitAndRaisesTheRank) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
-        boss(REFORMING, 2);
+        boss(REFORM_SELF, 2);
         if (k.shot_owner) hm.put32(SHOT + 8, k.shot_owner);
         hm.put32(C + 36, 0);
         hm.put8(C + 53, k.hit_by);
@@ -302,7 +300,7 @@ TEST_F(Controller, TheFirstSetsDefeatPaysWhoeverHitAndRaisesTheRank) {
         hm.put16(C + 98, 6);
         hm.put32(RAM_RANK_AUX, 100);
         hm.put16(SB_ATTACK_BITS, 0xFFF5);  // every bit but the re-form request
-        const RowResult r = frame(REFORMING);
+        const RowResult r = frame(REFORM_SELF);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.a[1], k.a1);
         EXPECT_EQ(score(0), 1000u + (k.paid == 0 ? 30000 : 0));
@@ -327,16 +325,16 @@ TEST_F(Controller, TheTimeOutsDefeatTheReFormingBossOnTheNextFrame) {
                  {4, 14400, true, 0, 100000}, {4, INT16_MIN, false, 4, 0}};  // the timer is signed
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
-        boss(REFORMING, k.phase);
+        boss(REFORM_SELF, k.phase);
         hm.put16(RAM_ZONE_TIMER, uint16_t(k.timer));
         hm.put8(C + 53, 2);
         hm.put32(C + 54, PLAYER_RECS[0]);
         hm.put32(RAM_RANK_AUX, 0);
-        ASSERT_TRUE(frame(REFORMING).done());
+        ASSERT_TRUE(frame(REFORM_SELF).done());
         EXPECT_EQ(obj(C).hp(), k.out ? 0 : fixed(80));
         EXPECT_EQ(block().phase(), k.phase);
         hm.put8(C + 53, 2);
-        ASSERT_TRUE(frame(REFORMING).done());
+        ASSERT_TRUE(frame(REFORM_SELF).done());
         EXPECT_EQ(block().phase(), k.next);
         EXPECT_EQ(score(0), 1000 + k.points);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), k.points ? 76895u : 0u);
@@ -344,17 +342,17 @@ TEST_F(Controller, TheTimeOutsDefeatTheReFormingBossOnTheNextFrame) {
 }
 
 TEST_F(Controller, TheTransitionMarksTheBodyWhileItsScriptPlays) {
-    boss(REFORMING, 3, 0);
+    boss(REFORM_SELF, 3, 0);
     ListScript(hm, 0x18D5F6).op(SCRIPT_OP_WAIT, 2).end();
     hm.put8(SB_ATTACK_BITS, 0xFF);
     hm.put8(C + 35, 0x41);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(block().attack_bits(), 0xFE);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     EXPECT_EQ(obj(C).aux(), 0x45);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
     EXPECT_EQ(block().phase(), 3);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(obj(C).script(), 0xFFFFFFFFu);
     EXPECT_EQ(block().phase(), 4);
     EXPECT_EQ(block().ctl_bits(), 0);
@@ -362,7 +360,7 @@ TEST_F(Controller, TheTransitionMarksTheBodyWhileItsScriptPlays) {
 }
 
 TEST_F(Controller, TheDefeatPhaseStartsItsEffectsFollowsTheAnchorAndEndsTheFight) {
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         SCOPED_TRACE(hex(row));
         boss(row, 0, 0);
         ListScript(hm, 0x17AF48).op(SCRIPT_OP_SET_POS, 2, 120, 90).end();
@@ -405,10 +403,10 @@ TEST_F(Controller, TheAnchorIsClampedOneBoundAtATime) {
                  {411, 301, 410, 300},   {200, 100, 200, 100}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
-        boss(REFORMING, 2);
+        boss(REFORM_SELF, 2);
         hm.put16(C + 80, uint16_t(k.x));
         hm.put16(C + 84, uint16_t(k.y));
-        ASSERT_TRUE(frame(REFORMING).done());
+        ASSERT_TRUE(frame(REFORM_SELF).done());
         EXPECT_EQ(obj(C).world_pixel_x(), k.want_x);
         EXPECT_EQ(obj(C).world_pixel_y(), k.want_y);
         EXPECT_EQ(hm.ram16(C + 82), 0x8000);  // the fractions stay
@@ -416,12 +414,12 @@ TEST_F(Controller, TheAnchorIsClampedOneBoundAtATime) {
 }
 
 TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
-    hm.poke_rom32(REFORM_ACTIONS, 0x18CC64);
-    hm.poke_rom32(REFORM_ACTIONS + 4, 0x18CD2A);
-    boss(REFORMING, 2);
+    hm.poke_rom32(REFORM_ROM_ACTIONS, 0x18CC64);
+    hm.poke_rom32(REFORM_ROM_ACTIONS + 4, 0x18CD2A);
+    boss(REFORM_SELF, 2);
     hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT | 0x80);
-    const RowResult r = frame(REFORMING);
+    const RowResult r = frame(REFORM_SELF);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 0);
     EXPECT_EQ(block().ctl_bits(), 0x80);
@@ -437,39 +435,39 @@ TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
     want.d[1] = low(want.d[1], 0);
     want.a[1] = 0x18CC64;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(obj(C).handler(), REFORMING);
+    EXPECT_EQ(obj(C).handler(), REFORM_SELF);
 
     // With group 3 full the armour and the relay go into group 4.
-    boss(REFORMING, 2);
+    boss(REFORM_SELF, 2);
     hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
     fill_group(3);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(live(4, 1, 0x17A8D0).size(), 5u);
     EXPECT_EQ(live(4, 1, 0x17AAEE).size(), 1u);
     EXPECT_EQ(obj(obj_addr(4, 5)).param(), 0x18E1FAu);
 
     // The armour looks for room in groups 3 and 4 only.
-    boss(REFORMING, 2);
+    boss(REFORM_SELF, 2);
     hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
     fill_group(3);
     fill_group(4);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_TRUE(group_empty(5));
     EXPECT_EQ(obj(C).hp(), fixed(550));
 }
 
 TEST_F(Controller, TheSecondReFormHandsTheControllerToANewBody) {
-    hm.poke_rom32(REFORM_ACTIONS + 4, 0x18CD2A);
+    hm.poke_rom32(REFORM_ROM_ACTIONS + 4, 0x18CD2A);
     for (const auto& [ctl, body] : {std::pair{uint8_t(0x02), 0x18EA50u}, std::pair{uint8_t(0x0A), 0x156004u}}) {
         SCOPED_TRACE(hex(body));
-        boss(REFORMING, 2);
+        boss(REFORM_SELF, 2);
         hm.put16(RAM_REFORM_COUNT, 0);
         hm.put8(SB_CTL_BITS, ctl);
         hm.put8(C + 53, 1);
         hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_MARK_LOWERED);
-        const RowResult r = frame(REFORMING);
+        const RowResult r = frame(REFORM_SELF);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 1);
         EXPECT_EQ(live(0, 1, body), std::vector<uint32_t>{obj_addr(0, 0)});
@@ -489,31 +487,31 @@ TEST_F(Controller, TheSecondReFormHandsTheControllerToANewBody) {
         EXPECT_TRUE(same_regs(r.regs, want));
     }
     // After both, a request only clears its bit.
-    boss(REFORMING, 2);
+    boss(REFORM_SELF, 2);
     hm.put16(RAM_REFORM_COUNT, 1);
     hm.put8(SB_CTL_BITS, 0x02);
-    ASSERT_TRUE(frame(REFORMING).done());
+    ASSERT_TRUE(frame(REFORM_SELF).done());
     EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 1);
     EXPECT_EQ(block().ctl_bits(), 0);
-    EXPECT_EQ(obj(C).handler(), REFORMING);
+    EXPECT_EQ(obj(C).handler(), REFORM_SELF);
 }
 
 // A request raised by the script itself is judged after it; an action the
 // controller does not know declines before the script's sound goes out.
 TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
-    hm.poke_rom32(REFORM_ACTIONS, 0x18CD00);
-    hm.poke_rom32(REFORM_ACTIONS + 4, 0x18CD2A);
-    boss(REFORMING, 2);
+    hm.poke_rom32(REFORM_ROM_ACTIONS, 0x18CD00);
+    hm.poke_rom32(REFORM_ROM_ACTIONS + 4, 0x18CD2A);
+    boss(REFORM_SELF, 2);
     ListScript(hm, 0x1C3000).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_ATTACK_BITS_SET, 0, 14, 0xFFFF).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put32(C + 68, 0x1C3000);
     hm.put16(C + 72, 0);
     hm.put16(RAM_REFORM_COUNT, 0xFFFF);
-    const RowResult d = frame(REFORMING);
+    const RowResult d = frame(REFORM_SELF);
     EXPECT_TRUE(declined_clean(d));
     EXPECT_TRUE(d.sound_msgs.empty());
     // With a known action the same frame plays it.
     hm.put16(RAM_REFORM_COUNT, 0);
-    const RowResult r = frame(REFORMING);
+    const RowResult r = frame(REFORM_SELF);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(obj(C).handler(), 0x18CD84u);
@@ -522,14 +520,14 @@ TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
 // ---- the armed boss --------------------------------------------------------------------
 
 TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
-    boss(ARMED, 3);
+    boss(AB_CONTROL_SELF, 3);
     ListScript(hm, 0x17AF48).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(RAM_ZONE_TIMER, 14400);
     hm.put8(C + 53, 2);
     hm.put32(C + 54, PLAYER_RECS[0]);
     hm.put8(SB_CTL_BITS, 0xFF);
     hm.put32(RAM_RANK_AUX, 0);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(obj(C).hp(), 0);
     EXPECT_EQ(block().hp(), 0);
     EXPECT_EQ(score(0), 1000u + 100000);
@@ -540,31 +538,31 @@ TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
     EXPECT_EQ(obj(C).script(), 0x17AF48u);
 
     for (const uint16_t timer : {uint16_t(14399), uint16_t(0x8000)}) {  // the timer is signed
-        boss(ARMED, 3);
+        boss(AB_CONTROL_SELF, 3);
         hm.put16(RAM_ZONE_TIMER, timer);
-        ASSERT_TRUE(frame(ARMED).done());
+        ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
         EXPECT_EQ(block().phase(), 3) << timer;
     }
     // The intro counts as a fight phase for the defeat.
-    boss(ARMED, 1);
+    boss(AB_CONTROL_SELF, 1);
     ListScript(hm, 0x17AF48).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put32(C + 36, 0);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(block().phase(), 0);
     // Phase 0 with no hit points is the defeat already.
-    boss(ARMED, 0);
+    boss(AB_CONTROL_SELF, 0);
     hm.put32(C + 36, 0);
     ListScript(hm, 0x17AF48).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put8(C + 53, 2);
     hm.put32(C + 54, PLAYER_RECS[0]);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(score(0), 1000u);
 }
 
 TEST_F(Controller, TheArmedBossesIntroKeepsItsScriptedBit) {
-    boss(ARMED, 1, 0);
+    boss(AB_CONTROL_SELF, 1, 0);
     ListScript(hm, 0x1933EC).op(SCRIPT_OP_WAIT, 1).end();
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
@@ -573,40 +571,40 @@ TEST_F(Controller, TheArmedBossesIntroKeepsItsScriptedBit) {
 TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
     rom_words(hm, 0x1935A4, 2, [](uint32_t i) { return uint16_t(i); });
     rom_longs(hm, 0x193594, 4, [](uint32_t) { return HOLD; });
-    boss(ARMED, 2);
+    boss(AB_CONTROL_SELF, 2);
     hm.put32(C + 36, uint32_t(fixed(49)));
     hm.put16(C + 98, 1);
     hm.put16(RAM_GAME_FRAME, 0);  // a rank tick that the switch skips
-    const RowResult r = frame(ARMED);
+    const RowResult r = frame(AB_CONTROL_SELF);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().phase(), 3);
     EXPECT_EQ(block().hp_mark_a(), fixed(40));
     EXPECT_EQ(obj(C).get<uint16_t>(98), 0);
     EXPECT_EQ(block().ctl_bits(), 0);
 
-    boss(ARMED, 2);
+    boss(AB_CONTROL_SELF, 2);
     hm.put32(C + 36, uint32_t(fixed(50)));
     hm.put16(RAM_GAME_FRAME, 0);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(block().ctl_bits(), 0x04);
 
     // Its script over, the second set starts itself over.
-    boss(ARMED, 3);
+    boss(AB_CONTROL_SELF, 3);
     ListScript(hm, 0x1C3000).op(SCRIPT_OP_WAIT, 1).end();
     hm.put32(C + 68, 0x1C3000);
     hm.put16(C + 72, 1);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(block().phase(), 3);
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
 
     // The second set does not look at mark A: it goes on to its rank tick.
     rom_words(hm, 0x1935A8, 4, [](uint32_t i) { return uint16_t(i); });
-    boss(ARMED, 3);
+    boss(AB_CONTROL_SELF, 3);
     hm.put32(C + 36, uint32_t(fixed(49)));
     hm.put16(RAM_GAME_FRAME, 0);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(block().phase(), 3);
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(block().ctl_bits(), 0x04);
@@ -631,11 +629,11 @@ TEST_F(Controller, TheArmedBossesSetsPlayTheirOwnLists) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " " << k.counter);
-        boss(ARMED, k.phase, 0);
+        boss(AB_CONTROL_SELF, k.phase, 0);
         hm.put8(0x40CB97, 0x40);  // no rank-timed requests
         hm.put16(C + 98, uint16_t(k.counter));
         hm.put16(C + 74, 7);
-        ASSERT_TRUE(frame(ARMED).done());
+        ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
         EXPECT_EQ(obj(C).script(), 0x1C2000 + 0x40u * k.index);
         EXPECT_EQ(obj(C).loop_count(), 0);
         EXPECT_EQ(obj(C).get<uint16_t>(98), uint16_t(k.after));
@@ -659,19 +657,19 @@ TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " " << k.frame << " " << hex(k.lost));
-        boss(ARMED, k.phase);
+        boss(AB_CONTROL_SELF, k.phase);
         hm.put16(RAM_RANK_WORD, 128);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put16(AB_ARMS_LOST, k.lost);
         hm.put8(0x40CB97, uint8_t(k.lost | k.arms_state));
-        ASSERT_TRUE(frame(ARMED).done());
+        ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
         EXPECT_EQ(block().ctl_bits(), k.ctl);
     }
     // A rank past 384 wraps to a long period; 0 frames become 1.
-    boss(ARMED, 2);
+    boss(AB_CONTROL_SELF, 2);
     hm.put16(RAM_RANK_WORD, 384);
     hm.put16(RAM_GAME_FRAME, 7);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(block().ctl_bits(), 0x04);
 }
 
@@ -708,7 +706,7 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        boss(REFORMING, 2);
+        boss(REFORM_SELF, 2);
         ListScript(hm, 0x1C3000).op(k.op, 0x8000, k.o1, k.o2).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put32(C + 68, 0x1C3000);
         hm.put16(C + 72, 0x8000);
@@ -717,7 +715,7 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
         hm.put16(C + 76, uint16_t(k.tx));
         hm.put16(C + 78, uint16_t(k.ty));
         const int32_t x0 = obj(C).world_x(), y0 = obj(C).world_y();
-        const RowResult r = frame(REFORMING);
+        const RowResult r = frame(REFORM_SELF);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(C).angle(), k.want_angle);
         EXPECT_EQ(obj(C).speed(), k.want_speed);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_11BF5C.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/palette.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -12,9 +13,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t DRAWER = 0x11C1FC, SPARK_ANIM = 0x11C2AE;
+constexpr uint32_t SPARK_ANIM = 0x11C2AE;
 constexpr uint32_t FADER = 0x11C3A8;
-constexpr uint32_t FULL = 0x11C462, SPENT = 0x11C4E2;
 constexpr uint32_t BIG = 0x1E0000, SMALL = 0x1E0100;
 
 // ---- hit-spark drawer -----------------------------------------------------------------------------
@@ -29,7 +29,7 @@ protected:
         // 3 right, 2 up; its own cursor fields hold what the last spark left;
         // unflipped and unzoomed, as its start leaves it.
         put_obj(hm, 4, 0,
-                GameObj{}.handler(DRAWER).parent(HEAD).param(0x0003FFFE).anim_list(0x00420000).anim_timer(5).flip(0).zoom_y(0)
+                GameObj{}.handler(BOSS_FX_SPARK_DRAWER).parent(HEAD).param(0x0003FFFE).anim_list(0x00420000).anim_timer(5).flip(0).zoom_y(0)
                     .zoom_x(0));
         hm.put8(HEAD + 89, 0);  // the boss lives
         HandBossBlock b = block();
@@ -51,7 +51,7 @@ TEST_F(SparkDrawer, TheStartClearsAllEightSlots) {
     EXPECT_EQ(obj(D).flip(), 0);
     EXPECT_EQ(hm.ram16(D + 58), 0);
     EXPECT_EQ(hm.ram16(D + 62), 0);
-    EXPECT_EQ(obj(D).handler(), DRAWER);
+    EXPECT_EQ(obj(D).handler(), BOSS_FX_SPARK_DRAWER);
 }
 
 TEST_F(SparkDrawer, EachSparkStepsItsOwnAnimationAndIsDrawnCentredOnItsPoint) {
@@ -62,7 +62,7 @@ TEST_F(SparkDrawer, EachSparkStepsItsOwnAnimationAndIsDrawnCentredOnItsPoint) {
         .spark_slot(4, spark(1, 2, 12, 0))       // parked on the list's end
         .spark_obj(0x00410060)                   // the word after the slots is no slot
         .write(hm);
-    ASSERT_TRUE(call_obj_row(DRAWER, D, RegsAfter::kept).done());
+    ASSERT_TRUE(call_obj_row(BOSS_FX_SPARK_DRAWER, D, RegsAfter::kept).done());
     const HandBossBlock b = block();
     EXPECT_EQ(b.spark_slot(0), spark(10, -20, 0, 1));
     EXPECT_EQ(b.spark_slot(1), 0u);
@@ -79,7 +79,7 @@ TEST_F(SparkDrawer, EachSparkStepsItsOwnAnimationAndIsDrawnCentredOnItsPoint) {
     EXPECT_EQ(d[6].tile, 0x0A00);
     EXPECT_EQ(d[6].x, 120 + 40 + 3 - 8);
     EXPECT_EQ(d[6].y, 100 + 30 - 2 - 8);
-    EXPECT_EQ(obj(D).handler(), DRAWER);
+    EXPECT_EQ(obj(D).handler(), BOSS_FX_SPARK_DRAWER);
 }
 
 TEST_F(SparkDrawer, ASparkRunsThroughItsListAndItsSlotIsFreeAgain) {
@@ -88,7 +88,7 @@ TEST_F(SparkDrawer, ASparkRunsThroughItsListAndItsSlotIsFreeAgain) {
     std::vector<uint32_t> slots;
     for (int f = 0; f < 4; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(call_obj_row(DRAWER, D).done());
+        ASSERT_TRUE(call_obj_row(BOSS_FX_SPARK_DRAWER, D).done());
         slots.push_back(block().spark_slot(5));
     }
     EXPECT_EQ(slots, (std::vector<uint32_t>{spark(-20, -100, 0, 1), spark(-20, -100, 0, 2), spark(-20, -100, 6, 1), 0}));
@@ -98,7 +98,7 @@ TEST_F(SparkDrawer, ASparkRunsThroughItsListAndItsSlotIsFreeAgain) {
 TEST_F(SparkDrawer, TheDrawerEndsWithTheBossesParts) {
     block().spark_slot(0, spark(1, 1)).write(hm);
     end_parts();
-    ASSERT_TRUE(call_obj_row(DRAWER, D).done());
+    ASSERT_TRUE(call_obj_row(BOSS_FX_SPARK_DRAWER, D).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_EQ(block().spark_slot(0), spark(1, 1));
@@ -114,8 +114,8 @@ class Fader : public BossTest {
 protected:
     static constexpr uint32_t F = obj_addr(4, 2);
     Fader() {
-        rom_longs(hm, FULL, 32, full_colour);
-        rom_longs(hm, SPENT, 32, spent_colour);
+        rom_longs(hm, BOSS_FX_PALETTE_FULL, 32, full_colour);
+        rom_longs(hm, BOSS_FX_PALETTE_SPENT, 32, spent_colour);
         put_obj(hm, 4, 2, GameObj{}.handler(BOSS_FADER_STATE_START).parent(HEAD));
         EXPECT_TRUE(call_obj_row(BOSS_FADER_STATE_START, F, RegsAfter::kept).done());
     }
@@ -212,7 +212,7 @@ TEST_F(Fader, ShutdownUploadsTheSpentPaletteAndEndsTheFader) {
     hm.put16(PAL_QUEUE_COUNT, 3);
     ASSERT_TRUE(call_obj_row(FADER, F).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));
-    EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, SPENT, 0x4400}));
+    EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, BOSS_FX_PALETTE_SPENT, 0x4400}));
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 4);
     EXPECT_EQ(block().hp_colour(0), 0u);
 }

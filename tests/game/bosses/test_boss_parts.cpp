@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_11B06E.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t PART_START = 0x11B14C, PART = 0x11B17C;
+constexpr uint32_t PART_START = 0x11B14C;
 constexpr uint32_t RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
 constexpr uint32_t SMOKE_RISE = 0x11BFAC, SMOKE_EMITTER = 0x11C054;
 constexpr uint32_t SMOKE_ANIM = 0x11C064;
@@ -65,7 +66,7 @@ TEST_F(Parts, TheStartTakesOffsetsBoxHitPointsAndScoreFromItsRecord) {
     hm.put32(P + 40, 0x12345678);
     part(0x12573E, 9, 1500);
     const GameObj o = obj(P);
-    EXPECT_EQ(o.handler(), PART);
+    EXPECT_EQ(o.handler(), BOSS_PART_MAIN);
     EXPECT_EQ(o.get<int16_t>(80), 20);
     EXPECT_EQ(o.get<int16_t>(82), -10);
     EXPECT_EQ(o.get<uint32_t>(84), 0u);
@@ -86,7 +87,7 @@ TEST_F(Parts, EachPartKindAnimatesItsOwnListAndAnyOtherKindDeclines) {
     for (const Kind& k : KINDS) {
         part(k.kind);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(tick(PART, P).done()) << hex(k.kind);
+        ASSERT_TRUE(tick(BOSS_PART_MAIN, P).done()) << hex(k.kind);
         EXPECT_EQ(obj(P).frame(), frame(uint32_t(&k - KINDS))) << hex(k.kind);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x700 + (&k - KINDS))});
         EXPECT_EQ(obj(P).pixel_x(), 140);
@@ -94,14 +95,14 @@ TEST_F(Parts, EachPartKindAnimatesItsOwnListAndAnyOtherKindDeclines) {
     }
     for (const uint32_t other : {0u, 0x12573Cu, 0x125740u, 0x12580Cu}) {
         part(other);
-        EXPECT_TRUE(declined_clean(tick(PART, P))) << hex(other);
+        EXPECT_TRUE(declined_clean(tick(BOSS_PART_MAIN, P))) << hex(other);
     }
 }
 
 TEST_F(Parts, APartWhoseAnimationNeverShowsAFrameDeclines) {
     part(0x125756);
     put_anim_list(hm, 0x125846, {{0, frame(1)}, {-1, 0}});
-    EXPECT_TRUE(declined_clean(tick(PART, P)));
+    EXPECT_TRUE(declined_clean(tick(BOSS_PART_MAIN, P)));
 }
 
 TEST_F(Parts, ALivePartJoinsTheListsOnlyWhileTheBossCanBeHitButAlwaysFlashesAndDraws) {
@@ -112,13 +113,13 @@ TEST_F(Parts, ALivePartJoinsTheListsOnlyWhileTheBossCanBeHitButAlwaysFlashesAndD
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(P + 53, 2);
-        ASSERT_TRUE(tick(PART, P).done());
+        ASSERT_TRUE(tick(BOSS_PART_MAIN, P).done());
         const std::vector<uint32_t> want = no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P};
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), want);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), want);
         EXPECT_EQ(obj(P).colour(), 6);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
-        EXPECT_EQ(obj(P).handler(), PART);
+        EXPECT_EQ(obj(P).handler(), BOSS_PART_MAIN);
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         const uint32_t score_before = score(1);
         // Down to 0 for the first kind, below it by half a point more for each next.
         shot_by_player2(fix(2) + int32_t(&k - KINDS) * 0x8000);
-        ASSERT_TRUE(tick(PART, P).done());
+        ASSERT_TRUE(tick(BOSS_PART_MAIN, P).done());
         const GameObj o = obj(P);
         EXPECT_EQ(o.handler(), BOSS_PART_STATE_WRECK);
         EXPECT_EQ(o.frame(), WRECK_FRAME);
@@ -169,14 +170,14 @@ TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoil
     part(0x125786, 1, 50);
     const uint32_t score_before = score(1);
     shot_by_player2(fix(1) - 1);
-    ASSERT_TRUE(tick(PART, P).done());
-    EXPECT_EQ(obj(P).handler(), PART) << "a sixty-five-thousandth of a hit point keeps it";
+    ASSERT_TRUE(tick(BOSS_PART_MAIN, P).done());
+    EXPECT_EQ(obj(P).handler(), BOSS_PART_MAIN) << "a sixty-five-thousandth of a hit point keeps it";
     hm.put32(P + 36, fix(1));
     fill_groups(0, 1);
     fill_groups(5, 2);
     shot_by_player2(fix(1));
     ASSERT_EQ(obj(P).hp(), 0);
-    ASSERT_TRUE(tick(PART, P).done());
+    ASSERT_TRUE(tick(BOSS_PART_MAIN, P).done());
     EXPECT_EQ(obj(P).handler(), BOSS_PART_STATE_WRECK);
     EXPECT_EQ(score(1), score_before + 50);
 }
@@ -188,7 +189,7 @@ TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwn
         put_obj(hm, 8, 3, GameObj{}.handler(PART_START).parent(HEAD).param(REC));
         ASSERT_TRUE(tick(PART_START, q).done());
         hm.put32(q + 36, 0);
-        ASSERT_TRUE(tick(PART, q).done());
+        ASSERT_TRUE(tick(BOSS_PART_MAIN, q).done());
     };
     EXPECT_EQ(landings(0, 1, BOSS_RECOIL_STATE_START, destroy), landing_groups(0, 1));
     EXPECT_EQ(landings(5, 2, BOSS_SMOKE_STATE_START, destroy), landing_groups(5, 2));
@@ -201,7 +202,7 @@ TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwn
 }
 
 TEST_F(Parts, PartsAndWrecksFreeThemselvesOnceTheHeadEndsItsParts) {
-    for (const uint32_t state : {PART, BOSS_PART_STATE_WRECK}) {
+    for (const uint32_t state : {BOSS_PART_MAIN, BOSS_PART_STATE_WRECK}) {
         part(0x12573E);
         hm.put32(P, state);
         end_parts();

@@ -7,6 +7,8 @@
 
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_18CAB4.h"
+#include "game/bosses/scripted/fn_193096.h"
 #include "game/core/list_script.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -19,7 +21,6 @@ using namespace tq_test;
 
 constexpr uint32_t C = obj_addr(2, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
-constexpr uint32_t REFORMING = 0x18CAB4, ARMED = 0x193096;
 constexpr uint32_t PHASES = 0x1C0000, SCRIPT = 0x1C3000;
 constexpr uint32_t AIM_Y = 0x18DA60;
 constexpr uint32_t WAKE_ARM = 0x193790, ARMS_REST = 0x1937E4;
@@ -31,7 +32,7 @@ protected:
     // The controller in its first attack set, walking SCRIPT from its start.
     void boss(uint32_t row) {
         pool_all_free(hm);
-        const uint32_t set = row == REFORMING ? 0x18D0AC : 0x19343C;
+        const uint32_t set = row == REFORM_SELF ? 0x18D0AC : 0x19343C;
         for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(PHASES + 4 * i, set);
         GameObj o = GameObj{}.handler(row).hp(fixed(80)).world_x(fixed(100)).world_y(fixed(60));
         o.script(SCRIPT).script_timer(0).loop_count(0).speed(0).velocity2(0).aux(0).hit_by(0).colour(0);
@@ -57,7 +58,7 @@ TEST_F(Copies, AttackBitsAreNumberedFromTheWordsTopBit) {
         {SCRIPT_OP_ATTACK_BITS_SET, -1, 3, 0x0000, 0x1000},  {SCRIPT_OP_ATTACK_BITS_CLEAR, 3, 9, 0xFFF5, 0xEFB5},
         {SCRIPT_OP_ATTACK_BITS_CLEAR, 15, -5, 0xFFF5, 0xFFF4},
     };
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " " << k.a << "," << k.b);
             boss(row);
@@ -70,7 +71,7 @@ TEST_F(Copies, AttackBitsAreNumberedFromTheWordsTopBit) {
 }
 
 TEST_F(Copies, PlacingTheAnchorClearsItsFractions) {
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         SCOPED_TRACE(hex(row));
         boss(row);
         hm.put32(C + 80, 0x00641234);
@@ -84,7 +85,7 @@ TEST_F(Copies, PlacingTheAnchorClearsItsFractions) {
 }
 
 TEST_F(Copies, SoundsPlayAndStopInScriptOrder) {
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         SCOPED_TRACE(hex(row));
         boss(row);
         ListScript(hm, SCRIPT)
@@ -102,7 +103,7 @@ TEST_F(Copies, SoundsPlayAndStopInScriptOrder) {
 }
 
 TEST_F(Copies, TheMoverOperationSpawnsInGroupZeroAndEndsTheSelection) {
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         SCOPED_TRACE(hex(row));
         boss(row);
         ListScript(hm, SCRIPT).op(SCRIPT_OP_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
@@ -133,12 +134,12 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y);
-        boss(REFORMING);
+        boss(REFORM_SELF);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
         hm.put32(RAM_TARGET_PLAYER, k.target);
         ListScript(hm, SCRIPT).op(AIM_Y, 0x8000, 0xFF38, 0);
         hm.put16(C + 72, 0x8000);
-        const RowResult r = frame(REFORMING);
+        const RowResult r = frame(REFORM_SELF);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(C).target_x(), -200);
         EXPECT_EQ(obj(C).target_y(), k.want_y);
@@ -146,14 +147,14 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
         EXPECT_EQ(r.regs.a[1], k.a1);
     }
     // The armed boss's copy does not list it, nor does the list-script engine.
-    boss(ARMED);
+    boss(AB_CONTROL_SELF);
     ListScript(hm, SCRIPT).op(AIM_Y, 0x8000, 0xFF38, 0);
         hm.put16(C + 72, 0x8000);
-    EXPECT_TRUE(declined_clean(frame(ARMED)));
+    EXPECT_TRUE(declined_clean(frame(AB_CONTROL_SELF)));
 }
 
 TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         SCOPED_TRACE(hex(row));
         boss(row);
         ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, 0).op(SCRIPT_OP_VELOCITY, 0x8000, 0x0100, 0x0040);
@@ -186,7 +187,7 @@ TEST_F(Copies, TheTargetPointTakesOneFramesShareOfTheWay) {
         {3, 88, 73, 92, 69},      // -12 / 3 = -4; 13 / 3 = 4
         {2, -20, 60, 40, 60},     // -120 / 2
     };
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " frames " << hex(k.frames) << " " << k.tx << "," << k.ty);
             boss(row);
@@ -223,7 +224,7 @@ TEST_F(Copies, TheOperationsACopyListsKeepTheWalkInTheCopy) {
         {SCRIPT_OP_ATTACK_BITS_CLEAR, 3, 0xFFFF},
         {SCRIPT_OP_SOUND, 0xFFFF, 0xFFFF},
     };
-    for (const uint32_t row : {REFORMING, ARMED}) {
+    for (const uint32_t row : {REFORM_SELF, AB_CONTROL_SELF}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " " << hex(k.op));
             boss(row);
@@ -251,33 +252,33 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.frame << " " << hex(k.lost));
-        boss(ARMED);
+        boss(AB_CONTROL_SELF);
         ListScript(hm, SCRIPT).op(WAKE_ARM, 0x8000);
         hm.put16(C + 72, 0x8000);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put16(AB_ARMS_LOST, uint16_t(k.lost | 0x0040));
-        const RowResult r = frame(ARMED);
+        const RowResult r = frame(AB_CONTROL_SELF);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().attack_bits(), k.attack_after);
         EXPECT_EQ(hm.ram16(AB_ARMS_LOST), k.lost);  // at rest no more
         EXPECT_EQ(r.regs.d[1], uint32_t(k.frame % 301) << 16 | uint16_t(k.frame / 301));
     }
     // Arm 8 is the top bit of the second byte on both sides.
-    boss(ARMED);
+    boss(AB_CONTROL_SELF);
     ListScript(hm, SCRIPT).op(WAKE_ARM, 0x8000);
     hm.put16(C + 72, 0x8000);
     hm.put16(RAM_GAME_FRAME, 300);
     hm.put16(AB_ARMS_LOST, 0x0040);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(hm.ram16(SB_ATTACK_BITS) & 0xFF80, 0x0080);
 
     // Resting puts them back to rest and keeps only the low seven attack bits.
-    boss(ARMED);
+    boss(AB_CONTROL_SELF);
     hm.put16(AB_ARMS_LOST, 0x1200);
     hm.put16(SB_ATTACK_BITS, 0xFFF5);
     ListScript(hm, SCRIPT).op(ARMS_REST, 0x8000);
     hm.put16(C + 72, 0x8000);
-    ASSERT_TRUE(frame(ARMED).done());
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
     EXPECT_EQ(hm.ram16(AB_ARMS_LOST), 0x1240);
     EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), 0x0075);
 }

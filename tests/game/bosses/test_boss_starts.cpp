@@ -7,6 +7,7 @@
 
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/fn_18767C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
@@ -21,7 +22,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(2, 0);
-constexpr uint32_t CYCLE = 0x17B056;
 
 constexpr uint32_t ALL_STARTS[] = {0x18767C, 0x1897D8, 0x18C946, 0x18C964, 0x18F030,
                                    0x18F04E, 0x192C8C, 0x192CAA, 0x192CC8, 0x192F02};
@@ -153,7 +153,7 @@ TEST_F(Starts, TheModelReadsItsBlockSetsTheHitPointsAndSpawnsItsFifteenParts) {
     const std::vector<Spawned> want_spawns = {
         {FADE_STATE_START_A, 0x1E8400}, {STATE_PART, 0x188FD2},  {STATE_PART, 0x188FE2},  {STATE_PART, 0x188FC2},  {STATE_PART, 0x188FF2},
         {STATE_RELAY_PART, 0x189002},   {STATE_RELAY_PART, 0x189012}, {STATE_PART, 0x189032},  {STATE_PART, 0x189022},  {FADE_STATE_START_B, 0x18931E},
-        {FADE_STATE_START_B, 0x18932C},    {CYCLE, 0},        {STATE_PALETTE_RAMP, 0x187B26},  {STATE_PALETTE_RAMP, 0x187B3A},  {STATE_PALETTE_RAMP, 0x187B4E},
+        {FADE_STATE_START_B, 0x18932C},    {BOSS_INIT_STATE_COLOUR_CYCLE, 0},        {STATE_PALETTE_RAMP, 0x187B26},  {STATE_PALETTE_RAMP, 0x187B3A},  {STATE_PALETTE_RAMP, 0x187B4E},
         {STATE_PALETTE_RAMP, 0x187B62},
     };
     EXPECT_EQ(spawned(3, 2), want_spawns);
@@ -264,7 +264,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         pals.push_back({32, 0x01A880, 0x5780});
         EXPECT_EQ(pal_uploads(hm), pals);
         const std::vector<Spawned> want_spawns = {
-            {FADE_STATE_START_B, 0x18EDC0}, {FADE_STATE_START_B, 0x18EDCE}, {FADE_STATE_START_B, 0x18EDDC}, {FADE_STATE_START_B, 0x18EDEA}, {CYCLE, 0}};
+            {FADE_STATE_START_B, 0x18EDC0}, {FADE_STATE_START_B, 0x18EDCE}, {FADE_STATE_START_B, 0x18EDDC}, {FADE_STATE_START_B, 0x18EDEA}, {BOSS_INIT_STATE_COLOUR_CYCLE, 0}};
         EXPECT_EQ(spawned(3, 2), want_spawns);
     }
 }

@@ -4,6 +4,8 @@
 // script that drops the boss when the boss asks for it.
 #include <vector>
 
+#include "game/bosses/scripted/fn_18F3A0.h"
+#include "game/bosses/scripted/obj_18F002.h"
 #include "game/bosses/scripted/vortex_carrier.h"
 #include "game/core/collision.h"
 #include "game/core/hw.h"
@@ -18,7 +20,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t C = obj_addr(3, 0), P = obj_addr(2, 0);
-constexpr uint32_t START = 0x18F3A0, WALK = 0x18F3C4, FALL = 0x18F432;
 constexpr uint32_t E1 = VC_SCRIPT + 10, E2 = VC_SCRIPT + 20;
 constexpr uint32_t FALL_SCRIPT = 0x18F484, FALL_ENTRY = FALL_SCRIPT + 10, FALL_END = FALL_SCRIPT + 20;
 constexpr uint32_t FALL_OP = 0x18F4A2;
@@ -52,13 +53,13 @@ protected:
 TEST_F(CarrierFall, TheStartTakesItsSpeedFromTheParameterAndGoesOnInItsOwnWalk) {
     hm.poke_rom16(VC_SCRIPT + 4, 7);
     put_obj(hm, 3, 0, GameObj{}.param(0x00120345).loop_count(5));
-    const RowResult r = run(START);
+    const RowResult r = run(CB_CTL_STATE_VORTEX_CARRIER);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, regs());
     want.d[0] = 0x00120345;
     want.a[1] = VC_SCRIPT;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(c().handler(), WALK);
+    EXPECT_EQ(c().handler(), CB_CARRIER_STATE_WALK);
     EXPECT_EQ(c().speed(), 0x0345);
     EXPECT_EQ(c().script(), VC_SCRIPT);
     EXPECT_EQ(c().script_timer(), 7);
@@ -98,8 +99,8 @@ TEST_F(CarrierFall, OnlyTheCarriersOperationsMayRunThisFrame) {
         }
         hm.poke_rom32(S + 10 * 8, 0);
         hm.poke_rom32(S + 10 * 8 + 6, 0xFFFFFFFF);
-        carrier(WALK, S, k.timer, 0x0200);
-        const RowResult r = run(WALK);
+        carrier(CB_CARRIER_STATE_WALK, S, k.timer, 0x0200);
+        const RowResult r = run(CB_CARRIER_STATE_WALK);
         if (k.runs) {
             EXPECT_TRUE(r.done());
         }
@@ -114,8 +115,8 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
         SCOPED_TRACE(n);
         for (uint32_t i = 0; i < n; i++) ListScript(hm, S + 10 * i).op(SCRIPT_OP_WANDER_ABOUT, 0);
         ListScript(hm, S + 10 * n).end();
-        carrier(WALK, S, 0);
-        const RowResult r = run(WALK);
+        carrier(CB_CARRIER_STATE_WALK, S, 0);
+        const RowResult r = run(CB_CARRIER_STATE_WALK);
         if (n == 255) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(c().script(), 0xFFFFFFFFu);
@@ -132,9 +133,9 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
             hm.put32(s, SCRIPT_OP_WAIT);
             hm.put16(s + 4, 1);
         }
-        carrier(WALK, s, 3);
+        carrier(CB_CARRIER_STATE_WALK, s, 3);
         hm.put16(C + 74, 0);  // the loop counter: the marker's count (0) is loaded
-        ASSERT_TRUE(run(WALK).done());
+        ASSERT_TRUE(run(CB_CARRIER_STATE_WALK).done());
         EXPECT_EQ(c().script(), 0u);
         EXPECT_EQ(c().script_timer(), 0x2BCD);
         EXPECT_EQ(c().loop_count(), 0xFFFF);
@@ -145,11 +146,11 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
 // the boss moves by as much; the walk's return addresses are the carrier's own.
 TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
     ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x00FF).end();
-    carrier(WALK, VC_SCRIPT, 0x8000, 0x0500);
+    carrier(CB_CARRIER_STATE_WALK, VC_SCRIPT, 0x8000, 0x0500);
     hm.put32(C, 0x123456);
     hm.put16(C + 76, 130);
     hm.put16(C + 78, 80);
-    const RowResult r = run(WALK);
+    const RowResult r = run(CB_CARRIER_STATE_WALK);
     ASSERT_TRUE(r.done());
     const uint8_t heading = uint8_t(angle_of(30, 30));
     EXPECT_EQ(hm.ram8(C + 32), heading);
@@ -168,7 +169,7 @@ TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
     EXPECT_EQ(r.regs.a[1], 0x27E40u);
     EXPECT_EQ(r.regs.a[7], STACK_TOP - 4 + 4);
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({0x178990, 0x18F3E6}));
-    EXPECT_EQ(c().handler(), WALK);
+    EXPECT_EQ(c().handler(), CB_CARRIER_STATE_WALK);
 }
 
 // When the vortex ends the boss may take its vortex reaction again; the
@@ -185,18 +186,18 @@ TEST_F(CarrierFall, WhenTheVortexEndsTheCarrierFallsOrGoes) {
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(50)).aux(0x81));
         pool_all_free(hm);
         obj_set_free(hm, 3, 0, false);
-        carrier(WALK, VC_SCRIPT, 5);
+        carrier(CB_CARRIER_STATE_WALK, VC_SCRIPT, 5);
         hm.put8(SB_CTL_BITS, k.ctl);
-        const RowResult r = run(WALK);
+        const RowResult r = run(CB_CARRIER_STATE_WALK);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(p().aux(), 0x01);
         if (k.falls) {
-            EXPECT_EQ(c().handler(), FALL);
+            EXPECT_EQ(c().handler(), CB_CARRIER_STATE_FALL);
             EXPECT_EQ(c().script(), FALL_SCRIPT);
             EXPECT_EQ(c().script_timer(), 0);
             EXPECT_FALSE(obj_is_free(hm, 3, 0));
         } else {
-            EXPECT_EQ(c().handler(), WALK);
+            EXPECT_EQ(c().handler(), CB_CARRIER_STATE_WALK);
             EXPECT_TRUE(obj_is_free(hm, 3, 0));
             // A0, the return address, A1, A0 and D0 from just below A7 down.
             EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20),
@@ -212,7 +213,7 @@ TEST_F(CarrierFall, WhenTheVortexEndsTheCarrierFallsOrGoes) {
 TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
     put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(150)));
     obj_set_free(hm, 3, 0, false);
-    carrier(FALL, FALL_SCRIPT, 0);
+    carrier(CB_CARRIER_STATE_FALL, FALL_SCRIPT, 0);
     hm.put16(C + 86, 0);
     hm.put16(C + 82, 0);
     int16_t vx = 300, vy = -1024;
@@ -221,7 +222,7 @@ TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
     for (; frames < 100 && !obj_is_free(hm, 3, 0); frames++) {
         SCOPED_TRACE(frames);
         const native_regs_t in = regs();
-        const RowResult r = call_row(FALL, StackCall{}, in);
+        const RowResult r = call_row(CB_CARRIER_STATE_FALL, StackCall{}, in);
         ASSERT_TRUE(r.done());
         vx = int16_t(vx + 8);
         vy = int16_t(vy + 64);
@@ -244,7 +245,7 @@ TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
         EXPECT_EQ(r.regs.d[1] >> 16, in.d[1] >> 16);
         if (!obj_is_free(hm, 3, 0)) {
             EXPECT_LT(int16_t(uint32_t(y) >> 16), 210);
-            EXPECT_EQ(c().handler(), FALL);
+            EXPECT_EQ(c().handler(), CB_CARRIER_STATE_FALL);
             EXPECT_EQ(c().script(), FALL_ENTRY);
             EXPECT_EQ(r.regs.a[1], FALL_OP);
             // The step's return addresses, then the fall's call of the angle routine.
@@ -270,9 +271,9 @@ TEST_F(CarrierFall, TheFallEndsWhenTheAnchorReachesTheFloor) {
         SCOPED_TRACE(y);
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(y)));
         obj_set_free(hm, 3, 0, false);
-        carrier(FALL, FALL_ENTRY, 0x8005, -40);
+        carrier(CB_CARRIER_STATE_FALL, FALL_ENTRY, 0x8005, -40);
         hm.put16(C + VERTICAL_SPEED, uint16_t(-96));
-        ASSERT_TRUE(run(FALL).done());
+        ASSERT_TRUE(run(CB_CARRIER_STATE_FALL).done());
         EXPECT_EQ(p().world_pixel_y(), y);
         if (y >= 210) {
             EXPECT_TRUE(obj_is_free(hm, 3, 0));
@@ -281,7 +282,7 @@ TEST_F(CarrierFall, TheFallEndsWhenTheAnchorReachesTheFloor) {
             EXPECT_FALSE(obj_is_free(hm, 3, 0));
             EXPECT_EQ(c().script(), FALL_ENTRY);
             EXPECT_EQ(c().script_timer(), 0x8005);
-            EXPECT_EQ(c().handler(), FALL);
+            EXPECT_EQ(c().handler(), CB_CARRIER_STATE_FALL);
         }
     }
 }
@@ -289,11 +290,11 @@ TEST_F(CarrierFall, TheFallEndsWhenTheAnchorReachesTheFloor) {
 TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
     obj_set_free(hm, 3, 0, false);
     ListScript(hm, 0x1C0000).op(FALL_OP, 0x8000);
-    carrier(FALL, 0x1C0000, 0x8000);
-    EXPECT_TRUE(declined_clean(run(FALL)));
+    carrier(CB_CARRIER_STATE_FALL, 0x1C0000, 0x8000);
+    EXPECT_TRUE(declined_clean(run(CB_CARRIER_STATE_FALL)));
     // An end marker anywhere is walked.
-    carrier(FALL, FALL_END, 0);
-    ASSERT_TRUE(run(FALL).done());
+    carrier(CB_CARRIER_STATE_FALL, FALL_END, 0);
+    ASSERT_TRUE(run(CB_CARRIER_STATE_FALL).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     // Another script that starts as the fall does is the game's all the
     // same, and the look goes by the script pointer alone: the long at +32
@@ -303,9 +304,9 @@ TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
     for (const auto& [script, other] : {std::pair{0x1C0100u, FALL_SCRIPT}, {FALL_SCRIPT, 0x1C0100u}}) {
         SCOPED_TRACE(hex(script));
         obj_set_free(hm, 3, 0, false);
-        carrier(FALL, script, 0);
+        carrier(CB_CARRIER_STATE_FALL, script, 0);
         hm.put32(C + 32, other);
-        const RowResult r = run(FALL);
+        const RowResult r = run(CB_CARRIER_STATE_FALL);
         if (script == FALL_SCRIPT) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(c().script(), FALL_ENTRY);
@@ -317,8 +318,8 @@ TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
     // An unknown first entry of its own script is the game's too.
     ListScript(hm, FALL_SCRIPT).op(SCRIPT_OP_WAIT, 0);
     obj_set_free(hm, 3, 0, false);
-    carrier(FALL, FALL_SCRIPT, 0);
-    EXPECT_TRUE(declined_clean(run(FALL)));
+    carrier(CB_CARRIER_STATE_FALL, FALL_SCRIPT, 0);
+    EXPECT_TRUE(declined_clean(run(CB_CARRIER_STATE_FALL)));
 }
 
 }  // namespace

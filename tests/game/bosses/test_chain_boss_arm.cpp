@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12A606.h"
+#include "game/bosses/hand_coded_1/fn_12AA1A.h"
+#include "game/bosses/hand_coded_1/fn_12AC1C.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/player_shot.h"
@@ -16,11 +19,10 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LINK_START = 0x12AA1A, LINK = 0x12AA8E, DEFLECT = 0x12AB7C, PREDICT = 0x12B17A;
-constexpr uint32_t AIM = 0x12B1CC, TIP_START = 0x12B204, TIP = 0x12B236, SET_UP = 0x12B386;
-constexpr uint32_t JAW_START = 0x12AC1C, JAW = 0x12AC6C;
-constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96;
-constexpr uint32_t LINK_REC = 0x1B1000, TIP_REC = 0x12C39C;
+constexpr uint32_t LINK_START = 0x12AA1A, DEFLECT = 0x12AB7C, PREDICT = 0x12B17A;
+constexpr uint32_t AIM = 0x12B1CC, SET_UP = 0x12B386;
+constexpr uint32_t JAW_START = 0x12AC1C;
+constexpr uint32_t LINK_REC = 0x1B1000;
 constexpr uint32_t SHOT = obj_addr(0, 3);
 
 TEST(ChainArmRows, TwentyEightRowsOfSubsystemTenTwoOfThemComparingNoRegisters) {
@@ -50,8 +52,8 @@ protected:
     ChainArm() {
         hm.poke_rom16(LINK_REC, 24);
         hm.poke_rom32(LINK_REC + 2, DIR_TABLE);
-        hm.poke_rom16(TIP_REC, 30);
-        hm.poke_rom32(TIP_REC + 2, DIR_TABLE);
+        hm.poke_rom16(CHAIN_TIP_ARG, 30);
+        hm.poke_rom32(CHAIN_TIP_ARG + 2, DIR_TABLE);
     }
     static constexpr uint32_t link(uint32_t i) { return obj_addr(4, i); }
     // Links 0..n-1 started in order behind the body, each from a record that
@@ -88,7 +90,7 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     for (uint32_t i = 0; i < 7; i++) {
         SCOPED_TRACE(i);
         const GameObj o = obj(link(i));
-        EXPECT_EQ(o.handler(), LINK);
+        EXPECT_EQ(o.handler(), ARM_LINK_FRAME);
         EXPECT_EQ(hm.ram16(link(i) + INDEX), i);
         EXPECT_EQ(hm.ram32(link(i) + PREV), i ? link(i - 1) : BODY);
         EXPECT_EQ(hm.ram32(link(i) + NEXT), i < 6 ? link(i + 1) : 0u);
@@ -105,7 +107,7 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
         EXPECT_EQ(hm.ram32(link(i) + 28), 0u) << "flip, colour and zoom";
         EXPECT_EQ(o.base_colour(), 0);
     }
-    const std::vector<uint32_t> guns = live(3, 2, JOINT_GUN);
+    const std::vector<uint32_t> guns = live(3, 2, ARM_JOINT_GUN);
     ASSERT_EQ(guns.size(), 5u);
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(obj(guns[i]).parent(), link(i + 1));
     EXPECT_EQ(hm.ram32(ARM_LINK_4), link(4));
@@ -123,13 +125,13 @@ TEST_F(ChainArm, TheSetUpRowAndTheTipStartLinkBehindTheLastElement) {
     EXPECT_EQ(hm.ram16(obj_addr(5, 0) + INDEX), 2);
     EXPECT_EQ(obj(obj_addr(5, 0)).coll_flags(), 0) << "the set-up alone sets no flags";
 
-    put_obj(hm, 5, 1, GameObj{}.handler(TIP_START).parent(BODY).param(TIP_REC));
-    ASSERT_TRUE(run(TIP_START, obj_addr(5, 1)).done());
+    put_obj(hm, 5, 1, GameObj{}.handler(CHAIN_TIP).parent(BODY).param(CHAIN_TIP_ARG));
+    ASSERT_TRUE(run(CHAIN_TIP, obj_addr(5, 1)).done());
     EXPECT_EQ(hm.ram32(ARM_TIP), obj_addr(5, 1));
     EXPECT_EQ(hm.ram32(obj_addr(5, 1) + PREV), obj_addr(5, 0));
     EXPECT_EQ(obj(obj_addr(5, 1)).speed(), 30);
     EXPECT_EQ(obj(obj_addr(5, 1)).coll_flags(), ELEM_FLAGS);
-    EXPECT_EQ(obj(obj_addr(5, 1)).handler(), TIP);
+    EXPECT_EQ(obj(obj_addr(5, 1)).handler(), ARM_TIP_FRAME);
 }
 
 // A chain whose +72 links loop back never ends: the walk's cap declines.
@@ -137,7 +139,7 @@ TEST_F(ChainArm, ASetUpWhoseWalkNeverEndsDeclines) {
     start_links(3);
     hm.put32(link(2) + NEXT, link(0));
     put_obj(hm, 5, 0, GameObj{}.handler(LINK_START).parent(BODY).param(LINK_REC));
-    for (const uint32_t row : {SET_UP, LINK_START, TIP_START, JAW_START}) {
+    for (const uint32_t row : {SET_UP, LINK_START, CHAIN_TIP, JAW_START}) {
         EXPECT_TRUE(declined_clean(run(row, obj_addr(5, 0)))) << hex(row);
     }
 }
@@ -164,10 +166,10 @@ TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.index);
-        const uint32_t prev = put_elem(0, LINK, 0, 99, 0x1000);
+        const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 99, 0x1000);
         hm.put32(prev + 20, uint32_t(fix(50) + 0x8000));
         hm.put32(prev + 24, uint32_t(fix(60)));
-        const uint32_t head = put_elem(1, LINK, prev, k.index, k.heading, 20);
+        const uint32_t head = put_elem(1, ARM_LINK_FRAME, prev, k.index, k.heading, 20);
         hm.put16(head + 12, 0x0100);
         hm.put16(head + 14, uint16_t(-0x40));
         hm.put16(k.pose, k.pose_heading);
@@ -175,7 +177,7 @@ TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
         hm.put16(k.pose + 4, k.pose_step);
         hm.put16(ARM_BEND, 0x7777);
         hm.put32(ARM_SECTION_B, 0);
-        ASSERT_TRUE(run(LINK, head).done());
+        ASSERT_TRUE(run(ARM_LINK_FRAME, head).done());
         EXPECT_EQ(obj(head).angle(), k.heading_after);
         EXPECT_EQ(hm.ram16(head + 12), k.bend_after);
         EXPECT_EQ(s16(head + 14), k.step_after);
@@ -199,8 +201,8 @@ TEST_F(ChainArm, OtherLinksTurnAnEighthTowardThePreviousHeadingPlusTheBend) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.own));
-        const uint32_t prev = put_elem(0, LINK, 0, 2, k.prev);
-        const uint32_t l = put_elem(1, LINK, prev, 3, k.own);
+        const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, k.prev);
+        const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, 3, k.own);
         hm.put16(ARM_BEND, k.bend);
         hm.put16(ARM_BEND_STEP, 0x0030);
         ASSERT_TRUE(step(l).done());
@@ -211,8 +213,8 @@ TEST_F(ChainArm, OtherLinksTurnAnEighthTowardThePreviousHeadingPlusTheBend) {
 
 // With no bend every link of a section converges on its head's heading.
 TEST_F(ChainArm, WithoutBendALinkConvergesOnTheHeadingBeforeIt) {
-    const uint32_t prev = put_elem(0, LINK, 0, 2, 0x6000);
-    const uint32_t l = put_elem(1, LINK, prev, 3, 0x2000);
+    const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, 0x6000);
+    const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, 3, 0x2000);
     for (int f = 0; f < 120; f++) {
         hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(l).done());
@@ -225,8 +227,8 @@ TEST_F(ChainArm, WithoutBendALinkConvergesOnTheHeadingBeforeIt) {
 TEST_F(ChainArm, TheDirectionFramesCoverHalfATurnAndMirrorTheOther) {
     for (const uint16_t h : {0x0000, 0x0300, 0x0400, 0x3B00, 0x7B00, 0x7C00, 0x9000, 0xFB00, 0xFC00}) {
         SCOPED_TRACE(hex(h));
-        const uint32_t prev = put_elem(0, LINK, 0, 2, h);
-        const uint32_t l = put_elem(1, LINK, prev, 3, h);
+        const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, h);
+        const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, 3, h);
         hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(l).done());
         const uint32_t i = dir_entry_of(h);
@@ -244,8 +246,8 @@ TEST_F(ChainArm, TheDirectionFramesCoverHalfATurnAndMirrorTheOther) {
     // The x offset is a signed byte as well: entry 0 with -7 across and 9 down, and its mirror.
     hm.poke_rom_bytes(DIR_TABLE + 8, {0, uint8_t(-7), 9});
     for (const uint16_t h : {0x0000, 0x8000}) {
-        const uint32_t prev = put_elem(0, LINK, 0, 2, h);
-        const uint32_t l = put_elem(1, LINK, prev, 3, h);
+        const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, h);
+        const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, 3, h);
         hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(l).done());
         EXPECT_EQ(s16(l + DRAW_X), h ? 7 : -7) << hex(h);
@@ -256,11 +258,11 @@ TEST_F(ChainArm, TheDirectionFramesCoverHalfATurnAndMirrorTheOther) {
 // The kill flag comes down from the body: copied, then the link is freed.
 TEST_F(ChainArm, TheBodysKillFlagFreesEveryElement) {
     start_links(2);
-    put_obj(hm, 5, 0, GameObj{}.handler(TIP_START).parent(BODY).param(TIP_REC));
+    put_obj(hm, 5, 0, GameObj{}.handler(CHAIN_TIP).parent(BODY).param(CHAIN_TIP_ARG));
     ASSERT_TRUE(step(obj_addr(5, 0)).done());
     put_obj(hm, 5, 1, GameObj{}.handler(JAW_START).parent(BODY));
     ASSERT_TRUE(step(obj_addr(5, 1)).done());
-    ASSERT_EQ(obj(obj_addr(5, 1)).handler(), JAW);
+    ASSERT_EQ(obj(obj_addr(5, 1)).handler(), JAW_STATE_FRAME);
     hm.put8(BODY + KILL, 3);
     for (const uint32_t e : {link(0), link(1), obj_addr(5, 0), obj_addr(5, 1)}) {
         SCOPED_TRACE(hex(e));
@@ -284,13 +286,13 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.index);
         pool_all_free(hm);
-        const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
-        const uint32_t l = put_elem(1, LINK, prev, k.index, 0x4000);
+        const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, 0x4000);
+        const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, k.index, 0x4000);
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(step(l).done());
-        const std::vector<uint32_t> scales = live(5, 2, SCALE);
+        const std::vector<uint32_t> scales = live(5, 2, ARM_SCALE);
         ASSERT_EQ(scales.size(), k.scale ? 1u : 0u);
         if (k.scale) {
             EXPECT_EQ(obj(scales[0]).parent(), l);
@@ -318,13 +320,13 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     const uint32_t seed = 0x0001F00D;
     const uint32_t draw = draws(seed, 1)[0];
     for (const Case& k : cases) {
-        for (const uint32_t row : {LINK, TIP, DEFLECT}) {
+        for (const uint32_t row : {ARM_LINK_FRAME, ARM_TIP_FRAME, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
             put_sound_commands(hm, {SOUND_DEFLECT, SOUND_DEFLECT + SOUND_ALT_SHIFT});
-            const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
+            const bool alt = row == ARM_TIP_FRAME && k.kind == 3;  // one deflection in the other set
             hm.put8(RAM_SND_ALT, alt);
-            const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
+            const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, 0x4000);
             const uint32_t e = put_elem(1, row, prev, 9, 0x4000);
             shot_hits(e, k.kind, k.vx);
             hm.put32(RAM_RNG_SEED, seed);
@@ -347,7 +349,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
                 continue;
             }
             EXPECT_EQ(int32_t(hm.ram32(SHOT + 72)), int32_t(-k.vx) >> 3);
-            EXPECT_EQ(hm.ram32(SHOT + 76), row == TIP ? draw : uint32_t(int32_t(int16_t(draw))));
+            EXPECT_EQ(hm.ram32(SHOT + 76), row == ARM_TIP_FRAME ? draw : uint32_t(int32_t(int16_t(draw))));
             EXPECT_EQ(obj(SHOT).flip(), 0x03);
             EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 98 : 15)});
         }
@@ -374,7 +376,7 @@ protected:
     // Body, two links and the tip, the links' frames grids of 2 x 3 tiles.
     void build() {
         start_links(2);
-        put_obj(hm, 5, 0, GameObj{}.handler(TIP_START).parent(BODY).param(TIP_REC));
+        put_obj(hm, 5, 0, GameObj{}.handler(CHAIN_TIP).parent(BODY).param(CHAIN_TIP_ARG));
         ASSERT_TRUE(step(TIP_OBJ).done());
         put_grid_frame(hm, 0x1B3000, 2, 3, 0x500);
         hm.put32(BODY + 16, 0x1B3000);
@@ -462,18 +464,18 @@ TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     hm.put8(RAM_HAND_BOSS.cmd0, 0x24);
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x04);
-    ASSERT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
-    EXPECT_EQ(obj(live(5, 2, GRAB_BEAM)[0]).parent(), TIP_OBJ);
-    ASSERT_EQ(live(5, 2, SCALE).size(), 1u);
-    EXPECT_EQ(obj(live(5, 2, SCALE)[0]).param(), DIR_TABLE);
+    ASSERT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);
+    EXPECT_EQ(obj(live(5, 2, ARM_GRAB_BEAM)[0]).parent(), TIP_OBJ);
+    ASSERT_EQ(live(5, 2, ARM_SCALE).size(), 1u);
+    EXPECT_EQ(obj(live(5, 2, ARM_SCALE)[0]).param(), DIR_TABLE);
     ASSERT_TRUE(step(TIP_OBJ).done());
-    EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
-    EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
+    EXPECT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);
+    EXPECT_EQ(live(5, 2, ARM_SCALE).size(), 2u);
     // Every bit but 2: no scale, and no second beam without bit 5 set anew.
     hm.put8(RAM_HAND_BOSS.cmd0, 0x9B);
     ASSERT_TRUE(step(TIP_OBJ).done());
-    EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
-    EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
+    EXPECT_EQ(live(5, 2, ARM_SCALE).size(), 2u);
+    EXPECT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);
 }
 
 // Every spawn of the links and the tip spills into the second of its two
@@ -506,11 +508,11 @@ TEST_F(ChainArm, EverySpawnOfTheArmTakesTheSecondOfItsGroupsWhenTheFirstIsFull) 
         uint32_t first, handler;
         std::function<void()> run;
     } cases[] = {
-        {"joint gun", 3, JOINT_GUN, run_elem(LINK_START, 1, 0, 0)},
-        {"link's scale", 5, SCALE, run_elem(LINK, 7, 0, 0x04)},
-        {"tip's shots", 9, PROJ_STATE_MEDIUM, run_elem(TIP, 2, 0x40, 0)},
-        {"grab beam", 5, GRAB_BEAM, run_elem(TIP, 2, 0x20, 0)},
-        {"tip's scale", 5, SCALE, run_elem(TIP, 2, 0x04, 0)},
+        {"joint gun", 3, ARM_JOINT_GUN, run_elem(LINK_START, 1, 0, 0)},
+        {"link's scale", 5, ARM_SCALE, run_elem(ARM_LINK_FRAME, 7, 0, 0x04)},
+        {"tip's shots", 9, PROJ_STATE_MEDIUM, run_elem(ARM_TIP_FRAME, 2, 0x40, 0)},
+        {"grab beam", 5, ARM_GRAB_BEAM, run_elem(ARM_TIP_FRAME, 2, 0x20, 0)},
+        {"tip's scale", 5, ARM_SCALE, run_elem(ARM_TIP_FRAME, 2, 0x04, 0)},
     };
     for (const Case& k : cases) EXPECT_EQ(landings(k.first, 2, k.handler, k.run), landing_groups(k.first, 2)) << k.what;
 }
@@ -525,11 +527,11 @@ TEST_F(ChainArm, ThePredictionStepsNineLinksAlongTheBendingPose) {
     } cases[] = {{0x2000, 0, 0}, {0x1000, 0x0300, 0x0010}, {0xF000, 0xFE00, 0xFFF0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.h));
-        uint32_t prev = put_elem(0, LINK, 0, 7, 0x4000);
+        uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 7, 0x4000);
         hm.put32(ARM_SECTION_B, prev);
         hm.put32(prev + 20, uint32_t(fix(100) + 0x1234));
         hm.put32(prev + 24, uint32_t(fix(-20)));
-        for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, LINK, prev, uint16_t(7 + i), 0, int16_t(10 + i));
+        for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, ARM_LINK_FRAME, prev, uint16_t(7 + i), 0, int16_t(10 + i));
         hm.put16(ARM_POSE_B, k.h);
         hm.put16(ARM_POSE_B + 2, k.b);
         hm.put16(ARM_POSE_B + 4, k.k);
@@ -550,11 +552,11 @@ TEST_F(ChainArm, ThePredictionStepsNineLinksAlongTheBendingPose) {
 
 // The straight pose puts the end nine link lengths from the head.
 TEST_F(ChainArm, AStraightPoseEndsNineLengthsAlongTheHeading) {
-    uint32_t prev = put_elem(0, LINK, 0, 7, 0x4000);
+    uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 7, 0x4000);
     hm.put32(prev + 20, 0);  // the section head at the origin
     hm.put32(prev + 24, 0);
     hm.put32(ARM_SECTION_B, prev);
-    for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, LINK, prev, uint16_t(7 + i), 0, 16);
+    for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, ARM_LINK_FRAME, prev, uint16_t(7 + i), 0, 16);
     hm.put16(ARM_POSE_B, 0x4000);
     hm.put32(ARM_POSE_B + 2, 0);
     ASSERT_TRUE(run(PREDICT, 0, {.d0 = 0, .d1 = uint32_t(9 * 16 * SIN_ONE), .d2 = (entry_regs().d[2] & 0xFFFF0000) | 0x4000})

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12A606.h"
 #include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -17,7 +18,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t START = 0x12A606, CONTROLLER = 0x12A666;
-constexpr uint32_t TIP = 0x12B204, TURRET = 0x12B4AA, ORBS = 0x12B934;
 constexpr uint32_t ONE_SHOT = 0x12BDB2;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // the last hitter
 constexpr uint32_t BROKEN = 6, VOLLEY = 7, TABLE = 58, LENGTH = 66, DRAW_X = 80, DRAW_Y = 82, END = 89;
@@ -99,7 +99,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
             EXPECT_EQ(b.handler(), START);
             EXPECT_EQ(b.timer(), uint16_t(k.before - 1));
             EXPECT_EQ(b.hp(), fix(7) + 0x1234);
-            EXPECT_TRUE(live(3, 2, TIP).empty());
+            EXPECT_TRUE(live(3, 2, CHAIN_TIP).empty());
             continue;
         }
         EXPECT_EQ(b.handler(), CONTROLLER);
@@ -110,11 +110,11 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
         // countdown, keeps what the decrement left.
         EXPECT_EQ(b.timer(), uint16_t(k.before - 1) & 0x00FF);
         if (k.full) continue;
-        EXPECT_EQ(obj(spawned(3, 1)).handler(), TIP);
+        EXPECT_EQ(obj(spawned(3, 1)).handler(), CHAIN_TIP);
         EXPECT_EQ(obj(spawned(3, 1)).param(), 0x12C39Cu);
         EXPECT_EQ(obj(spawned(3, 1)).parent(), BODY);
         const uint32_t turret = spawned(3, 3);
-        EXPECT_EQ(obj(turret).handler(), TURRET);
+        EXPECT_EQ(obj(turret).handler(), CHAIN_TURRET);
         EXPECT_EQ(obj(turret).param(), 0x41ABCDu);
         EXPECT_EQ(obj(turret).parent(), BODY);
     }
@@ -250,7 +250,7 @@ TEST_F(ChainBody, EachModeWritesItsPoseWords) {
 // Mode 7 points section B from the tip at the middle of the target player's
 // box (the halves shift arithmetically); with no target player 0x3A00.
 TEST_F(ChainBody, Mode7AimsSectionBFromTheTipAtTheTargetPlayer) {
-    put_obj(hm, 4, 0, GameObj{}.handler(TIP).pixel_x(39).pixel_y(105));
+    put_obj(hm, 4, 0, GameObj{}.handler(CHAIN_TIP).pixel_x(39).pixel_y(105));
     hm.put32(ARM_TIP, obj_addr(4, 0));
     block().mode(7).write(hm);
     struct Case {
@@ -449,10 +449,10 @@ TEST_F(ChainBody, VolleysFireOnceForBit2AndEvery101FramesWhileBit4IsHeld) {
         EXPECT_EQ(block().cmd0(), k.cmd_after);
         EXPECT_EQ(hm.ram8(BODY + VOLLEY), k.wait_after);
         if (!k.fires) {
-            EXPECT_TRUE(params_of(9, ORBS).empty());
+            EXPECT_TRUE(params_of(9, CHAIN_ORB_EMITTER).empty());
             continue;
         }
-        EXPECT_EQ(params_of(9, ORBS), (std::vector<uint32_t>{0x42413C00, 0x42414200, 0x42414800, 0x42414E00, 0x42415400}));
+        EXPECT_EQ(params_of(9, CHAIN_ORB_EMITTER), (std::vector<uint32_t>{0x42413C00, 0x42414200, 0x42414800, 0x42414E00, 0x42415400}));
     }
 }
 
@@ -461,8 +461,8 @@ TEST_F(ChainBody, AHeldBit4FiresAtOnceAndThenEvery101Frames) {
     std::vector<int> volleys;
     for (int f = 0; f < 250; f++) {
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
-        if (!live(9, 2, ORBS).empty()) volleys.push_back(f);
-        for (const uint32_t o : live(9, 2, ORBS)) obj_set_free(hm, (o - OBJ_POOL) / 3456, (o - OBJ_POOL) % 3456 / 108, true);
+        if (!live(9, 2, CHAIN_ORB_EMITTER).empty()) volleys.push_back(f);
+        for (const uint32_t o : live(9, 2, CHAIN_ORB_EMITTER)) obj_set_free(hm, (o - OBJ_POOL) / 3456, (o - OBJ_POOL) % 3456 / 108, true);
     }
     EXPECT_EQ(volleys, (std::vector<int>{0, 101, 202}));
 }
@@ -505,11 +505,11 @@ TEST_F(ChainBody, EverySpawnTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
         uint32_t first, handler;
         std::function<void()> run;
     } cases[] = {
-        {"tip", 3, TIP, row(START, fix(3000), 0, 0)},
-        {"turret", 3, TURRET, row(START, fix(3000), 0, 0)},
+        {"tip", 3, CHAIN_TIP, row(START, fix(3000), 0, 0)},
+        {"turret", 3, CHAIN_TURRET, row(START, fix(3000), 0, 0)},
         {"triple shot", 9, PROJ_STATE_CHARGE, row(CONTROLLER, fix(3000), 0x20, 0)},
         {"burst", 5, HOMING_STATE_MISSILE, row(CONTROLLER, fix(3000), 0x80, 0)},
-        {"orb volley", 9, ORBS, row(CONTROLLER, fix(3000), 0x02, 0)},
+        {"orb volley", 9, CHAIN_ORB_EMITTER, row(CONTROLLER, fix(3000), 0x02, 0)},
         {"one shot", 9, ONE_SHOT, row(CONTROLLER, fix(3000), 0, 0x08)},
         {"breaking debris", 5, OBJ_STATE_FRAGMENT, row(CONTROLLER, fix(499), 0, 0)},
     };
@@ -563,7 +563,7 @@ TEST_F(ChainBody, TheHitThatTakesTheHitPointsBelow500BreaksTheBodyInItsFrame) {
     EXPECT_EQ(params_of(5, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{5});
     EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION, SOUND_ZONE_CLEAR}));
     EXPECT_EQ(obj(BODY).angle(), 0x7800);
-    EXPECT_TRUE(params_of(9, ORBS).empty());
+    EXPECT_TRUE(params_of(9, CHAIN_ORB_EMITTER).empty());
     EXPECT_EQ(block().cmd0(), 0x02);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12AA1A.h"
+#include "game/bosses/hand_coded_1/fn_12BB96.h"
 #include "game/core/sounds.h"
 #include "game/objects/objects_rom.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
@@ -13,8 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BEAM_START = 0x12BB96, BEAM = 0x12BD14;
-constexpr uint32_t LINK_LIST = 0x12BD3E, LINK_TABLE_A = 0x1B5000, LINK_TABLE_B = 0x1B5100, LINK_RECS = 0x1B5200;
+constexpr uint32_t LINK_TABLE_A = 0x1B5000, LINK_TABLE_B = 0x1B5100, LINK_RECS = 0x1B5200;
 constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
 constexpr uint16_t link_tile(uint32_t table, uint32_t j) { return uint16_t(0x700 + 0x10 * table + j); }
 constexpr int16_t PULL_X = 120 - 99, PULL_Y = 100 - 14;  // the anchor less (99, 14)
@@ -33,7 +34,7 @@ protected:
                 put_tile_frame(hm, rec, link_tile(t, j));
                 hm.poke_rom32((t ? LINK_TABLE_B : LINK_TABLE_A) + 4 * j, rec);
             }
-        put_anim_list(hm, LINK_LIST, {{1, LINK_TABLE_A}, {1, LINK_TABLE_B}, {-1, 0}});
+        put_anim_list(hm, GRAB_BEAM_LINK_FRAME_LIST, {{1, LINK_TABLE_A}, {1, LINK_TABLE_B}, {-1, 0}});
         hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         put_obj(hm, 5, 0, GameObj{}.handler(0x12B236).parent(BODY));
         hm.put32(RAM_RNG_SEED, SEED);
@@ -72,7 +73,7 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         player_at(k.x, k.y);
         head_at(k.x, k.y);
-        const uint32_t b = beam(BEAM, k.frames_out);
+        const uint32_t b = beam(GRAB_BEAM_FRAME, k.frames_out);
         const RowResult r = step(b);
         ASSERT_TRUE(r.done());
         const int32_t n = int32_t(k.base + (draw & 31));
@@ -82,7 +83,7 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(SEED)) << "one draw: no link";
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(obj(b).timer(), uint16_t(k.frames_out + 1));
-        EXPECT_EQ(obj(b).handler(), BEAM);
+        EXPECT_EQ(obj(b).handler(), GRAB_BEAM_FRAME);
         EXPECT_EQ(obj(b).pixel_x(), k.x);
         EXPECT_EQ(obj(b).pixel_y(), k.y);
         EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A) << "the link table the animation shows";
@@ -107,7 +108,7 @@ TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         player_at(k.player_x, k.player_y);
         head_at(k.head_x, k.head_y);
-        ASSERT_TRUE(step(beam(BEAM)).done());
+        ASSERT_TRUE(step(beam(GRAB_BEAM_FRAME)).done());
         EXPECT_EQ(drawn_sprites(hm).empty(), k.reached);
     }
 }
@@ -118,7 +119,7 @@ TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
 TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
     player_at(20, 50);
     head_at(200, 60);
-    const uint32_t b = beam(BEAM, 100);
+    const uint32_t b = beam(GRAB_BEAM_FRAME, 100);
     hm.put16(b + 58, 6);  // the second step of the list, shown once already
     hm.put16(b + 62, 1);
     const RowResult r = step(b);
@@ -151,7 +152,7 @@ TEST_F(ChainGrabBeam, TheFirstLinkIsLaidOneStepAlongItsDeviatedAngle) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         player_at(200, PULL_Y);  // pulled straight left
         head_at(20, 40);
-        ASSERT_TRUE(step(beam(BEAM, 100)).done());
+        ASSERT_TRUE(step(beam(GRAB_BEAM_FRAME, 100)).done());
         const int32_t n = 25 + int32_t(draws(seed, 1)[0] & 31);
         const int32_t px = fix(200) + ((sin_entry(128 + 64) * 12 * n) >> 8);
         const uint8_t to = angle_of(uint32_t((px >> 16) + 8 - 20 - 8), uint32_t(PULL_Y + 8 - 40 - 8));
@@ -169,17 +170,17 @@ TEST_F(ChainGrabBeam, TheFirstLinkIsLaidOneStepAlongItsDeviatedAngle) {
 TEST_F(ChainGrabBeam, ALinkLoopThatNeverReachesThePlayerDeclines) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(50).box_left(20000).box_right(20000));
     head_at(200, 60);
-    EXPECT_TRUE(declined_clean(step(beam(BEAM))));
-    EXPECT_TRUE(declined_clean(step(beam(BEAM_START))));
+    EXPECT_TRUE(declined_clean(step(beam(GRAB_BEAM_FRAME))));
+    EXPECT_TRUE(declined_clean(step(beam(ARM_GRAB_BEAM))));
 }
 
 // So does a link list that shows no frame.
 TEST_F(ChainGrabBeam, ALinkListThatShowsNoFrameDeclines) {
-    put_anim_list(hm, LINK_LIST, {{-1, 0}});
+    put_anim_list(hm, GRAB_BEAM_LINK_FRAME_LIST, {{-1, 0}});
     player_at(0, 50);
     head_at(0, 50);
-    EXPECT_TRUE(declined_clean(step(beam(BEAM))));
-    EXPECT_TRUE(declined_clean(step(beam(BEAM_START))));
+    EXPECT_TRUE(declined_clean(step(beam(GRAB_BEAM_FRAME))));
+    EXPECT_TRUE(declined_clean(step(beam(ARM_GRAB_BEAM))));
 }
 
 // The start frame resets the record, plays 47 after the frame's work and
@@ -187,9 +188,9 @@ TEST_F(ChainGrabBeam, ALinkListThatShowsNoFrameDeclines) {
 TEST_F(ChainGrabBeam, TheStartFramePlaysTheBeamSoundAndRunsTheFirstFrame) {
     player_at(0, 50);
     head_at(0, 50);
-    const uint32_t b = put_obj(hm, 5, 1, GameObj{}.handler(BEAM_START).parent(TIP_OBJ).timer(77).speed(5).flip(3)
+    const uint32_t b = put_obj(hm, 5, 1, GameObj{}.handler(ARM_GRAB_BEAM).parent(TIP_OBJ).timer(77).speed(5).flip(3)
                                              .zoom_x(9).hp(5).attack(6).coll_flags(2).anim_list(0x00120000).anim_timer(4));
-    const RowResult r = run(BEAM_START, b);
+    const RowResult r = run(ARM_GRAB_BEAM, b);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM_LOOP});
     const GameObj o = obj(b);
@@ -201,7 +202,7 @@ TEST_F(ChainGrabBeam, TheStartFramePlaysTheBeamSoundAndRunsTheFirstFrame) {
     EXPECT_EQ(o.coll_flags(), 0);
     EXPECT_EQ(hm.ram16(b + 58), 0) << "the list from its start";
     EXPECT_EQ(o.anim_timer(), 1) << "its first step shown once";
-    EXPECT_EQ(o.handler(), BEAM);
+    EXPECT_EQ(o.handler(), GRAB_BEAM_FRAME);
     EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A);
 }
 
@@ -215,9 +216,9 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
         uint8_t cmd1, flags, alt;
         uint8_t cmd1_after;
     } cases[] = {
-        {BEAM, 0x14, 0x00, 0, 0x04},        {BEAM, 0x10, FLAG_BOSS_SHUTDOWN, 0, 0x10},
-        {BEAM, 0x10, 0x00, 1, 0x00},        {BEAM_START, 0x10, 0x00, 0, 0x00},
-        {BEAM_START, 0x00, FLAG_BOSS_SHUTDOWN, 1, 0x00},
+        {GRAB_BEAM_FRAME, 0x14, 0x00, 0, 0x04},        {GRAB_BEAM_FRAME, 0x10, FLAG_BOSS_SHUTDOWN, 0, 0x10},
+        {GRAB_BEAM_FRAME, 0x10, 0x00, 1, 0x00},        {ARM_GRAB_BEAM, 0x10, 0x00, 0, 0x00},
+        {ARM_GRAB_BEAM, 0x00, FLAG_BOSS_SHUTDOWN, 1, 0x00},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + hex(k.cmd1));
@@ -236,7 +237,7 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
         const uint8_t code = k.alt ? 130 : 47;
         // A stop sends command 0 to the channel, then its stop message.
         const std::vector<uint8_t> want_played =
-            k.state == BEAM_START ? std::vector<uint8_t>{code, 0} : std::vector<uint8_t>{0};
+            k.state == ARM_GRAB_BEAM ? std::vector<uint8_t>{code, 0} : std::vector<uint8_t>{0};
         EXPECT_EQ(played(r), want_played);
         ASSERT_FALSE(r.sound_msgs.empty());
         EXPECT_EQ(r.sound_msgs.back(), (std::vector<uint8_t>{3, 0x82, uint8_t(code & 0x7F)}));

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12A606.h"
+#include "game/bosses/hand_coded_1/fn_12AA1A.h"
+#include "game/bosses/hand_coded_1/fn_12AC1C.h"
+#include "game/bosses/hand_coded_1/fn_12B4AA.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CDDA6.h"
@@ -15,15 +19,13 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t JAW_START = 0x12AC1C, JAW = 0x12AC6C, JAW_FRAME0 = 0x042750;
+constexpr uint32_t JAW_START = 0x12AC1C;
 constexpr uint32_t BANDS[3] = {0x12C90E, 0x12C8EA, 0x12C8C6};
 constexpr uint16_t MUZZLES[3] = {0x1221, 0x0C1F, 0x0C22};
 constexpr uint32_t BAND_FRAMES = 0x1B7000;
-constexpr uint32_t TURRET_START = 0x12B4AA, TURRET = 0x12B4EC;
 constexpr uint32_t TURRET_TABLE = 0x12C842, TURRET_MUZZLES = 0x12C3E2;
-constexpr uint32_t GUN_START = 0x12B5BA, GUN = 0x12B624, GUN_LIST = 0x12B7AC;
-constexpr uint32_t GUN_IDLE = 0x042EF8;
-constexpr uint32_t MOUTH_START = 0x12B7C2, MOUTH = 0x12B7D4, MOUTH_LIST = 0x12B8D6, MOUTH_SPRITE = 0x042F5C;
+constexpr uint32_t GUN_LIST = 0x12B7AC;
+constexpr uint32_t MOUTH_START = 0x12B7C2, MOUTH_LIST = 0x12B8D6, MOUTH_SPRITE = 0x042F5C;
 constexpr uint32_t SHARD = 0x12BF92, SHARD_FRAMES = 0x12C0A6;
 constexpr uint32_t EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 
@@ -46,9 +48,9 @@ protected:
         }
         put_dir_table(hm, TURRET_TABLE, 0x1B8000, 0x1B8100, 0x900);
         rom_words(hm, TURRET_MUZZLES, 32, [](uint32_t i) { return uint16_t(0xAB00 | (i * 3 + 1)); });
-        put_tile_frame(hm, GUN_IDLE, 0xA00);
+        put_tile_frame(hm, CHAIN_GUNS_GUN_IDLE_FRAME, 0xA00);
         put_tile_frame(hm, MOUTH_SPRITE, 0xB00);
-        put_tile_frame(hm, JAW_FRAME0, 0xC00);
+        put_tile_frame(hm, JAW_ROM_START_FRAME, 0xC00);
         hm.poke_rom32(EXPLOSION_PTR, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 27);
         put_elem(0, 0x12AA8E, BODY, 4, 0x4000, 40);
@@ -77,14 +79,14 @@ TEST_F(ChainGuns, TheJawStartsAsAChainElementWithItsOwnLengthAndFrame) {
     EXPECT_EQ(hm.ram32(jaw + PREV), LINK);
     EXPECT_EQ(j.speed(), 192);
     EXPECT_EQ(hm.ram32(jaw + 58), 0u);
-    EXPECT_EQ(j.frame(), JAW_FRAME0);
+    EXPECT_EQ(j.frame(), JAW_ROM_START_FRAME);
     EXPECT_EQ(hm.ram32(jaw + 80), 0u);
     EXPECT_EQ(hm.ram16(jaw + 84), 0) << "cleared by the element set-up";
     EXPECT_EQ(j.hp(), fix(1));
     EXPECT_EQ(j.attack(), fix(1));
     EXPECT_EQ(j.coll_flags(), ELEM_FLAGS);
     EXPECT_EQ(j.angle(), 0x4000);
-    EXPECT_EQ(j.handler(), JAW);
+    EXPECT_EQ(j.handler(), JAW_STATE_FRAME);
 }
 
 // Heading m = (x >> 2) + (x >> 3) + 54 of x = (heading byte - 80) as s8:
@@ -98,11 +100,11 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
     } cases[] = {{71, 49, 0}, {72, 51, 1}, {91, 57, 1}, {92, 58, 2}, {208, 6, 0}, {207, 100, 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.heading);
-        const uint32_t jaw = put_elem(1, JAW, LINK, 5, 0, 192);
+        const uint32_t jaw = put_elem(1, JAW_STATE_FRAME, LINK, 5, 0, 192);
         hm.put16(LINK + 32, uint16_t(k.heading << 8));
         hm.put32(ARM_BEND, 0);
         hm.put16(jaw + 58, 2);
-        const RowResult r = run(JAW, jaw);
+        const RowResult r = run(JAW_STATE_FRAME, jaw);
         ASSERT_TRUE(r.done());
         const GameObj j = obj(jaw);
         EXPECT_EQ(j.angle(), uint16_t(k.heading << 8));
@@ -124,7 +126,7 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
 // The heading follows the previous element's plus the bend, which then
 // steps; the phase shows each record for eight frames.
 TEST_F(ChainGuns, TheJawFollowsTheBendAndCyclesItsFourRecords) {
-    const uint32_t jaw = put_elem(1, JAW, LINK, 5, 0, 192);
+    const uint32_t jaw = put_elem(1, JAW_STATE_FRAME, LINK, 5, 0, 192);
     hm.put32(jaw + 58, 0);
     hm.put16(LINK + 32, 0x2000);
     std::vector<uint32_t> records;
@@ -156,7 +158,7 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
         std::vector<int> fired;
         for (int f = 0; f <= 72 && int(fired.size()) < int(k.frames.size()); f++) {
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
-            const uint32_t jaw = put_elem(1, JAW, LINK, 5, 0, 192);
+            const uint32_t jaw = put_elem(1, JAW_STATE_FRAME, LINK, 5, 0, 192);
             hm.put16(LINK + 32, 0x4700);
             hm.put32(ARM_BEND, 0);
             hm.put16(RAM_GAME_FRAME, uint16_t(f));
@@ -173,7 +175,7 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
     hm.put8(RAM_HAND_BOSS.cmd0, 0xEF);
     hm.put16(RAM_GAME_FRAME, 0);
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
-    ASSERT_TRUE(step(put_elem(1, JAW, LINK, 5, 0, 192)).done());
+    ASSERT_TRUE(step(put_elem(1, JAW_STATE_FRAME, LINK, 5, 0, 192)).done());
     EXPECT_TRUE(live(9, 2, PROJ_STATE_CHARGE_LONG).empty());
 }
 
@@ -183,9 +185,9 @@ class ChainTurret : public ChainGuns {
 protected:
     static constexpr uint32_t TURRET_OBJ = obj_addr(3, 4);
     void turret() {
-        put_obj(hm, 3, 4, GameObj{}.handler(TURRET_START).parent(BODY).param(LINK).flip(3).zoom_x(5).coll_flags(0x40).hit_by(2)
+        put_obj(hm, 3, 4, GameObj{}.handler(CHAIN_TURRET).parent(BODY).param(LINK).flip(3).zoom_x(5).coll_flags(0x40).hit_by(2)
                               .base_colour(7));
-        ASSERT_TRUE(run(TURRET_START, TURRET_OBJ).done());
+        ASSERT_TRUE(run(CHAIN_TURRET, TURRET_OBJ).done());
     }
 };
 
@@ -200,7 +202,7 @@ TEST_F(ChainTurret, TheTurretStartsWithItsDirectionTable) {
     EXPECT_EQ(t.base_colour(), 0);
     EXPECT_EQ(t.hp(), fix(1));
     EXPECT_EQ(t.attack(), fix(1));
-    EXPECT_EQ(t.handler(), TURRET);
+    EXPECT_EQ(t.handler(), CHAIN_GUNS_TURRET_FRAME);
 }
 
 // On its link's pixel position and heading, moved by the direction frame's
@@ -280,10 +282,10 @@ protected:
         put_tile_frame(hm, FRAME_AT_2, 0xD20);
     }
     void gun(uint16_t beside_timer = 0) {
-        put_obj(hm, 3, 6, GameObj{}.handler(GUN_START).parent(LINK).flip(3).coll_flags(0x40).hit_by(1).anim_list(0x12345678)
+        put_obj(hm, 3, 6, GameObj{}.handler(ARM_JOINT_GUN).parent(LINK).flip(3).coll_flags(0x40).hit_by(1).anim_list(0x12345678)
                               .anim_timer(9));
         hm.put16(GUN_OBJ + 64, beside_timer);
-        ASSERT_TRUE(run(GUN_START, GUN_OBJ).done());
+        ASSERT_TRUE(run(ARM_JOINT_GUN, GUN_OBJ).done());
     }
 };
 
@@ -294,7 +296,7 @@ TEST_F(ChainJointGun, TheTurretAndAJointGunGoWithTheirParentsKillFlag) {
         const char* what;
         uint32_t state, parent, param;
         uint8_t kill;
-    } cases[] = {{"turret", TURRET, BODY, LINK, 0x40}, {"joint gun", GUN, LINK, 0, 0x01}};
+    } cases[] = {{"turret", CHAIN_GUNS_TURRET_FRAME, BODY, LINK, 0x40}, {"joint gun", CHAIN_GUNS_GUN_FRAME, LINK, 0, 0x01}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -326,7 +328,7 @@ TEST_F(ChainJointGun, AJointGunStartsOnItsLinkWithTheLinksLength) {
     EXPECT_EQ(g.anim_timer(), 0);
     EXPECT_EQ(hm.ram16(GUN_OBJ + 64), 0x5A5A) << "the count is a word";
     EXPECT_EQ(g.hp(), fix(1));
-    EXPECT_EQ(g.handler(), GUN);
+    EXPECT_EQ(g.handler(), CHAIN_GUNS_GUN_FRAME);
 }
 
 // The link's length becomes the base plus the offset word; the gun's own,
@@ -353,7 +355,7 @@ TEST_F(ChainJointGun, TheLengthOffsetStretchesTheLinkAndPlacesTheGun) {
         const int16_t v = int16_t(k.gun_length);
         EXPECT_EQ(obj(GUN_OBJ).x(), fix(90 - 8) + v * sin_entry(0x20 + 64));
         EXPECT_EQ(obj(GUN_OBJ).y(), fix(70 - 8) + v * sin_entry(0x20));
-        EXPECT_EQ(obj(GUN_OBJ).frame(), GUN_IDLE);
+        EXPECT_EQ(obj(GUN_OBJ).frame(), CHAIN_GUNS_GUN_IDLE_FRAME);
         EXPECT_EQ(s16(GUN_OBJ + 58), -12);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0xA00});
         EXPECT_EQ(obj(GUN_OBJ).base_colour(), 0x0D);
@@ -435,14 +437,14 @@ TEST_F(ChainJointGun, EveryShotTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
     const auto jaw = [&] {
         hm.put8(RAM_HAND_BOSS.cmd0, 0x10);
         hm.put16(RAM_GAME_FRAME, 0);
-        const uint32_t j = put_elem(1, JAW, LINK, 5, 0, 192);
+        const uint32_t j = put_elem(1, JAW_STATE_FRAME, LINK, 5, 0, 192);
         hm.put16(LINK + 32, 0x4700);
         hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(j).done());
     };
     const auto turret = [&] {
-        put_obj(hm, 3, 4, GameObj{}.handler(TURRET_START).parent(BODY).param(LINK));
-        ASSERT_TRUE(run(TURRET_START, obj_addr(3, 4)).done());
+        put_obj(hm, 3, 4, GameObj{}.handler(CHAIN_TURRET).parent(BODY).param(LINK));
+        ASSERT_TRUE(run(CHAIN_TURRET, obj_addr(3, 4)).done());
         hm.put8(RAM_HAND_BOSS.cmd1, 0x80);
         ASSERT_TRUE(step(obj_addr(3, 4)).done());
     };
@@ -532,7 +534,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         EXPECT_EQ(obj(MOUTH_OBJ).frame(), uint32_t(uint16_t(k.dx)) << 16 | uint16_t(k.dy));
         EXPECT_EQ(s16(MOUTH_OBJ + DRAW_X), 3);
         EXPECT_EQ(s16(MOUTH_OBJ + DRAW_Y), -4);
-        EXPECT_EQ(obj(MOUTH_OBJ).handler(), MOUTH);
+        EXPECT_EQ(obj(MOUTH_OBJ).handler(), CHAIN_GUNS_MOUTH_FRAME);
     }
 }
 
@@ -547,7 +549,7 @@ TEST_F(ChainMouth, TheMouthEndsBelowFiveHundredHitPointsClearingTwoAttackBits) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 3, 7, GameObj{}.handler(MOUTH).parent(BODY));
+        put_obj(hm, 3, 7, GameObj{}.handler(CHAIN_GUNS_MOUTH_FRAME).parent(BODY));
         hm.put16(RAM_HAND_BOSS.hp, uint16_t(k.hp));
         hm.put8(BODY + KILL, k.kill);
         hm.put8(RAM_HAND_BOSS.cmd0, 0xFF);
@@ -557,7 +559,7 @@ TEST_F(ChainMouth, TheMouthEndsBelowFiveHundredHitPointsClearingTwoAttackBits) {
             EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0xFF);
             continue;
         }
-        const RowResult r = run(MOUTH, MOUTH_OBJ);
+        const RowResult r = run(CHAIN_GUNS_MOUTH_FRAME, MOUTH_OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0xF9);
         EXPECT_TRUE(obj_is_free(hm, 3, 7));

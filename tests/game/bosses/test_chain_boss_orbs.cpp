@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12A606.h"
+#include "game/bosses/hand_coded_1/fn_12B934.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/objects_rom.h"
@@ -13,7 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t EMITTER = 0x12B934, EMITTER_WAIT = 0x12B9B2, ORB_START = 0x12B9C2, ORB = 0x12BA12;
+constexpr uint32_t EMITTER_WAIT = 0x12B9B2, ORB_START = 0x12B9C2;
 constexpr uint32_t ORB_FRAMES = 0x12BAEC, ORB_FRAME_RECS = 0x1B4000;
 constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
 constexpr uint16_t orb_tile(uint32_t i) { return uint16_t(0x600 + i); }
@@ -31,7 +33,7 @@ protected:
     }
     // An orb in flight at a pixel position, flying along `dir` at speed 14.
     uint32_t orb(int16_t x, int16_t y, uint16_t dir, uint8_t cool = 0) {
-        return put_obj(hm, 9, 0, GameObj{}.handler(ORB).parent(BODY).x(fix(x)).y(fix(y)).angle(dir).speed(14).colour(0)
+        return put_obj(hm, 9, 0, GameObj{}.handler(ORB_STREAM_FLIGHT).parent(BODY).x(fix(x)).y(fix(y)).angle(dir).speed(14).colour(0)
                                      .hp(fix(100)).timer_byte(cool).box_left(3).box_right(12).box_top(3).box_bottom(12));
     }
     // A section-B link with a 10 x 10 box at a pixel position.
@@ -52,9 +54,9 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
     hm.put32(BODY + 20, uint32_t(fix(200) + 0x4000));
     hm.put32(BODY + 24, uint32_t(fix(90)));
     const uint32_t param = 0x42C34E00;  // (66, -61), direction 0x4E
-    const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(param).hp(5).speed(3).flip(1).colour(2).zoom_y(3).zoom_x(4));
+    const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(CHAIN_ORB_EMITTER).parent(BODY).param(param).hp(5).speed(3).flip(1).colour(2).zoom_y(3).zoom_x(4));
     std::vector<int> release_frames;
-    RowResult r = run(EMITTER, em);
+    RowResult r = run(CHAIN_ORB_EMITTER, em);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(em).pixel_x(), 200 + 66 - 8);
     EXPECT_EQ(obj(em).pixel_y(), 90 - 61 - 8);
@@ -69,7 +71,7 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
         r = step(em);
         ASSERT_TRUE(r.done());
         if (live(9, 2, ORB_START).size() > before) release_frames.push_back(f);
-        if (obj(em).handler() == ORB) release_frames.push_back(-f);
+        if (obj(em).handler() == ORB_STREAM_FLIGHT) release_frames.push_back(-f);
     }
     EXPECT_EQ(release_frames, (std::vector<int>{0, 4, 8, 12, 16, 20, 24, -28}));
     for (const uint32_t o : live(9, 2, ORB_START)) EXPECT_EQ(obj(o).param(), param);
@@ -88,14 +90,14 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
 // counts its releases down.
 TEST_F(ChainOrbs, WithTheOrbGroupsFullNoOrbIsReleased) {
     fill_groups(9, 2);
-    put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(0x10104000));
-    ASSERT_TRUE(run(EMITTER, obj_addr(9, 0)).done());
+    put_obj(hm, 9, 0, GameObj{}.handler(CHAIN_ORB_EMITTER).parent(BODY).param(0x10104000));
+    ASSERT_TRUE(run(CHAIN_ORB_EMITTER, obj_addr(9, 0)).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), EMITTER_WAIT);
     EXPECT_EQ(obj(obj_addr(9, 0)).timer(), 4);
     // With only group 9 full, an emitter elsewhere releases its orb into group 10.
     const auto release = [&] {
-        put_obj(hm, 1, 0, GameObj{}.handler(EMITTER).parent(BODY).param(0x10104000));
+        put_obj(hm, 1, 0, GameObj{}.handler(CHAIN_ORB_EMITTER).parent(BODY).param(0x10104000));
         ASSERT_TRUE(step(obj_addr(1, 0)).done());
     };
     EXPECT_EQ(landings(9, 2, ORB_START, release), landing_groups(9, 2));
@@ -124,7 +126,7 @@ TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
     EXPECT_EQ(g.hit_by(), 0);
     EXPECT_EQ(g.timer(), 0x0007) << "only the cool-down byte is cleared";
     EXPECT_EQ(g.hp(), fix(100));
-    EXPECT_EQ(g.handler(), ORB);
+    EXPECT_EQ(g.handler(), ORB_STREAM_FLIGHT);
 }
 
 // In flight: listed as a hazard, moved 14 along its direction, frame by
@@ -136,7 +138,7 @@ TEST_F(ChainOrbs, AnOrbFliesStraightAndIsDrawnByItsDirection) {
         put_coll_list(hm, COLL_HAZARDS, {});
         const uint32_t o = orb(100, 100, dir);
         hm.put16(o + 22, 0x8000);
-        const RowResult r = run(ORB, o);
+        const RowResult r = run(ORB_STREAM_FLIGHT, o);
         ASSERT_TRUE(r.done());
         const uint32_t a = (dir + 4) & 0xFF;
         EXPECT_EQ(obj(o).x(), fix(100) + 0x8000 + 14 * sin_entry(uint8_t(dir + 64)));
@@ -175,7 +177,7 @@ TEST_F(ChainOrbs, AnOrbWithNoHitPointsLeftIsFreed) {
     for (const int32_t hp : {0, -1}) {
         const uint32_t o = orb(100, 100, 0);
         hm.put32(o + 36, uint32_t(hp));
-        const RowResult r = run(ORB, o);
+        const RowResult r = run(ORB_STREAM_FLIGHT, o);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 9, 0));
         EXPECT_TRUE(writes_only(r, {{OBJ_FREE_BITS, OBJ_FREE_BITS + 47}}));
@@ -267,8 +269,8 @@ TEST_F(ChainOrbs, TheVortexTakesOrbsFromMinusTenTo284) {
         int16_t x;
         uint16_t radius;  // quarter pixels from the screen centre (160, 116)
         uint32_t state;
-    } cases[] = {{-10, 300, COLL_STATE_VORTEX},       {-11, 300, ORB},  {284, 300, COLL_STATE_VORTEX},
-                 {285, 300, ORB},                     {-10, 0x7000, COLL_STATE_VORTEX_END}, {284, 0x7000, COLL_STATE_VORTEX_END}};
+    } cases[] = {{-10, 300, COLL_STATE_VORTEX},       {-11, 300, ORB_STREAM_FLIGHT},  {284, 300, COLL_STATE_VORTEX},
+                 {285, 300, ORB_STREAM_FLIGHT},                     {-10, 0x7000, COLL_STATE_VORTEX_END}, {284, 0x7000, COLL_STATE_VORTEX_END}};
     hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + " radius " + std::to_string(k.radius));
@@ -279,7 +281,7 @@ TEST_F(ChainOrbs, TheVortexTakesOrbsFromMinusTenTo284) {
         const RowResult r = step(o);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(o).handler(), k.state);
-        if (k.state == ORB) continue;
+        if (k.state == ORB_STREAM_FLIGHT) continue;
         const bool drawn = k.state == COLL_STATE_VORTEX;
         EXPECT_EQ(drawn_sprites(hm).size(), drawn ? 1u : 0u);
         if (drawn) {

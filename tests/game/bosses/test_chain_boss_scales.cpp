@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12AA1A.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SCALE_START = 0x12C126, ATTACHED = 0x12C15C, DETACHED = 0x12C1D0;
+constexpr uint32_t ATTACHED = 0x12C15C, DETACHED = 0x12C1D0;
 constexpr uint32_t SOUND_IDLE = 0x12C2EA, SOUND_WAIT = 0x12C31E;
 constexpr uint32_t SCALE_AREA = 0x12C2DA, EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 constexpr int16_t AREA_X_MIN = -40, AREA_X_MAX = 360, AREA_Y_MIN = -30, AREA_Y_MAX = 270;
@@ -50,9 +51,9 @@ protected:
 TEST_F(ChainScales, AScaleStartsWithTheLinksBoxInColourSix) {
     hm.put32(LINK + 44, 0xFFF9000B);
     hm.put32(LINK + 48, 0xFFFA000C);
-    put_obj(hm, 5, 0, GameObj{}.handler(SCALE_START).parent(LINK).param(DIR_TABLE).hp(0x1234).attack(0x5678)
+    put_obj(hm, 5, 0, GameObj{}.handler(ARM_SCALE).parent(LINK).param(DIR_TABLE).hp(0x1234).attack(0x5678)
                           .flip(3).zoom_y(7).coll_flags(9).anim_timer(5));
-    ASSERT_TRUE(run(SCALE_START, SCALE).done());
+    ASSERT_TRUE(run(ARM_SCALE, SCALE).done());
     const GameObj s = obj(SCALE);
     EXPECT_EQ(hm.ram32(SCALE + 44), 0xFFF9000Bu);
     EXPECT_EQ(hm.ram32(SCALE + 48), 0xFFFA000Cu);
@@ -71,7 +72,7 @@ TEST_F(ChainScales, AScaleStartsWithTheLinksBoxInColourSix) {
 // the 25 with an even countdown value starting with the first, in no list;
 // then detached: counted, at the link's direction less a quarter turn.
 TEST_F(ChainScales, AnAttachedScaleBlinksOnItsLinkForFiftyFramesThenDetaches) {
-    put_obj(hm, 5, 0, GameObj{}.handler(SCALE_START).parent(LINK).param(DIR_TABLE));
+    put_obj(hm, 5, 0, GameObj{}.handler(ARM_SCALE).parent(LINK).param(DIR_TABLE));
     ASSERT_TRUE(step(SCALE).done());
     hm.put8(ARM_SCALES_OUT, 2);
     std::vector<int> drawn;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_13B822.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -18,9 +19,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t CARRIER = 0x13B822, CARRIER_DONE = 0x13B8A6, START = 0x13B8B4, DASHING = 0x13BA06;
+constexpr uint32_t CARRIER = 0x13B822, CARRIER_DONE = 0x13B8A6, DASHING = 0x13BA06;
 constexpr uint32_t APPROACHING = 0x13BABE, LAUNCH_FIRST = 0x13BADE, LAUNCHING = 0x13BBE0;
-constexpr uint32_t FLIGHT_LIST = 0x13BC34, CHANGE_LIST = 0x13BC4E, SPIN_FRAMES = 0x13BC6E;
 constexpr uint32_t FRAMES_AT = 0x1A3000;
 constexpr uint32_t fly_frame(uint32_t i) { return FRAMES_AT + 8 * i; }
 constexpr uint32_t change_frame(uint32_t i) { return FRAMES_AT + 0x20 + 8 * i; }
@@ -45,10 +45,10 @@ protected:
         }
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, spin_frame(i), uint16_t(SPIN_TILE + i));
-            hm.poke_rom32(SPIN_FRAMES + 4 * i, spin_frame(i));
+            hm.poke_rom32(DASHER_ROM_SPIN_FRAMES + 4 * i, spin_frame(i));
         }
-        put_anim_list(hm, FLIGHT_LIST, {{2, fly_frame(0)}, {2, fly_frame(1)}, {-1, 0}});
-        put_anim_list(hm, CHANGE_LIST, {{2, change_frame(0)}, {1, change_frame(1)}, {-1, 0}});
+        put_anim_list(hm, DASHER_ROM_FLIGHT_LIST, {{2, fly_frame(0)}, {2, fly_frame(1)}, {-1, 0}});
+        put_anim_list(hm, DASHER_ROM_CHANGE_LIST, {{2, change_frame(0)}, {1, change_frame(1)}, {-1, 0}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         // Scores from 0, so a test reads the points paid; positions on whole
         // pixels and boxes from 0 to 16 on them, so an aim goes to their middle.
@@ -107,7 +107,7 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{D});
         EXPECT_EQ(obj(D).handler(), f == 2 ? CARRIER_DONE : CARRIER);
     }
-    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), START);
+    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DASHER_START);
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
     ASSERT_TRUE(run_own(CARRIER_DONE, D).done());
@@ -119,7 +119,7 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     dasher(CARRIER, 200, 100, 0, 0, 1);
     fill_groups(5, 1);
     ASSERT_TRUE(run_own(CARRIER, D).done());
-    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), START);
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DASHER_START);
 
     // The count is a signed word whose value before the step is tested: 2
     // drifts on, 0, a negative count and 0x8000 hand over at once.
@@ -148,11 +148,11 @@ TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
         new_frame();
         pool_all_free(hm);
         put_obj(hm, 5, 9, GameObj::at(hm, carrier));
-        put_obj(hm, 5, 4, GameObj{}.handler(START).parent(carrier).angle(0x7777).timer(9).zoom_y(3));
+        put_obj(hm, 5, 4, GameObj{}.handler(DASHER_START).parent(carrier).angle(0x7777).timer(9).zoom_y(3));
         hm.put32(RAM_RNG_SEED, seed);
         const uint8_t dir = uint8_t(((step_main(seed) >> 16) & 63) - 32);
         const int32_t x = fix(150) + 0x1234 + 20 * cosine(dir);
-        const RowResult r = run_own(START, D);
+        const RowResult r = run_own(DASHER_START, D);
         ASSERT_TRUE(r.done());
         expect_shown(x >> 16, 0x012A);  // drawn with the carrier's flip
         const GameObj o = obj(D);
@@ -354,7 +354,7 @@ TEST_F(Dasher, TheLaunchTransformsSpinsUpAndAimsOnce) {
 // the cursor already stands on it with the counter left running: both are
 // cleared before the first spin step.
 TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
-    put_anim_list(hm, CHANGE_LIST, {{1, change_frame(0)}, {0, 0}});
+    put_anim_list(hm, DASHER_ROM_CHANGE_LIST, {{1, change_frame(0)}, {0, 0}});
     struct Case {
         uint16_t cursor, counter;
     } cases[] = {{0, 1}, {6, 7}};
@@ -374,7 +374,7 @@ TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
 // A flight frame the sprite routine cannot draw declines the frame, in the
 // states that move and show the dasher.
 TEST_F(Dasher, ABrokenFlightFrameDeclinesTheFrame) {
-    put_anim_list(hm, FLIGHT_LIST, {{2, 0x1A3800}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
+    put_anim_list(hm, DASHER_ROM_FLIGHT_LIST, {{2, 0x1A3800}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
     struct Case {
         uint32_t state;
         int16_t x;

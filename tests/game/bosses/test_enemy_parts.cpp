@@ -4,6 +4,7 @@
 // the declines that come before any write.
 #include <vector>
 
+#include "game/bosses/scripted/fn_18182C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(3, 1), PARENT = obj_addr(2, 0), SHOT = obj_addr(7, 0);
-constexpr uint32_t PART = 0x18182C, WRECK = 0x181960, WRECK_OLD = 0x181914;
+constexpr uint32_t WRECK_OLD = 0x181914;
 constexpr uint32_t LISTS = 0x1C2000;
 constexpr int16_t X = 100, Y = 70;
 constexpr uint8_t HEADING = 0x5C;  // 16 directions: 6; 32: 12; lower arc: 15
@@ -86,7 +87,7 @@ protected:
         // The live parts' list: one long type-0 record.
         put_timed(hm, LISTS, 0, 50, frame_at(1));
     }
-    static GameObj part(uint32_t handler = PART) {
+    static GameObj part(uint32_t handler = ENEMY_PARTS_STATE_PART_STEP) {
         return GameObj{}.handler(handler).parent(PARENT).attack(fixed(20)).frame(frame_at(1)).anim_type(0)
             .anim_list(LISTS).anim_timer(10).world_x(fixed(X)).world_y(fixed(Y)).angle(uint16_t(HEADING << 8))
             .colour(0xB8).flip(0).zoom_y(0).zoom_x(0).hit_by(0);
@@ -97,7 +98,7 @@ protected:
         r.a[0] = O;
         return r;
     }
-    RowResult run(uint32_t row = PART) { return call_row(row, StackCall{}, regs()); }
+    RowResult run(uint32_t row = ENEMY_PARTS_STATE_PART_STEP) { return call_row(row, StackCall{}, regs()); }
     native_regs_t kept() const { return returned_regs(StackCall{}, regs()); }
     uint32_t score(uint32_t p) const { return hm.ram32(PLAYER_RECS[p] + 72); }
 };
@@ -165,7 +166,7 @@ TEST_F(EnemyParts, ALivePartDrawsJoinsBothListsAndRearms) {
     place(part().attack(0x00008000));
     const RowResult r = run();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).handler(), PART);
+    EXPECT_EQ(obj(O).handler(), ENEMY_PARTS_STATE_PART_STEP);
     EXPECT_EQ(obj(O).pixel_x(), X - 8);
     EXPECT_EQ(obj(O).pixel_y(), Y - 8);
     EXPECT_EQ(obj(O).anim_timer(), 9);
@@ -184,17 +185,17 @@ TEST_F(EnemyParts, ALivePartDrawsJoinsBothListsAndRearms) {
 // the free's frame below A7.
 TEST_F(EnemyParts, APartOrWreckIsFreedWhenItsParentEndsItsParts) {
     hm.put8(PARENT + 35, 0x04);
-    for (const uint32_t row : {PART, WRECK, WRECK_OLD}) {
+    for (const uint32_t row : {ENEMY_PARTS_STATE_PART_STEP, ENEMY_PARTS_STATE_WRECK_STEP, WRECK_OLD}) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        place(part(row).attack(0).anim_type(row == PART ? 17 : 0));
+        place(part(row).attack(0).anim_type(row == ENEMY_PARTS_STATE_PART_STEP ? 17 : 0));
         const RowResult r = run(row);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 3, 1));
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_TRUE(r.sound_msgs.empty());
-        if (row == PART) {
+        if (row == ENEMY_PARTS_STATE_PART_STEP) {
             // Before anything else: no points, no sound, no frame step.
             EXPECT_TRUE(same_regs(r.regs, [&] {
                 native_regs_t w = kept();
@@ -243,7 +244,7 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
         EXPECT_EQ(score(1), k.score1);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.hit_by == 2 ? 64 + 83 : 64)});
         const GameObj o = obj(O);
-        EXPECT_EQ(o.handler(), WRECK);
+        EXPECT_EQ(o.handler(), ENEMY_PARTS_STATE_WRECK_STEP);
         EXPECT_EQ(o.anim_type(), 0);
         EXPECT_EQ(o.anim_list(), ROM_BLAST_WRECK + 2);
         EXPECT_EQ(o.frame(), frame_at(40));
@@ -264,14 +265,14 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
 
 // Once its list has ended the wreck keeps showing its last frame.
 TEST_F(EnemyParts, AWreckWhoseListHasEndedKeepsDrawingItsLastFrame) {
-    place(part(WRECK).anim_list(ROM_BLAST_WRECK + 8).anim_timer(0).frame(frame_at(41)));
+    place(part(ENEMY_PARTS_STATE_WRECK_STEP).anim_list(ROM_BLAST_WRECK + 8).anim_timer(0).frame(frame_at(41)));
     for (int i = 0; i < 3; i++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run(i == 1 ? WRECK_OLD : WRECK);
+        const RowResult r = run(i == 1 ? WRECK_OLD : ENEMY_PARTS_STATE_WRECK_STEP);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).anim_timer(), 0xFFFF);
         EXPECT_EQ(obj(O).frame(), frame_at(41));
-        EXPECT_EQ(obj(O).handler(), WRECK);
+        EXPECT_EQ(obj(O).handler(), ENEMY_PARTS_STATE_WRECK_STEP);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
 }
@@ -286,7 +287,7 @@ TEST_F(EnemyParts, ATypeWithoutALayoutDeclinesBeforeAnyWrite) {
     put_timed(hm, JUMPING, 0, 0, frame_at(2));
     put_jump(hm, JUMPING + 6, BAD);
     hm.poke_rom16(BAD, 17);
-    for (const uint32_t row : {PART, WRECK, WRECK_OLD}) {
+    for (const uint32_t row : {ENEMY_PARTS_STATE_PART_STEP, ENEMY_PARTS_STATE_WRECK_STEP, WRECK_OLD}) {
         SCOPED_TRACE(hex(row));
         place(part(row).anim_type(17).hit_by(1).hit_partner(SHOT).hp(fixed(-5)));
         EXPECT_TRUE(declined_clean(run(row)));
@@ -302,7 +303,7 @@ TEST_F(EnemyParts, ATypeWithoutALayoutDeclinesBeforeAnyWrite) {
     put_grid_frame(hm, TALL, 17, 1, 0x500);
     put_timed(hm, TALL_LIST, 0, 0, frame_at(2));
     put_timed(hm, TALL_LIST + 6, 0, 5, TALL);
-    for (const uint32_t row : {PART, WRECK, WRECK_OLD}) {
+    for (const uint32_t row : {ENEMY_PARTS_STATE_PART_STEP, ENEMY_PARTS_STATE_WRECK_STEP, WRECK_OLD}) {
         SCOPED_TRACE(hex(row));
         place(part(row).anim_list(TALL_LIST).anim_timer(0));
         ASSERT_TRUE(run(row).done());
@@ -468,9 +469,9 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        place(part(WRECK).anim_type(k.type).anim_timer(uint16_t(k.timer)).anim_list(k.cursor).frame(frame_at(3))
+        place(part(ENEMY_PARTS_STATE_WRECK_STEP).anim_type(k.type).anim_timer(uint16_t(k.timer)).anim_list(k.cursor).frame(frame_at(3))
                   .flip(0xEE).box_left(0).box_right(0).angle(uint16_t(k.heading << 8)));
-        const RowResult r = run(WRECK);
+        const RowResult r = run(ENEMY_PARTS_STATE_WRECK_STEP);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(O);
         EXPECT_EQ(o.anim_type(), k.type_after);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_1957AE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_init.h"
@@ -21,15 +22,13 @@ using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(2, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
-constexpr uint32_t START = 0x1957AE, CTL = 0x195BAA, END = 0x195BF8;
-constexpr uint32_t PHASES = 0x195D5C, ENTRY_SCRIPT = 0x195DC2, SET_SCRIPTS = 0x196050;
+constexpr uint32_t START = 0x1957AE;
+constexpr uint32_t SET_SCRIPTS = 0x196050;
 constexpr uint32_t LISTS[3] = {0x19607C, 0x196086, 0x196092};
 constexpr uint32_t SCRIPT = 0x1C3000;     // the script a test walks
 constexpr uint32_t HOLDS = 0x1C4000;      // script n waits for ever at HOLDS + 0x20 n
 constexpr uint32_t ENDING = 0x1C5000;     // script 10, the table's last, ends on its first frame
 constexpr uint16_t ENDING_NUMBER = 10;
-constexpr uint32_t RELEASE = 0x195E3A, TRACK_Y = 0x1967EE, CLIMB = 0x19682C;
-constexpr uint32_t BITS_COPY = 0x40CBA0, WORD_A2 = 0x40CBA2, LEVEL = 0x40CBA4, LEVEL_RATE = 0x40CBA6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
@@ -42,7 +41,7 @@ class EscortBossCore : public ScriptBossTest {
 protected:
     EscortBossCore() {
         const uint32_t phases[] = {0x17AE7C, 0x195D70, 0x195E64, 0x195F18, 0x195FCC, 0x195FD0};
-        for (uint32_t i = 0; i < std::size(phases); i++) hm.poke_rom32(PHASES + 4 * i, phases[i]);
+        for (uint32_t i = 0; i < std::size(phases); i++) hm.poke_rom32(ESCORT_BOSS_PHASE_TABLE + 4 * i, phases[i]);
         for (uint32_t n = 0; n < ENDING_NUMBER; n++) {
             hm.poke_rom32(SET_SCRIPTS + 4 * n, hold(n));
             ListScript(hm, hold(n)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
@@ -63,9 +62,9 @@ protected:
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
-        GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
+        GameObj o = GameObj{}.handler(ESCORT_BOSS_SELF).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER).angle(0).speed(0).aux(0).hit_by(0).colour(0);
-        o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
+        o.put<uint32_t>(SBO_PHASE_TABLE, ESCORT_BOSS_PHASE_TABLE);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
             .phase(phase)
@@ -74,10 +73,10 @@ protected:
             .hp_mark_b(fixed(60))
             .hp_step(fixed(5))
             .place(hm);
-        hm.put16(LEVEL, 40);
+        hm.put16(ESCORT_BOSS_RAM_LEVEL, 40);
         hm.put16(RAM_ESCORT, 0);  // cleared by the start
     }
-    RowResult frame(uint32_t row = CTL) {
+    RowResult frame(uint32_t row = ESCORT_BOSS_SELF) {
         native_regs_t regs = entry_regs();
         regs.a[0] = O;
         return call_row(row, StackCall{}, regs);
@@ -113,8 +112,8 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     hm.put16(RAM_ESCORT, 0x8080);
     hm.put16(SB_ATTACK_BITS, 0xFFFF);
     hm.put32(O + SBO_PHASE_TABLE, 0x00C0FFEE);
-    hm.put16(LEVEL, 0x1111);
-    hm.put16(LEVEL_RATE, 0x2222);  // the start clears the level word alone
+    hm.put16(ESCORT_BOSS_RAM_LEVEL, 0x1111);
+    hm.put16(ESCORT_BOSS_RAM_LEVEL_RATE, 0x2222);  // the start clears the level word alone
     const RowResult r = frame(START);
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
@@ -122,15 +121,15 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     EXPECT_TRUE(same_regs(r.regs, want));
 
     const GameObj o = obj(O);
-    EXPECT_EQ(o.handler(), CTL);
+    EXPECT_EQ(o.handler(), ESCORT_BOSS_SELF);
     EXPECT_EQ(o.rel_x(), 64);
     EXPECT_EQ(o.rel_y(), 16);
     EXPECT_EQ(o.world_pixel_x(), 128);
     EXPECT_EQ(o.world_pixel_y(), 110);
-    EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), PHASES);
+    EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), ESCORT_BOSS_PHASE_TABLE);
     EXPECT_EQ(o.get<uint16_t>(98), 0);
-    EXPECT_EQ(hm.ram16(LEVEL), 0);
-    EXPECT_EQ(hm.ram16(LEVEL_RATE), 0x2222);
+    EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_LEVEL), 0);
+    EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_LEVEL_RATE), 0x2222);
     // 1000.0 raised by 10 per cent; marks three steps and one step down.
     EXPECT_EQ(o.hp(), fixed(1100));
     const ScriptBossBlock b = block();
@@ -146,7 +145,7 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     EXPECT_EQ(b.pct_contact(), 100);
     EXPECT_EQ(b.burst_param(), 0x4020);
     EXPECT_EQ(b.clear_param(), 28);
-    EXPECT_EQ(hm.ram16(LEVEL), 0);
+    EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_LEVEL), 0);
     EXPECT_EQ(hm.ram16(RAM_ESCORT), 0);
 
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1A200, 0x5C80},
@@ -190,7 +189,7 @@ TEST_F(EscortBossCore, TheStartLeavesTheFailedSpawnInD0WhenItsGroupsAreFull) {
     native_regs_t want = after();
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(obj(O).handler(), CTL);
+    EXPECT_EQ(obj(O).handler(), ESCORT_BOSS_SELF);
     EXPECT_EQ(live(6, 1, 0x197310).size(), 1u);
 
     // With groups 3 and 5 full the parts go into groups 4 and 6.
@@ -216,19 +215,19 @@ TEST_F(EscortBossCore, AFinishedBossSpawnsTheSceneEndAndFreesItselfAfterOneFrame
     want.d[0] = obj_addr(0, 0);
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(live(0, 1, 0x17AE0A), std::vector<uint32_t>{obj_addr(0, 0)});
-    EXPECT_EQ(obj(O).handler(), END);
+    EXPECT_EQ(obj(O).handler(), ESCORT_BOSS_STATE_END);
     EXPECT_EQ(obj(O).timer(), 1);
 
-    const RowResult e = frame(END);
+    const RowResult e = frame(ESCORT_BOSS_STATE_END);
     ASSERT_TRUE(e.done());
     EXPECT_TRUE(same_regs(e.regs, after()));
     EXPECT_TRUE(obj_is_free(hm, 2, 0));
 
     core(SB_PHASE_END);
     hm.put16(O + 6, 3);
-    ASSERT_TRUE(frame(END).done());
+    ASSERT_TRUE(frame(ESCORT_BOSS_STATE_END).done());
     EXPECT_FALSE(obj_is_free(hm, 2, 0));
-    EXPECT_EQ(obj(O).handler(), END);
+    EXPECT_EQ(obj(O).handler(), ESCORT_BOSS_STATE_END);
     EXPECT_EQ(obj(O).timer(), 2);
 }
 
@@ -248,15 +247,15 @@ TEST_F(EscortBossCore, AnUnknownHandlerDeclinesWithoutASound) {
 
 TEST_F(EscortBossCore, TheEntryKeepsThePartsOutUntilItsScriptEnds) {
     core(1, 0);
-    ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
+    ListScript(hm, ESCORT_BOSS_SCRIPT_ENTRY).op(SCRIPT_OP_WAIT, 2).end();
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).script(), ENTRY_SCRIPT);
+    EXPECT_EQ(obj(O).script(), ESCORT_BOSS_SCRIPT_ENTRY);
     EXPECT_EQ(obj(O).script_timer(), 1);
     EXPECT_EQ(obj(O).loop_count(), 0);
     EXPECT_EQ(bits(), bit(15));
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, SB_FLAG_PHASE_STARTED);
-    EXPECT_EQ(r.regs.a[1], ENTRY_SCRIPT);  // this boss's wait leaves A1 on its entry
+    EXPECT_EQ(r.regs.a[1], ESCORT_BOSS_SCRIPT_ENTRY);  // this boss's wait leaves A1 on its entry
 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 2);
@@ -339,7 +338,7 @@ TEST_F(EscortBossCore, TheDefeatPaysOnceAndWithdrawsItsBits) {
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         // The copy is taken before the defeat phase marks its scene.
-        EXPECT_EQ(hm.ram16(BITS_COPY), 0x7DE2);
+        EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_BITS_COPY), 0x7DE2);
         EXPECT_EQ(bits(), 0x7DE3);
         EXPECT_EQ(obj(O).script(), ROM_DEFEAT_SCRIPT);
         EXPECT_EQ(live(5, 2, 0x17A5A8).size(), 1u);
@@ -352,7 +351,7 @@ TEST_F(EscortBossCore, TheDefeatPaysOnceAndWithdrawsItsBits) {
     hm.put16(SB_ATTACK_BITS, 0x7FFE);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(score(0), 1000u);
-    EXPECT_EQ(hm.ram16(BITS_COPY), 0x7FFE);
+    EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_BITS_COPY), 0x7FFE);
 }
 
 TEST_F(EscortBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) {
@@ -401,11 +400,11 @@ TEST_F(EscortBossCore, TheLevelWordFollowsAttackBitOne) {
         SCOPED_TRACE(testing::Message() << hex(k.bits) << " " << k.before);
         core(2);
         hm.put16(SB_ATTACK_BITS, k.bits);
-        hm.put16(LEVEL, uint16_t(k.before));
+        hm.put16(ESCORT_BOSS_RAM_LEVEL, uint16_t(k.before));
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(int16_t(hm.ram16(LEVEL)), k.after);
-        EXPECT_EQ(hm.ram16(LEVEL_RATE), k.rate);
-        EXPECT_EQ(hm.ram16(WORD_A2), 10);
+        EXPECT_EQ(int16_t(hm.ram16(ESCORT_BOSS_RAM_LEVEL)), k.after);
+        EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_LEVEL_RATE), k.rate);
+        EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_CBA2), 10);
     }
 }
 
@@ -455,7 +454,7 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
     EXPECT_EQ(live(9, 2, 0x181EA0), std::vector<uint32_t>{obj_addr(9, 30)});
     EXPECT_EQ(obj(obj_addr(9, 30)).param(), 0x40100000u);
     EXPECT_EQ(bits(), bit(4));
-    EXPECT_EQ(hm.ram16(BITS_COPY), bit(0) | bit(4));
+    EXPECT_EQ(hm.ram16(ESCORT_BOSS_RAM_BITS_COPY), bit(0) | bit(4));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(9, 2, 0x181EA0).size(), 1u);
 
@@ -497,7 +496,7 @@ TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.a << "," << k.b);
         core(2);
-        ListScript(hm, SCRIPT).op(RELEASE, 0, uint16_t(k.a), uint16_t(k.b)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(ESCORT_BOSS_OP_RELEASE_ESCORT, 0, uint16_t(k.a), uint16_t(k.b)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put8(RAM_ESCORT, k.before);
         ASSERT_TRUE(run(0).done());
         EXPECT_EQ(hm.ram8(RAM_ESCORT), k.after);
@@ -531,7 +530,7 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
-        ListScript(hm, SCRIPT).op(TRACK_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(ESCORT_BOSS_OP_TRACK_PLAYER_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put32(RAM_TARGET_PLAYER, k.target);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
         hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x4000)));
@@ -599,7 +598,7 @@ TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
-        ListScript(hm, SCRIPT).op(CLIMB, ListScript::FOREVER, 0x00C0, 0x0300);
+        ListScript(hm, SCRIPT).op(ESCORT_BOSS_OP_CLIMB_TO_PLAYER, ListScript::FOREVER, 0x00C0, 0x0300);
         hm.put32(RAM_TARGET_PLAYER, k.target);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
         hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x8000)));

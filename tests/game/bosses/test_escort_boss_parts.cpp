@@ -6,6 +6,8 @@
 // its ride, its leaving with the core's shake, and its end.
 #include <vector>
 
+#include "game/bosses/scripted/fn_1957AE.h"
+#include "game/bosses/scripted/fn_197310.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_init.h"
@@ -23,7 +25,7 @@ constexpr uint32_t P = obj_addr(5, 4);
 constexpr uint32_t SHOT = obj_addr(7, 0);
 constexpr uint32_t LINKED = obj_addr(5, 9);
 constexpr uint32_t SETUP = 0x196A84, DEAD = 0x196BE8, WRECK = 0x196C0A, STANDING = 0x196C40, MOVING = 0x196C86;
-constexpr uint32_t ESCORT_SETUP = 0x197310, RIDING = 0x197370, LEAVING = 0x1973BE, ENDING = 0x19742A;
+constexpr uint32_t RIDING = 0x197370, LEAVING = 0x1973BE, ENDING = 0x19742A;
 constexpr uint32_t RECORD = 0x1C2000;  // a part's animation record
 constexpr uint32_t GRID = 0x1C2800;    // a frame of 2 cells down, 3 across
 constexpr uint32_t TILE = 0x1C2900;
@@ -491,13 +493,12 @@ TEST_F(EscortBossParts, TheWreckStaysUntilTheCoreIsGone) {
 // ---- the escort ---------------------------------------------------------------------------------
 
 constexpr uint32_t E = obj_addr(6, 0);
-constexpr uint32_t ESCORT_ANIM = 0x197C0C;
 
 class EscortBossEscort : public EscortBossParts {
 protected:
     EscortBossEscort() {
-        hm.poke_rom16(ESCORT_ANIM, 0);
-        put_anim_list(hm, ESCORT_ANIM + 2, {{9, TILE}});
+        hm.poke_rom16(ESCORT_BOSS_ESCORT_ANIMATION, 0);
+        put_anim_list(hm, ESCORT_BOSS_ESCORT_ANIMATION + 2, {{9, TILE}});
     }
     void escort(uint32_t state, GameObj o = GameObj{}) {
         scene();
@@ -507,9 +508,9 @@ protected:
 };
 
 TEST_F(EscortBossEscort, ASetUpWhoseAnimationTheServiceCannotStartIsTheGames) {
-    hm.poke_rom16(ESCORT_ANIM, 13);
-    escort(ESCORT_SETUP);
-    EXPECT_TRUE(declined_clean(call(ESCORT_SETUP, E)));
+    hm.poke_rom16(ESCORT_BOSS_ESCORT_ANIMATION, 13);
+    escort(ESCORT_BOSS_STATE_ESCORT);
+    EXPECT_TRUE(declined_clean(call(ESCORT_BOSS_STATE_ESCORT, E)));
 }
 
 TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
@@ -517,9 +518,9 @@ TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
     o.put<uint32_t>(80, 0x11111111);
     o.put<uint32_t>(88, 0x22222222);
     o.put<uint16_t>(92, 0x3333);
-    escort(ESCORT_SETUP, o);
+    escort(ESCORT_BOSS_STATE_ESCORT, o);
     hm.put32(E + 36, uint32_t(fixed(77)));
-    const RowResult r = call(ESCORT_SETUP, E);
+    const RowResult r = call(ESCORT_BOSS_STATE_ESCORT, E);
     ASSERT_TRUE(r.done());
     native_regs_t want = after(E);
     want.d[0] = obj_addr(3, 0);
@@ -550,17 +551,17 @@ TEST_F(EscortBossEscort, TheSetUpClearsTheEscortAndSpawnsItsCompanion) {
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0x6020u);
 
     // With group 3 full the companion goes into group 4.
-    escort(ESCORT_SETUP);
+    escort(ESCORT_BOSS_STATE_ESCORT);
     fill_group(3);
-    ASSERT_TRUE(call(ESCORT_SETUP, E).done());
+    ASSERT_TRUE(call(ESCORT_BOSS_STATE_ESCORT, E).done());
     EXPECT_EQ(obj(E).param(), obj_addr(4, 0));
     EXPECT_EQ(live(4, 1, 0x17A5A8), std::vector<uint32_t>{obj_addr(4, 0)});
 
     // No room for the companion: the failed spawn is kept.
-    escort(ESCORT_SETUP);
+    escort(ESCORT_BOSS_STATE_ESCORT);
     fill_group(3);
     fill_group(4);
-    const RowResult full = call(ESCORT_SETUP, E);
+    const RowResult full = call(ESCORT_BOSS_STATE_ESCORT, E);
     ASSERT_TRUE(full.done());
     EXPECT_EQ(full.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(obj(E).param(), 0xFFFFFFFFu);

@@ -3,6 +3,8 @@
 // firing time, the parent's stop bit, the bursts and their budget.
 #include <vector>
 
+#include "game/bosses/scripted/obj_183CBA.h"
+#include "game/bosses/scripted/obj_19090C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
@@ -12,9 +14,8 @@ namespace {
 using namespace script_enemy_fx;
 
 constexpr uint32_t LAUNCH_A = 0x183CBA, FIRING_A = 0x183CF6, END_A = 0x183DA6;
-constexpr uint32_t LAUNCH_B = 0x183EDA, FIRING_B = 0x183F18, END_B = 0x183FB0;
-constexpr uint32_t BURST_START = 0x185EB2, BURSTS = 0x185F0E, BURSTS_END = 0x185F42;
-constexpr uint32_t DECORATION = 0x185C18;
+constexpr uint32_t FIRING_B = 0x183F18, END_B = 0x183FB0;
+constexpr uint32_t BURST_START = 0x185EB2;
 constexpr uint32_t AIMED_SHOT = 0x18415A;
 constexpr uint32_t BURST_PARAMS = 0x185F22;
 
@@ -68,7 +69,7 @@ TEST_F(GunsAndBursts, AGunLaunchesOnlyWithATargetAndWithinBoundsOne) {
         {PLAYER_RECS[1], 0, true},   {0, 0, false},          {0x80000000, 0, false},
         {PLAYER_RECS[1], -100, true}, {PLAYER_RECS[1], -101, false},
     };
-    for (const uint32_t launch : {LAUNCH_A, LAUNCH_B}) {
+    for (const uint32_t launch : {LAUNCH_A, CB_CHAIN_SHOT_TIP}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(launch) << " " << hex(k.target) << " " << int(k.dx));
             reset_pool();
@@ -178,7 +179,7 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
 // later; gun A one frame later.
 TEST_F(GunsAndBursts, AGunFiresForItsTimeThenLingersInItsEndState) {
     hm.put16(RAM_RANK_WORD, 384);
-    for (const uint32_t launch : {LAUNCH_A, LAUNCH_B}) {
+    for (const uint32_t launch : {LAUNCH_A, CB_CHAIN_SHOT_TIP}) {
         SCOPED_TRACE(hex(launch));
         reset_pool();
         aim_ahead();
@@ -225,7 +226,7 @@ TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
     EXPECT_EQ(e.get<uint16_t>(68), 10);
     EXPECT_EQ(e.get<uint16_t>(72), 60);
     EXPECT_EQ(e.timer(), 10);
-    EXPECT_EQ(e.handler(), BURSTS);
+    EXPECT_EQ(e.handler(), RIDING_GUNS_STATE_BURSTS);
     EXPECT_EQ(e.world_x(), fixed(100, 0x4000));
     EXPECT_EQ(e.world_y(), fixed(50, 0x8000));
     std::vector<uint32_t> enemies = live(9, 2, STATE_LAUNCH);
@@ -270,12 +271,12 @@ TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) 
         SCOPED_TRACE(k.x);
         reset_pool();
         put_obj(hm, 4, 3, GameObj{}.handler(0x123456));
-        GameObj d = enemy(DECORATION, k.x, 60).frame(GRID);
+        GameObj d = enemy(RIDING_GUNS_STATE_DECORATION, k.x, 60).frame(GRID);
         d.put<uint32_t>(100, COMPANION);
         // A step that ends at once, then one that holds: the walk takes whole entries.
         ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x0011).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x0077);
         place(d.script_timer(0));
-        ASSERT_TRUE(run_obj(DECORATION, E).done());
+        ASSERT_TRUE(run_obj(RIDING_GUNS_STATE_DECORATION, E).done());
         EXPECT_EQ(e_free(), k.gone);
         EXPECT_EQ(obj_is_free(hm, 4, 3), k.gone);
         if (k.gone) {
@@ -285,17 +286,17 @@ TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) 
         EXPECT_EQ(obj(E).speed(), 0x0077);
         EXPECT_EQ(obj(E).pixel_x(), k.x - 16);
         EXPECT_EQ(obj(E).pixel_y(), 60 - 24);
-        EXPECT_EQ(obj(E).handler(), DECORATION);
+        EXPECT_EQ(obj(E).handler(), RIDING_GUNS_STATE_DECORATION);
         EXPECT_EQ(drawn_sprites(hm).size(), 6u);
         EXPECT_EQ(hazards() + targets(), 0u);
     }
-    place(enemy(DECORATION, 10, 60));
+    place(enemy(RIDING_GUNS_STATE_DECORATION, 10, 60));
     ListScript(hm, SCRIPT).op(OP_UNKNOWN, 3);
-    EXPECT_TRUE(declined_clean(run_obj(DECORATION, E)));
+    EXPECT_TRUE(declined_clean(run_obj(RIDING_GUNS_STATE_DECORATION, E)));
     // So does an animation type the service leaves to the game.
     ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x0077);
-    place(enemy(DECORATION, 10, 60).anim_type(13));
-    EXPECT_TRUE(declined_clean(run_obj(DECORATION, E)));
+    place(enemy(RIDING_GUNS_STATE_DECORATION, 10, 60).anim_type(13));
+    EXPECT_TRUE(declined_clean(run_obj(RIDING_GUNS_STATE_DECORATION, E)));
 }
 
 }  // namespace

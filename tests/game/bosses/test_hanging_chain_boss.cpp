@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_18F002.h"
+#include "game/bosses/scripted/obj_19090C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/list_script.h"
@@ -25,11 +27,9 @@ template <class T> GameObj with(GameObj o, uint32_t off, T v) {
     return o;
 }
 
-constexpr uint32_t START = 0x18F002, SET_UP = 0x18F012, CONTROLLER = 0x18F1C2, END = 0x18F216;
-constexpr uint32_t HEAD_START = 0x19090C, HEAD = 0x1909B2, LINK_START = 0x190AA6, LINK = 0x190B1A;
-constexpr uint32_t PHASE_SCRIPTED = 0x18F4E8, SCRIPT = 0x18F53A;
-constexpr uint32_t VORTEX = 0x18F3A0, SPLASH = 0x191486;
-constexpr uint32_t DECORATION = 0x190FD0, MOUTH = 0x191356;
+constexpr uint32_t START = 0x18F002, CONTROLLER = 0x18F1C2;
+constexpr uint32_t HEAD_START = 0x19090C;
+constexpr uint32_t PHASE_SCRIPTED = 0x18F4E8;
 
 constexpr uint32_t TABLE = 0x1C5800, FRAME = 0x1C0000, FRAME_B = 0x1C0008, LINK_ANIMS = 0x1C4000;
 
@@ -48,7 +48,7 @@ protected:
         hm.poke_rom32(TABLE + 8, PHASE_SCRIPTED);
         hm.poke_rom32(TABLE + 12, PHASE_SCRIPTED);
         hm.poke_rom32(TABLE + 16, 0x18F500);
-        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
+        ListScript(hm, CB_CTL_PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
         put_tile_frame(hm, FRAME, 0x400);
         put_tile_frame(hm, FRAME_B, 0x401);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
@@ -63,7 +63,7 @@ protected:
         GameObj o = GameObj{}.handler(CONTROLLER).hp(hp).world_x(fixed(100, 0x1234)).world_y(fixed(50));
         o.aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(100, TABLE);
-        if (running) o.script(ListScript(hm, SCRIPT).entry(1)).script_timer(5);
+        if (running) o.script(ListScript(hm, CB_CTL_PHASE_SCRIPT).entry(1)).script_timer(5);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
             .phase(phase)
@@ -88,13 +88,13 @@ TEST_F(HangingChain, TheStartWaitsAndTheSetUpBuildsTheBossFromItsFirstBlock) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     ASSERT_TRUE(run_obj(START, C).done());
     EXPECT_EQ(obj(C).timer(), 10);
-    EXPECT_EQ(obj(C).handler(), SET_UP);
+    EXPECT_EQ(obj(C).handler(), CB_CTL_STATE_SET_UP);
 
     hm.poke_rom32(0x18EFCC, TABLE);
     hm.poke_rom16(0x18EFD0, 1);
     for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(0x18EFD2 + 4 * i, 0x1E0000 + 0x100 * i);
     hm.put16(C + 6, 1);
-    const RowResult r = run_obj(SET_UP, C);
+    const RowResult r = run_obj(CB_CTL_STATE_SET_UP, C);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(C).handler(), CONTROLLER);
     EXPECT_EQ(hm.ram32(C + 100), TABLE);
@@ -126,10 +126,10 @@ TEST_F(HangingChain, TheStartWaitsAndTheSetUpBuildsTheBossFromItsFirstBlock) {
 TEST_F(HangingChain, PhaseMinusOneEndsTheFightOneFrameLater) {
     controller(-1);
     ASSERT_TRUE(run_obj(CONTROLLER, C).done());
-    EXPECT_EQ(obj(C).handler(), END);
+    EXPECT_EQ(obj(C).handler(), CB_CTL_STATE_END);
     EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
     const Lifecycle life = run_life(C, 4);
-    EXPECT_EQ(life.states(), std::vector<uint32_t>{END});
+    EXPECT_EQ(life.states(), std::vector<uint32_t>{CB_CTL_STATE_END});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
 }
 
@@ -171,7 +171,7 @@ TEST_F(HangingChain, TheControllerWalksItsPhaseScriptAndKeepsTheAnchorItHadBefor
     EXPECT_EQ(block().prev_anchor_x(), 100);
     EXPECT_EQ(block().saved_anchor_y(), 50);
     EXPECT_EQ(obj(C).world_pixel_x(), 120);
-    EXPECT_EQ(obj(C).script(), SCRIPT);
+    EXPECT_EQ(obj(C).script(), CB_CTL_PHASE_SCRIPT);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(CONTROLLER, C).done());
     EXPECT_EQ(block().prev_anchor_x(), 120);
@@ -182,7 +182,7 @@ TEST_F(HangingChain, TheControllerWalksItsPhaseScriptAndKeepsTheAnchorItHadBefor
 
     // Sounds of the script go out once nothing can decline.
     controller(1, false);
-    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 1, 48, 0xFFFF).op(SCRIPT_OP_WAIT, 1).end();
+    ListScript(hm, CB_CTL_PHASE_SCRIPT).op(SCRIPT_OP_SOUND, 1, 48, 0xFFFF).op(SCRIPT_OP_WAIT, 1).end();
     const RowResult r = run_obj(CONTROLLER, C);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_RUMBLE});
@@ -192,7 +192,7 @@ TEST_F(HangingChain, TheControllerLeavesOtherPhasesAndStepsToTheGame) {
     controller(4);
     EXPECT_TRUE(declined_clean(run_obj(CONTROLLER, C)));
     controller(1);
-    hm.poke_rom32(ListScript(hm, SCRIPT).entry(1), 0x123456);
+    hm.poke_rom32(ListScript(hm, CB_CTL_PHASE_SCRIPT).entry(1), 0x123456);
     EXPECT_TRUE(declined_clean(run_obj(CONTROLLER, C)));
 }
 
@@ -214,8 +214,8 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
     hm.put8(RAM_BOMB_STATE, 0x02);
     fill_group(3);
     for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(CONTROLLER, C).done());
-    ASSERT_EQ(live(4, 1, VORTEX).size(), 1u);
-    EXPECT_EQ(obj(live(4, 1, VORTEX)[0]).param(), 256u);
+    ASSERT_EQ(live(4, 1, CB_CTL_STATE_VORTEX_CARRIER).size(), 1u);
+    EXPECT_EQ(obj(live(4, 1, CB_CTL_STATE_VORTEX_CARRIER)[0]).param(), 256u);
     EXPECT_TRUE(group_empty(5));
     // With room in group 3 the carrier takes it; the frame clears only the
     // bend-reset bit of the extra flags.
@@ -223,7 +223,7 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
     hm.put8(RAM_BOMB_STATE, 0x02);
     hm.put8(SB_FLAGS_EXT, 0x81);
     ASSERT_TRUE(run_obj(CONTROLLER, C).done());
-    EXPECT_EQ(live(3, 1, VORTEX).size(), 1u);
+    EXPECT_EQ(live(3, 1, CB_CTL_STATE_VORTEX_CARRIER).size(), 1u);
     EXPECT_EQ(hm.ram8(SB_FLAGS_EXT), 0x01);
 }
 
@@ -272,9 +272,9 @@ protected:
             for (const uint32_t off : {66u, 88u, 92u, 94u, 96u}) o.put<uint16_t>(off, 0);
             return o;
         };
-        put_obj(hm, 6, 0, straight(GameObj{}.handler(HEAD).parent(C).world_x(fixed(100)).world_y(fixed(50))));
+        put_obj(hm, 6, 0, straight(GameObj{}.handler(CB_CHAIN_STATE_HEAD).parent(C).world_x(fixed(100)).world_y(fixed(50))));
         for (uint32_t k = 0; k < 11; k++)
-            put_obj(hm, 6, k + 1, straight(GameObj{}.handler(LINK).parent(C).player_index(uint8_t(k)).world_x(0).world_y(0)));
+            put_obj(hm, 6, k + 1, straight(GameObj{}.handler(CB_CHAIN_STATE_LINK).parent(C).player_index(uint8_t(k)).world_x(0).world_y(0)));
         uint32_t before = H;
         for (uint32_t k = 0; k < 11; k++) {
             hm.put32(link_at(k) + 98, before);
@@ -309,12 +309,12 @@ TEST_F(Chain, TheHeadStartSpawnsAndLinksElevenLinksAndPlacesThem) {
     hm.put16(CB_PIN_INDEX, 0);
     hm.put16(CB_BEND_FWD_COUNT, 0xFFFF);
     ASSERT_TRUE(run_obj(HEAD_START, H).done());
-    EXPECT_EQ(obj(H).handler(), HEAD);
+    EXPECT_EQ(obj(H).handler(), CB_CHAIN_STATE_HEAD);
     uint32_t before = H;
     for (uint32_t k = 0; k < 11; k++) {
         SCOPED_TRACE(k);
         const uint32_t l = link_at(k);
-        EXPECT_EQ(hm.ram32(l), LINK_START);
+        EXPECT_EQ(hm.ram32(l), CB_CHAIN_STATE_LINK_START);
         EXPECT_EQ(obj(l).param(), k);
         EXPECT_EQ(hm.ram32(l + 98), before);
         EXPECT_EQ(hm.ram32(before + 102), l);
@@ -339,8 +339,8 @@ TEST_F(Chain, TheHeadStartSpawnsAndLinksElevenLinksAndPlacesThem) {
     put_obj(hm, 6, 0, GameObj{}.handler(HEAD_START).parent(C).world_x(fixed(3)));
     for (uint32_t s = 11; s < OBJ_SLOTS; s++) obj_set_free(hm, 6, s, false);
     ASSERT_TRUE(run_obj(HEAD_START, H).done());
-    for (uint32_t k = 0; k < 10; k++) EXPECT_EQ(hm.ram32(link_at(k)), LINK_START) << k;
-    EXPECT_TRUE(live(7, 1, LINK_START).empty());
+    for (uint32_t k = 0; k < 10; k++) EXPECT_EQ(hm.ram32(link_at(k)), CB_CHAIN_STATE_LINK_START) << k;
+    EXPECT_TRUE(live(7, 1, CB_CHAIN_STATE_LINK_START).empty());
 }
 
 // Each object hangs on from the one before by its length along the sum of
@@ -354,7 +354,7 @@ TEST_F(Chain, PlacementHangsEachObjectOnFromTheOneBefore) {
     hm.put16(link_at(0) + 94, 0x2000);  // the link's copy from its own last frame
     hm.put16(link_at(0) + 66, 0x1400);  // 20 pixels
     hm.put16(link_at(0) + 92, 0x4000);
-    ASSERT_TRUE(run_obj(HEAD, H).done());
+    ASSERT_TRUE(run_obj(CB_CHAIN_STATE_HEAD, H).done());
     const uint8_t head_angle = 0x00 + 0x20 + 0xC6, link_angle = 0x10 + 0x20 + 0x40;
     const int32_t x0 = fixed(100) + sin_entry(uint8_t(head_angle) + 64) * 90;
     const int32_t y0 = fixed(50) + sin_entry(uint8_t(head_angle)) * 90;
@@ -390,7 +390,7 @@ TEST_F(Chain, BendPassesPropagateTheImpulseAlongTheChain) {
         hm.put16(CB_BEND_FWD_COUNT, 1);
         hm.put8(CB_BEND_DIR, k.dir);
         hm.put8(SB_FLAGS_EXT, 0x80);
-        ASSERT_TRUE(run_obj(HEAD, H).done());
+        ASSERT_TRUE(run_obj(CB_CHAIN_STATE_HEAD, H).done());
         EXPECT_EQ(hm.ram16(CB_BEND_STEP), 512);
         EXPECT_EQ(bend_of(11), k.link10);  // link 10: the first adjustment
         EXPECT_EQ(bend_of(10), 0x0000);    // link 9: 4480 or more from link 8, kept
@@ -423,7 +423,7 @@ TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
         // Neighbours as close as the limit allows.
         hm.put16(link_at(9) + 96, uint16_t(k.last + 0x0800));
         hm.put16(link_at(0) + 96, uint16_t(k.head - 0x0800));
-        ASSERT_TRUE(run_obj(HEAD, H).done());
+        ASSERT_TRUE(run_obj(CB_CHAIN_STATE_HEAD, H).done());
         EXPECT_EQ(hm.ram16(CB_BEND_STEP), 128);
         EXPECT_EQ(bend_of(11), k.last_after);
         EXPECT_EQ(bend_of(0), k.head_after);
@@ -440,7 +440,7 @@ TEST_F(Chain, ThePinnedObjectFollowsTheControllersStep) {
     hm.put32(link_at(2) + 80, uint32_t(fixed(140)));
     hm.put32(link_at(2) + 84, uint32_t(fixed(80)));
     hm.put16(link_at(2) + 96, 0x0ABC);
-    ASSERT_TRUE(run_obj(HEAD, H).done());
+    ASSERT_TRUE(run_obj(CB_CHAIN_STATE_HEAD, H).done());
     EXPECT_EQ(hm.ram32(CB_PIN_OBJ), link_at(2));
     EXPECT_EQ(int16_t(hm.ram16(CB_PIN_X)), 150);
     EXPECT_EQ(int16_t(hm.ram16(CB_PIN_Y)), 76);
@@ -470,7 +470,7 @@ TEST_F(Chain, WalksLongerThanTheChainDecline) {
         SCOPED_TRACE(testing::Message() << hex(k.word) << " " << k.value);
         chain();
         hm.put16(k.word, k.value);
-        const RowResult r = run_obj(HEAD, H);
+        const RowResult r = run_obj(CB_CHAIN_STATE_HEAD, H);
         EXPECT_EQ(r.declined(), k.declines);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
@@ -501,7 +501,7 @@ protected:
     // Link k running: anchor (150, 100), its list's frame, spin still.
     void link(uint8_t k) {
         chain();
-        GameObj o = obj(link_at(k)).handler(LINK).parent(C).player_index(k).world_x(fixed(150)).world_y(fixed(100));
+        GameObj o = obj(link_at(k)).handler(CB_CHAIN_STATE_LINK).parent(C).player_index(k).world_x(fixed(150)).world_y(fixed(100));
         o.frame(FRAME).anim_list(LINK_ANIMS + 16 * k + 2).anim_timer(2).anim_type(0).hit_by(0).colour(0);
         put_obj(hm, 6, k + 1, o);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -510,7 +510,7 @@ protected:
         hm.put8(SB_CTL_BITS, 0x02);  // no wobble unless a test wants it
         hm.put16(CB_SPIN_SPEED, 0);
     }
-    RowResult run(uint8_t k) { return run_obj(LINK, link_at(k)); }
+    RowResult run(uint8_t k) { return run_obj(CB_CHAIN_STATE_LINK, link_at(k)); }
 };
 
 TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
@@ -533,14 +533,14 @@ TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
         SCOPED_TRACE(int(k.index));
         chain();
         const uint32_t l = link_at(k.index);
-        put_obj(hm, 6, k.index + 1, with<uint16_t>(GameObj{}.handler(LINK_START).parent(H).param(k.index).hp(fixed(5, 0x7777)), 96, 0x1234));
+        put_obj(hm, 6, k.index + 1, with<uint16_t>(GameObj{}.handler(CB_CHAIN_STATE_LINK_START).parent(H).param(k.index).hp(fixed(5, 0x7777)), 96, 0x1234));
         if (k.five_full) fill_group(5);
         if (k.six_full) fill_group6_past_chain();
-        ASSERT_TRUE(run_obj(LINK_START, l).done());
-        EXPECT_TRUE(live(7, 1, DECORATION).empty());
-        EXPECT_TRUE(live(7, 1, MOUTH).empty());
+        ASSERT_TRUE(run_obj(CB_CHAIN_STATE_LINK_START, l).done());
+        EXPECT_TRUE(live(7, 1, CB_CHAIN_STATE_DECORATION).empty());
+        EXPECT_TRUE(live(7, 1, CB_CHAIN_STATE_MOUTH).empty());
         const GameObj o = obj(l);
-        EXPECT_EQ(o.handler(), LINK);
+        EXPECT_EQ(o.handler(), CB_CHAIN_STATE_LINK);
         EXPECT_EQ(o.player_index(), k.index);
         EXPECT_EQ(o.parent(), C);
         EXPECT_EQ(o.frame(), FRAME);
@@ -553,20 +553,20 @@ TEST_F(Links, ALinkStartsFromItsRowAndCarriesItsDecorations) {
         EXPECT_EQ(o.attack(), fixed(1));
         std::vector<uint32_t> decos;
         for (uint32_t g = 5; g < 7; g++)
-            for (const uint32_t a : live(g, 1, DECORATION)) {
+            for (const uint32_t a : live(g, 1, CB_CHAIN_STATE_DECORATION)) {
                 EXPECT_EQ(obj(a).parent(), l);
                 decos.push_back(obj(a).param());
             }
         EXPECT_EQ(decos, k.decorations);
         if (k.index == 10 && !k.six_full) {
-            EXPECT_EQ(live(6, 1, DECORATION).size(), 3u) << "the tip's in group 6 only";
+            EXPECT_EQ(live(6, 1, CB_CHAIN_STATE_DECORATION).size(), 3u) << "the tip's in group 6 only";
         }
-        EXPECT_EQ(live(5, 2, MOUTH).size(), k.mouths);
+        EXPECT_EQ(live(5, 2, CB_CHAIN_STATE_MOUTH).size(), k.mouths);
     }
     chain();
     hm.poke_rom16(LINK_ANIMS + 16 * 4, 13);
-    put_obj(hm, 6, 5, GameObj{}.handler(LINK_START).parent(H).param(4));
-    EXPECT_TRUE(declined_clean(run_obj(LINK_START, link_at(4))));
+    put_obj(hm, 6, 5, GameObj{}.handler(CB_CHAIN_STATE_LINK_START).parent(H).param(4));
+    EXPECT_TRUE(declined_clean(run_obj(CB_CHAIN_STATE_LINK_START, link_at(4))));
 }
 
 TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
@@ -670,11 +670,10 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
 }
 
 TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
-    constexpr uint32_t OPEN = 0x191B2A, DEAD = 0x191928;
-    hm.poke_rom16(OPEN, 0);
-    put_anim_list(hm, OPEN + 2, {{9, FRAME_B}, {-1, 0}});
-    hm.poke_rom16(DEAD, 0);
-    put_anim_list(hm, DEAD + 2, {{11, FRAME_B}, {-1, 0}});
+    hm.poke_rom16(CB_CHAIN_ANIM_TIP_OPEN, 0);
+    put_anim_list(hm, CB_CHAIN_ANIM_TIP_OPEN + 2, {{9, FRAME_B}, {-1, 0}});
+    hm.poke_rom16(CB_CHAIN_ANIM_TIP_DEAD, 0);
+    put_anim_list(hm, CB_CHAIN_ANIM_TIP_DEAD + 2, {{11, FRAME_B}, {-1, 0}});
     struct Case {
         uint8_t angle, attack;
         int32_t hp;
@@ -851,8 +850,8 @@ TEST_F(Links, RingShotsSplashesAndTheirRequests) {
         hm.put32(SB_RNG2_SEED, seed);
         if (k.six_full) fill_group6_past_chain();
         ASSERT_TRUE(run(2).done());
-        EXPECT_TRUE(live(7, 1, SPLASH).empty());
-        const std::vector<uint32_t> s = live(6, 1, SPLASH);
+        EXPECT_TRUE(live(7, 1, CB_CHAIN_STATE_SPLASH).empty());
+        const std::vector<uint32_t> s = live(6, 1, CB_CHAIN_STATE_SPLASH);
         ASSERT_EQ(s.size(), k.splash ? 1u : 0u);
         if (k.splash) {
             EXPECT_EQ(obj(s[0]).param(), 0x20000000u);

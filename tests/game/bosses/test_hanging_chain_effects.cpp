@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_19090C.h"
+#include "game/bosses/scripted/obj_190FD0.h"
+#include "game/bosses/scripted/obj_191486.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -23,10 +26,7 @@ template <class T> GameObj with(GameObj o, uint32_t off, T v) {
     return o;
 }
 
-constexpr uint32_t DECO_START = 0x190FD0, DECO = 0x191014, MOUTH_START = 0x191356, MOUTH = 0x191374;
-constexpr uint32_t SPLASH_START = 0x191486, SPLASH = 0x1914E6;
-constexpr uint32_t EMITTER_START = 0x1915AE, OUT = 0x1915E0, BACK = 0x19163C, EMITTER_END = 0x191688;
-constexpr uint32_t PUFF_START = 0x1916BE, SQUASH = 0x191700, STRETCH = 0x191742;
+constexpr uint32_t EMITTER_START = 0x1915AE;
 
 constexpr uint32_t FRAME = 0x1C0000, FRAME_OPEN = 0x1C0008, CLOSED_ANIM = 0x1C4000, OPEN_ANIM = 0x1C4020;
 constexpr uint32_t OFFSETS = 0x1C4100, FRAME_OFFSETS = 0x1C4140, REC = 0x1C4200, TIP_REC = 0x1C4220;
@@ -75,7 +75,7 @@ protected:
         GameObj{}.write(hm, obj_addr(4, OBJ_SLOTS - 1));  // set bytes just before the decoration's record
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2));
         put_obj(hm, 6, 0, GameObj{}.handler(0x190B1A).parent(C).world_x(fixed(150, 0x4444)).world_y(fixed(100)).angle(link_angle).anim_type(0));
-        GameObj d = GameObj{}.handler(DECO).parent(L).param(rec + 2).frame(FRAME).anim_list(CLOSED_ANIM + 2).anim_timer(3);
+        GameObj d = GameObj{}.handler(CB_DECO_STATE_DECORATION).parent(L).param(rec + 2).frame(FRAME).anim_list(CLOSED_ANIM + 2).anim_timer(3);
         d.anim_type(0).aux(0);
         put_obj(hm, 5, 0, with<uint16_t>(d, 34, number));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -88,10 +88,10 @@ protected:
 // ---- decorations ---------------------------------------------------------------------
 
 TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
-    put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC).world_x(fixed(9)).hp(fixed(5, 0x1111)).attack(fixed(4, 0x2222)));
-    ASSERT_TRUE(run(DECO_START).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(CB_CHAIN_STATE_DECORATION).parent(L).param(REC).world_x(fixed(9)).hp(fixed(5, 0x1111)).attack(fixed(4, 0x2222)));
+    ASSERT_TRUE(run(CB_CHAIN_STATE_DECORATION).done());
     const GameObj d = obj(O);
-    EXPECT_EQ(d.handler(), DECO);
+    EXPECT_EQ(d.handler(), CB_DECO_STATE_DECORATION);
     EXPECT_EQ(hm.ram16(O + 34), 0x0800);
     EXPECT_EQ(d.param(), REC + 2);
     EXPECT_EQ(d.frame(), FRAME);
@@ -101,8 +101,8 @@ TEST_F(ChainEffects, ADecorationStartsClosedFromItsRecord) {
     EXPECT_EQ(d.coll_flags(), 10);
     EXPECT_EQ(d.world_x(), 0);
     hm.poke_rom16(CLOSED_ANIM, 13);
-    put_obj(hm, 5, 0, GameObj{}.handler(DECO_START).parent(L).param(REC));
-    EXPECT_TRUE(declined_clean(run(DECO_START)));
+    put_obj(hm, 5, 0, GameObj{}.handler(CB_CHAIN_STATE_DECORATION).parent(L).param(REC));
+    EXPECT_TRUE(declined_clean(run(CB_CHAIN_STATE_DECORATION)));
 }
 
 // Decorations 7, 8 and 9 open in turn at phases 31, 63 and 95 of a 128-frame
@@ -125,7 +125,7 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
         hm.put8(CB_DECO_TURN, k.turn);
         hm.put8(SB_CTL_BITS, k.ctl);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        ASSERT_TRUE(run(DECO).done());
+        ASSERT_TRUE(run(CB_DECO_STATE_DECORATION).done());
         EXPECT_EQ(obj(O).frame(), k.opens ? FRAME_OPEN : FRAME);
         EXPECT_EQ(obj(O).aux(), k.opens ? 1 : 0);
         EXPECT_EQ(hm.ram8(CB_DECO_TURN), k.turn_after);
@@ -136,12 +136,12 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
     hm.put8(O + 35, 0x01);
     hm.put16(RAM_GAME_FRAME, 63);
     hm.put8(CB_DECO_TURN, 8);
-    ASSERT_TRUE(run(DECO).done());
+    ASSERT_TRUE(run(CB_DECO_STATE_DECORATION).done());
     EXPECT_EQ(hm.ram8(CB_DECO_TURN), 8);
     decoration(REC, 0x0800, 0x0100);
     hm.put8(O + 35, 0x81);
     hm.put8(CB_DECO_TURN, 9);
-    ASSERT_TRUE(run(DECO).done());
+    ASSERT_TRUE(run(CB_DECO_STATE_DECORATION).done());
     EXPECT_EQ(obj(O).aux(), 0x80);
     EXPECT_EQ(obj(O).anim_timer(), 4) << "the closed animation again, then its tick";
     EXPECT_EQ(hm.ram8(CB_DECO_TURN), 7);
@@ -166,7 +166,7 @@ TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
         hm.put16(L + 64, k.link_anim_type);
         hm.put32(L + 16, k.link_frame);
         hm.put8(O + 35, 0x01);  // open: nothing to switch
-        ASSERT_TRUE(run(DECO).done());
+        ASSERT_TRUE(run(CB_DECO_STATE_DECORATION).done());
         const GameObj d = obj(O);
         EXPECT_EQ(d.world_pixel_x(), 150 + k.dx);
         EXPECT_EQ(d.world_pixel_y(), 100 + k.dy);
@@ -179,16 +179,16 @@ TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
     hm.put8(SB_CTL_BITS, 0);
     hm.put8(O + 35, 0x01);
     hm.put16(RAM_GAME_FRAME, 16);
-    ASSERT_TRUE(run(DECO).done());
+    ASSERT_TRUE(run(CB_DECO_STATE_DECORATION).done());
     EXPECT_EQ(drawn_sprites(hm)[0].x, 150 + 2 - 8 + 3);  // row (8 + 2) & 7 = 2: dx 3
     EXPECT_EQ(drawn_sprites(hm)[0].y, 100 - 3 - 8 - 12);
     // A divisor of 0 is the game's to divide by; the end of the fight frees it.
     record(REC, 0x0800, 16, 0);
     decoration(REC, 0x0800);
-    EXPECT_TRUE(declined_clean(run(DECO)));
+    EXPECT_TRUE(declined_clean(run(CB_DECO_STATE_DECORATION)));
     decoration(REC, 0x0800);
     hm.put16(SB_PHASE, 0xFFFF);
-    ASSERT_TRUE(run(DECO).done());
+    ASSERT_TRUE(run(CB_DECO_STATE_DECORATION).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
 
@@ -196,7 +196,6 @@ TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
 
 class Mouth : public ChainEffects {
 protected:
-    static constexpr uint32_t SPITS = 0x3D8E4;
     Mouth() {
         for (uint32_t r = 0; r < 5; r++) {  // four rows, and the bytes after them laid out as a fifth
             hm.poke_rom32(0x191456 + 12 * r, 0x1D0000 + 0x10 * r);
@@ -208,16 +207,16 @@ protected:
         pool_all_free(hm);
         GameObj tip = GameObj{}.handler(0x190B1A).world_x(fixed(200, 1)).world_y(fixed(120, 2)).x(fixed(190, 3)).y(fixed(110, 4));
         put_obj(hm, 6, 0, tip.anim_type(tip_type).frame(tip_frame).anim_timer(10));
-        put_obj(hm, 5, 0, GameObj{}.handler(MOUTH).parent(L).box_left(1).box_right(2).box_top(3).box_bottom(4));
+        put_obj(hm, 5, 0, GameObj{}.handler(CB_DECO_STATE_MOUTH).parent(L).box_left(1).box_right(2).box_top(3).box_bottom(4));
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
     }
 };
 
 TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
-    put_obj(hm, 5, 0, GameObj{}.handler(MOUTH_START).parent(L));
-    ASSERT_TRUE(run(MOUTH_START).done());
-    EXPECT_EQ(obj(O).handler(), MOUTH);
+    put_obj(hm, 5, 0, GameObj{}.handler(CB_CHAIN_STATE_MOUTH).parent(L));
+    ASSERT_TRUE(run(CB_CHAIN_STATE_MOUTH).done());
+    EXPECT_EQ(obj(O).handler(), CB_DECO_STATE_MOUTH);
     EXPECT_EQ(obj(O).hp(), fixed(1));
     EXPECT_EQ(obj(O).attack(), fixed(1));
     EXPECT_EQ(obj(O).coll_flags(), 10);
@@ -241,7 +240,7 @@ TEST_F(Mouth, TheMouthStartsWithOneHitPointAndSitsOnTheTip) {
         mouth(k.type, k.frame);
         hm.put8(SB_CTL_BITS, k.ctl);
         hm.put8(O + 53, 2);
-        ASSERT_TRUE(run(MOUTH).done());
+        ASSERT_TRUE(run(CB_DECO_STATE_MOUTH).done());
         const GameObj m = obj(O);
         EXPECT_EQ(m.world_x(), fixed(200, 1));
         EXPECT_EQ(m.world_y(), fixed(120, 2));
@@ -260,7 +259,7 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
     hm.put8(O + 53, 1);
     hm.put32(O + 54, SHOT);
     hm.put8(RAM_SND_ALT, 1);  // the deflection's sound from the other set
-    const RowResult r = run(MOUTH);
+    const RowResult r = run(CB_DECO_STATE_MOUTH);
     ASSERT_TRUE(r.done());
     hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DEFLECT + SOUND_ALT_SHIFT});
@@ -275,15 +274,15 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
         uint16_t timer;
         bool spits;
         bool nine_full = false;  // the shot's groups are 9 and 10
-    } cases[] = {{0x08, SPITS, 10, true},  {0x00, SPITS, 10, false},       {0x08, SPITS, 9, false},
-                 {0x08, 0x1D0000, 10, false}, {0x08, SPITS, 10, true, true}};
+    } cases[] = {{0x08, CB_DECO_FRAME_TIP_SPITS, 10, true},  {0x00, CB_DECO_FRAME_TIP_SPITS, 10, false},       {0x08, CB_DECO_FRAME_TIP_SPITS, 9, false},
+                 {0x08, 0x1D0000, 10, false}, {0x08, CB_DECO_FRAME_TIP_SPITS, 10, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.attack) << " " << hex(k.frame) << " " << k.timer);
         mouth(0, k.frame);
         hm.put16(L + 62, k.timer);
         hm.put8(SB_ATTACK_BITS, k.attack);
         if (k.nine_full) fill_group(9);
-        ASSERT_TRUE(run(MOUTH).done());
+        ASSERT_TRUE(run(CB_DECO_STATE_MOUTH).done());
         EXPECT_TRUE(group_empty(11));
         const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, 0x1802A4);
         ASSERT_EQ(shots.size(), k.spits ? 1u : 0u);
@@ -296,21 +295,20 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
 // ---- splashes ------------------------------------------------------------------------------
 
 TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
-    constexpr uint32_t LIST = 0x191548, LIST_DEEP = 0x191588;
-    hm.poke_rom16(LIST - 2, 0);
-    put_anim_list(hm, LIST, {{1, FRAME}, {-1, 0}});
-    hm.poke_rom16(LIST_DEEP - 2, 0);
-    put_anim_list(hm, LIST_DEEP, {{2, FRAME_OPEN}, {-1, 0}});
+    hm.poke_rom16(CB_WATER_SPLASH_LIST - 2, 0);
+    put_anim_list(hm, CB_WATER_SPLASH_LIST, {{1, FRAME}, {-1, 0}});
+    hm.poke_rom16(CB_WATER_SPLASH_LIST_DEEP - 2, 0);
+    put_anim_list(hm, CB_WATER_SPLASH_LIST_DEEP, {{2, FRAME_OPEN}, {-1, 0}});
     for (const uint16_t zone : {15, 14}) {
         SCOPED_TRACE(zone);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(RAM_ZONE, zone);
         put_obj(hm, 6, 0, GameObj{}.world_x(fixed(150)).world_y(fixed(240)));
-        put_obj(hm, 5, 0, GameObj{}.handler(SPLASH_START).parent(L).param(0x20000000).hp(7));
-        ASSERT_TRUE(run(SPLASH_START).done());
+        put_obj(hm, 5, 0, GameObj{}.handler(CB_CHAIN_STATE_SPLASH).parent(L).param(0x20000000).hp(7));
+        ASSERT_TRUE(run(CB_CHAIN_STATE_SPLASH).done());
         GameObj s = obj(O);
-        EXPECT_EQ(s.handler(), SPLASH);
+        EXPECT_EQ(s.handler(), CB_WATER_STATE_SPLASH);
         EXPECT_EQ(s.world_pixel_x(), 182);
         EXPECT_EQ(s.world_pixel_y(), zone == 15 ? 218 : 210);
         EXPECT_EQ(s.frame(), zone == 15 ? FRAME_OPEN : FRAME);
@@ -324,11 +322,11 @@ TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
         EXPECT_EQ(life.frames[1].after.world_x(), fixed(182) - 19 * 0x4000);
     }
     // A list the animation service leaves to the game declines the start.
-    hm.poke_rom16(LIST - 2, 13);
+    hm.poke_rom16(CB_WATER_SPLASH_LIST - 2, 13);
     pool_all_free(hm);
     put_obj(hm, 6, 0, GameObj{}.world_x(fixed(150)).world_y(fixed(240)));
-    put_obj(hm, 5, 0, GameObj{}.handler(SPLASH_START).parent(L).param(0x20000000));
-    EXPECT_TRUE(declined_clean(run(SPLASH_START)));
+    put_obj(hm, 5, 0, GameObj{}.handler(CB_CHAIN_STATE_SPLASH).parent(L).param(0x20000000));
+    EXPECT_TRUE(declined_clean(run(CB_CHAIN_STATE_SPLASH)));
 }
 
 // ---- puffs ---------------------------------------------------------------------------------
@@ -346,7 +344,7 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     };
     const int16_t first = countdown_from(0x0BADCAFE);
     ASSERT_TRUE(run(EMITTER_START).done());
-    EXPECT_EQ(obj(O).handler(), OUT);
+    EXPECT_EQ(obj(O).handler(), CB_WATER_STATE_OUT);
     EXPECT_EQ(obj(O).pixel_x(), 314);
     EXPECT_EQ(obj(O).pixel_y(), 168);
     EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 0);
@@ -357,19 +355,19 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     std::vector<uint16_t> puff_frames;
     std::vector<int16_t> reloads;
     uint32_t frames = 0;
-    for (uint16_t f = 1; f < 1000 && hm.ram32(O) != EMITTER_END; f++, frames++) {
+    for (uint16_t f = 1; f < 1000 && hm.ram32(O) != CB_WATER_STATE_EMITTER_END; f++, frames++) {
         hm.put16(RAM_GAME_FRAME, f);
         hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0xFFFFFFFF);  // the puffs leave at once
         const uint32_t state = hm.ram32(O);
-        hm.put8(RAM_SND_ALT, state == BACK);  // the way back plays from the other set
+        hm.put8(RAM_SND_ALT, state == CB_WATER_STATE_BACK);  // the way back plays from the other set
         const uint32_t seed = hm.ram32(SB_RNG2_SEED);
         const int16_t reload = countdown_from(seed);
         const RowResult r = run(state);
         ASSERT_TRUE(r.done());
         for (const uint8_t s : played(r)) sounds.push_back(s);
-        EXPECT_EQ(played(r), (f & 15) == 0 ? std::vector<uint8_t>{uint8_t(state == BACK ? 36 + 83 : 36)}
+        EXPECT_EQ(played(r), (f & 15) == 0 ? std::vector<uint8_t>{uint8_t(state == CB_WATER_STATE_BACK ? 36 + 83 : 36)}
                                            : std::vector<uint8_t>{}) << f;
-        const std::vector<uint32_t> now = live(6, 1, PUFF_START);
+        const std::vector<uint32_t> now = live(6, 1, CB_WATER_STATE_PUFF);
         for (const uint32_t p : now) puffs.push_back(obj(p).param());
         if (!now.empty()) {
             puff_frames.push_back(f);
@@ -391,17 +389,17 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     EXPECT_EQ(obj(O).timer(), 2);
     EXPECT_EQ(sounds.size(), frames / 16) << "sound 36 every sixteenth frame";
     const Lifecycle life = run_life(O, 4);
-    EXPECT_EQ(life.states(), (std::vector<uint32_t>{EMITTER_END, EMITTER_END}));
+    EXPECT_EQ(life.states(), (std::vector<uint32_t>{CB_WATER_STATE_EMITTER_END, CB_WATER_STATE_EMITTER_END}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
 
     // The puffs take group 6 only: with it full a due puff is not laid anywhere.
     pool_all_free(hm);
-    put_obj(hm, 5, 0, GameObj{}.handler(OUT).pixel_x(314).pixel_y(168));
+    put_obj(hm, 5, 0, GameObj{}.handler(CB_WATER_STATE_OUT).pixel_x(314).pixel_y(168));
     fill_group(6);
     hm.put16(RAM_PUFF_COUNTDOWN, 1);
     hm.put16(RAM_GAME_FRAME, 1);
-    ASSERT_TRUE(run(OUT).done());
-    EXPECT_TRUE(live(7, 1, PUFF_START).empty());
+    ASSERT_TRUE(run(CB_WATER_STATE_OUT).done());
+    EXPECT_TRUE(live(7, 1, CB_WATER_STATE_PUFF).empty());
 }
 
 TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
@@ -409,18 +407,18 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     for (const uint16_t count : {10, 9}) {  // ten live puffs refuse the eleventh; nine take a tenth
         SCOPED_TRACE(count);
         hm.put16(CB_PUFF_COUNT, count);
-        put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080));
-        ASSERT_TRUE(run(PUFF_START).done());
+        put_obj(hm, 5, 0, GameObj{}.handler(CB_WATER_STATE_PUFF).param(0x01000080));
+        ASSERT_TRUE(run(CB_WATER_STATE_PUFF).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), count == 10);
         EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 10);
     }
 
     hm.put16(CB_PUFF_COUNT, 3);
-    put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080).world_x(fixed(1, 5)));
-    ASSERT_TRUE(run(PUFF_START).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(CB_WATER_STATE_PUFF).param(0x01000080).world_x(fixed(1, 5)));
+    ASSERT_TRUE(run(CB_WATER_STATE_PUFF).done());
     GameObj p = obj(O);
     EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 4);
-    EXPECT_EQ(p.handler(), SQUASH);
+    EXPECT_EQ(p.handler(), CB_WATER_STATE_SQUASH);
     EXPECT_EQ(p.world_x(), fixed(256));
     EXPECT_EQ(p.world_pixel_y(), 128);
     EXPECT_EQ(p.frame(), 0x2DFB0u);
@@ -433,14 +431,14 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     const Lifecycle life = run_life(O, 60);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     uint32_t squash = 0;
-    for (const auto& f : life.frames) squash += f.state == SQUASH;
+    for (const auto& f : life.frames) squash += f.state == CB_WATER_STATE_SQUASH;
     EXPECT_EQ(squash, 15u);
     // Squash: +30 down by 16 and +31 by 2 a frame, the sprite lowered by half of +30.
     EXPECT_EQ(life.frames[0].after.zoom_y(), 224);
     EXPECT_EQ(life.frames[0].after.zoom_x(), 94);
     EXPECT_EQ(life.frames[0].after.pixel_x(), 251);
     EXPECT_EQ(life.frames[0].after.pixel_y(), 128 + 112);
-    EXPECT_EQ(life.frames[14].after.handler(), STRETCH);
+    EXPECT_EQ(life.frames[14].after.handler(), CB_WATER_STATE_STRETCH);
     EXPECT_EQ(life.frames[14].after.get<uint16_t>(96), 1024);
     // Stretch: +30 grows by the high byte of +96 (4, 4, 4, 4, 5, ...) until it would pass 256.
     EXPECT_EQ(life.frames[15].after.zoom_y(), 4);
@@ -465,8 +463,8 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
         SCOPED_TRACE(int(k.zoom));
         hm.put16(CB_PUFF_COUNT, 3);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 0, with<uint16_t>(GameObj{}.handler(STRETCH).frame(0x2DFB0).zoom_y(k.zoom), 96, 0x0600));
-        ASSERT_TRUE(run(STRETCH).done());
+        put_obj(hm, 5, 0, with<uint16_t>(GameObj{}.handler(CB_WATER_STATE_STRETCH).frame(0x2DFB0).zoom_y(k.zoom), 96, 0x0600));
+        ASSERT_TRUE(run(CB_WATER_STATE_STRETCH).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.leaves);
         EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), k.leaves ? 2 : 3);
         if (!k.leaves) {

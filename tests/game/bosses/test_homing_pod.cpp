@@ -70,10 +70,10 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     const uint32_t seed =
         seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x3F) == 5 && (d[1] & 0x40) && (d[0] & 0x20); });
     hm.put32(RAM_RNG_SEED, seed);
-    put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90CC711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
+    put_obj(hm, 5, 2, GameObj{}.handler(POSING_HOMING_POD).parent(PARENT).param(0xF90CC711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
     hm.put16(P + 52, 0xFFFF);
     const native_regs_t in = entry();
-    const RowResult r = run(POD_START);
+    const RowResult r = run(POSING_HOMING_POD);
     ASSERT_TRUE(r.done());
     const std::vector<uint32_t> d = draws(seed, 2);
     // Byte 1 of the argument (0xC7) is taken without its sign; 5 - 32 is

@@ -23,7 +23,6 @@ using namespace tq_test;
 
 constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DBBA, CANNON = 0x11D88A;
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL_START = 0x11E11C, SHELL = 0x11E210, SHELL_END = 0x11E252;
-constexpr uint32_t COLOURS = 0x11DE76, COLOURS_FIXED = 0x11DE8E, CANNON_FIRING = 0x032F48, SHELL_ANIM = 0x11E260;
 
 constexpr uint8_t colour(uint32_t i) { return uint8_t(0x10 + i); }
 constexpr uint8_t fixed_colour(uint32_t i) { return uint8_t(0x80 + i); }
@@ -52,10 +51,10 @@ protected:
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_FLASH, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_FLASH + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
-        rom_bytes(hm, COLOURS, 23, [](uint32_t i) { return colour(i); });
-        rom_bytes(hm, COLOURS_FIXED, 12, [](uint32_t i) { return fixed_colour(i); });
+        rom_bytes(hm, HOVER_ROM_COLOURS, 23, [](uint32_t i) { return colour(i); });
+        rom_bytes(hm, HOVER_ROM_COLOURS_FIXED, 12, [](uint32_t i) { return fixed_colour(i); });
         for (uint32_t i = 0; i < 8; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, frame_tile(i));
-        put_grid_frame(hm, CANNON_FIRING, 2, 2, 0x5F0);
+        put_grid_frame(hm, HOVER_ROM_CANNON_FIRING, 2, 2, 0x5F0);
         hm.put8(HEAD + 29, 0);
     }
     native_regs_t in = entry_regs();
@@ -340,16 +339,16 @@ TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
 // ---- cannon -------------------------------------------------------------------------------------------
 
 TEST_F(HoverParts, TheCannonShowsItsFiringFrameWithCmd0Bit6AndRaisesBit7WhileItShows) {
-    put_anim_list(hm, 0x1D5000, {{3, frame_at(3)}, {3, CANNON_FIRING}, {-1, 0}});
+    put_anim_list(hm, 0x1D5000, {{3, frame_at(3)}, {3, HOVER_ROM_CANNON_FIRING}, {-1, 0}});
     struct Case {
         uint8_t cmd0;
         uint16_t step, shown;
         uint32_t frame;
         uint8_t cmd0_after, d0;
     } cases[] = {
-        {0x40, 0, 0, CANNON_FIRING, 0xC0, 0xFF},
+        {0x40, 0, 0, HOVER_ROM_CANNON_FIRING, 0xC0, 0xFF},
         {0x80, 0, 0, frame_at(3), 0x00, 0x00},
-        {0x00, 6, 0, CANNON_FIRING, 0x80, 0xFF},  // the animation's own step shows it too
+        {0x00, 6, 0, HOVER_ROM_CANNON_FIRING, 0x80, 0xFF},  // the animation's own step shows it too
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.cmd0));
@@ -411,7 +410,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     }
     // A firing frame too large to draw declines at the end, taking the missile
     // pair and the fire bit back with everything else.
-    put_grid_frame(hm, CANNON_FIRING, 0x401, 4, 0x5F0);
+    put_grid_frame(hm, HOVER_ROM_CANNON_FIRING, 0x401, 4, 0x5F0);
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
     hm.put8(HEAD + 89, 0);
@@ -502,7 +501,7 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
     hm.poke_rom32(PIECE_DATA, 0x00140018);
     hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
     put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {-1, 0}});
-    put_anim_list(hm, SHELL_ANIM, {{1, frame_at(1)}, {-1, 0}});
+    put_anim_list(hm, HOVER_ROM_SHELL_ANIM, {{1, frame_at(1)}, {-1, 0}});
     const uint32_t q = obj_addr(8, 2);
     const auto row = [&](uint32_t state, GameObj o) {
         return [this, q, state, o]() mutable {
@@ -547,7 +546,7 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
 
 class Shell : public HoverParts {
 protected:
-    Shell() { put_anim_list(hm, SHELL_ANIM, {{1, frame_at(1)}, {1, frame_at(2)}, {-1, 0}}); }
+    Shell() { put_anim_list(hm, HOVER_ROM_SHELL_ANIM, {{1, frame_at(1)}, {1, frame_at(2)}, {-1, 0}}); }
     void shell(GameObj o, uint32_t state = SHELL) {
         part(state, o.hp(fix(1)).x(fix(40)).y(fix(130)).box_left(0).box_right(0).box_top(0).box_bottom(0));
     }

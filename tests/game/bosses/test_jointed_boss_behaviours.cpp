@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_135312.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -20,8 +21,7 @@ using namespace tq_test::jointed;
 
 constexpr uint32_t CORE = 0x135312, LUNGE = 0x135AA0, SHIELD = 0x135B54, LOOP = 0x135C82, SPINNER = 0x135CEA;
 constexpr uint32_t AIM_LEFT = 0x135E24, AIM_RIGHT = 0x135F16, TWIN_LOW = 0x136008, TWIN_HIGH = 0x136076;
-constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_IDLE = 0x135C04, LIST_HIT = 0x135C36, LIST_LOOP = 0x135CC2;
-constexpr uint32_t MUZZLE_LEFT = 0x135F0C, MUZZLE_RIGHT = 0x135FFC;
+constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_LOOP = 0x135CC2;
 constexpr uint32_t SHOT_SPINNER = 0x134EAE;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
 
@@ -246,8 +246,8 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
 // ---- shield piece --------------------------------------------------------------------------------
 
 TEST_F(JointedBehaviours, TheShieldPieceIdlesFlashesOnAHitAndRunsItsHitList) {
-    put_anim_list(hm, LIST_IDLE, {{4, 16 * 2}, {4, 16 * 3}, {-1, 0}});
-    put_anim_list(hm, LIST_HIT, {{2, 16 * 5}, {0, 0}});
+    put_anim_list(hm, BEHAVIOUR_LIST_SHIELD_IDLE, {{4, 16 * 2}, {4, 16 * 3}, {-1, 0}});
+    put_anim_list(hm, BEHAVIOUR_LIST_SHIELD_HIT, {{2, 16 * 5}, {0, 0}});
     put_part(SHIELD);
     put_obj(hm, 3, 2, part().hp(fix(100)).base_colour(4).colour(4).timer_byte(0));
     ASSERT_TRUE(frame().done());
@@ -383,8 +383,8 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
 class JointedGuns : public JointedBehaviours {
 protected:
     JointedGuns() {
-        rom_index_words(hm, MUZZLE_LEFT, 16, 1);
-        rom_index_words(hm, MUZZLE_RIGHT, 16, 2);
+        rom_index_words(hm, BEHAVIOUR_ROM_MUZZLE_LEFT, 16, 1);
+        rom_index_words(hm, BEHAVIOUR_ROM_MUZZLE_RIGHT, 16, 2);
         hm.put32(RAM_HAND_BOSS.target_player, PLAYER_RECS[0]);
         hm.put16(RAM_RANK_WORD, 0);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_13467E.h"
 #include "game/core/sprite.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
@@ -13,14 +14,12 @@ namespace {
 using namespace tq_test;
 using namespace tq_test::jointed;
 
-constexpr uint32_t KNEE_OFFSETS = 0x13573E, MIDDLE_OFFSETS = 0x135906, TIP_OFFSETS = 0x135A06;
-constexpr uint32_t BOX_TABLE = 0x136C82;
 
 class JointedParts : public JointedPartTest {
 protected:
     JointedParts() {
         // Child offsets by the upper part's frame index, each table its own.
-        for (uint32_t t : {KNEE_OFFSETS, MIDDLE_OFFSETS, TIP_OFFSETS})
+        for (uint32_t t : {JOINT_PART_ROM_KNEE_OFFSETS, JOINT_PART_ROM_MIDDLE_OFFSETS, JOINT_PART_ROM_TIP_OFFSETS})
             for (uint32_t j = 0; j < 32; j++) {
                 hm.poke_rom16(t + 4 * j, uint16_t(((t >> 4) & 0xF) * 16 + j));
                 hm.poke_rom16(t + 4 * j + 2, uint16_t(-int(j) - 40 - int((t >> 8) & 0xF)));
@@ -59,8 +58,8 @@ TEST_F(JointedParts, ThePartStartSetsUpEachTypeAndSpawnsItsChildOrHitBox) {
         {0x135788, 0xA000, 0x0A, 0, 0x5A, 0x5A, 0, PART_START, 0x136684},
         {0x135846, 0x6000, 0x0A, 0, 0x5A, 0x5A, 0, PART_START, 0x1367A2},
         {0x13586C, 0x6000, 0x0A, 0, 0x5A, 0x5A, 0, PART_START, 0x1367B0},
-        {0x13594A, 0x4000, 0x0A, 0, 0x5A, 0x5A, 0, BOX_START, BOX_TABLE},
-        {0x135970, 0x4000, 0x0A, 0, 0x5A, 0x5A, 0, BOX_START, BOX_TABLE},
+        {0x13594A, 0x4000, 0x0A, 0, 0x5A, 0x5A, 0, BOX_START, JOINT_PART_ROM_BOX_TABLE},
+        {0x135970, 0x4000, 0x0A, 0, 0x5A, 0x5A, 0, BOX_START, JOINT_PART_ROM_BOX_TABLE},
         {0x135A98, 0x5A5A, 0x0A, 0},
         {0x135C7A, 0x5A5A, 0x0A, 0},
         {0x135B3C, 0x5A5A, 0x0C, 0, 0x5A, 0x00, 100},
@@ -165,16 +164,16 @@ TEST_F(JointedParts, ChildPartsTakeTheSharperAngleAndSitAtTheEndOfTheUpperPart) 
         uint8_t upper_angle;
         uint8_t index;
     } cases[] = {
-        {"knee clamped to 0x8000", 0x13545E, B133720_LIMB5_KNEE, KNEE_OFFSETS, 0x9000, 0x8000, 0x90, 16},
-        {"knee, the upper part sharper", 0x135494, B133720_LIMB6_KNEE, KNEE_OFFSETS, 0x7000, 0x7000, 0x30, 6},
-        {"knee of limb 3", 0x1356D2, B133720_LIMB3_KNEE, KNEE_OFFSETS, 0x2800, 0x2800, 0xF0, 5},
-        {"knee of limb 4", 0x135708, B133720_LIMB4_KNEE, KNEE_OFFSETS, 0x0000, 0x0000, 0x00, 0},
-        {"middle clamped up", 0x135892, B133720_LIMB1_MID, MIDDLE_OFFSETS, 0x3000, 0x4000, 0x50, 0},
-        {"middle clamped down", 0x1358CC, B133720_LIMB2_MID, MIDDLE_OFFSETS, 0xD000, 0xC000, 0xF0, 16},
-        {"middle under its base wraps", 0x135892, B133720_LIMB1_MID, MIDDLE_OFFSETS, 0x4800, 0x4800, 0x20, 28},
-        {"tip, negative word to 0", 0x135996, B133720_LIMB1_TIP, TIP_OFFSETS, 0x9000, 0x0000, 0x30, 0},
-        {"tip clamped to 0x6000", 0x1359CE, B133720_LIMB2_TIP, TIP_OFFSETS, 0x7000, 0x6000, 0x70, 12},
-        {"tip in range", 0x135996, B133720_LIMB1_TIP, TIP_OFFSETS, 0x2100, 0x2100, 0x70, 4},
+        {"knee clamped to 0x8000", 0x13545E, B133720_LIMB5_KNEE, JOINT_PART_ROM_KNEE_OFFSETS, 0x9000, 0x8000, 0x90, 16},
+        {"knee, the upper part sharper", 0x135494, B133720_LIMB6_KNEE, JOINT_PART_ROM_KNEE_OFFSETS, 0x7000, 0x7000, 0x30, 6},
+        {"knee of limb 3", 0x1356D2, B133720_LIMB3_KNEE, JOINT_PART_ROM_KNEE_OFFSETS, 0x2800, 0x2800, 0xF0, 5},
+        {"knee of limb 4", 0x135708, B133720_LIMB4_KNEE, JOINT_PART_ROM_KNEE_OFFSETS, 0x0000, 0x0000, 0x00, 0},
+        {"middle clamped up", 0x135892, B133720_LIMB1_MID, JOINT_PART_ROM_MIDDLE_OFFSETS, 0x3000, 0x4000, 0x50, 0},
+        {"middle clamped down", 0x1358CC, B133720_LIMB2_MID, JOINT_PART_ROM_MIDDLE_OFFSETS, 0xD000, 0xC000, 0xF0, 16},
+        {"middle under its base wraps", 0x135892, B133720_LIMB1_MID, JOINT_PART_ROM_MIDDLE_OFFSETS, 0x4800, 0x4800, 0x20, 28},
+        {"tip, negative word to 0", 0x135996, B133720_LIMB1_TIP, JOINT_PART_ROM_TIP_OFFSETS, 0x9000, 0x0000, 0x30, 0},
+        {"tip clamped to 0x6000", 0x1359CE, B133720_LIMB2_TIP, JOINT_PART_ROM_TIP_OFFSETS, 0x7000, 0x6000, 0x70, 12},
+        {"tip in range", 0x135996, B133720_LIMB1_TIP, JOINT_PART_ROM_TIP_OFFSETS, 0x2100, 0x2100, 0x70, 4},
     };
     hm.put8(B133720_TIP_COLOUR, 0xDE);
     for (const Case& k : cases) {
@@ -194,7 +193,7 @@ TEST_F(JointedParts, ChildPartsTakeTheSharperAngleAndSitAtTheEndOfTheUpperPart) 
         EXPECT_EQ(part().frame(), sprite_of(k.index));
         EXPECT_EQ(s16(PART + P_X), 31 + table_dx(k.table, 5) + rec_dx(k.index));
         EXPECT_EQ(s16(PART + P_Y), -17 + table_dy(k.table, 5) + rec_dy(k.index));
-        EXPECT_EQ(part().colour(), k.table == TIP_OFFSETS ? 0xDE : 0);
+        EXPECT_EQ(part().colour(), k.table == JOINT_PART_ROM_TIP_OFFSETS ? 0xDE : 0);
     }
 }
 
@@ -348,7 +347,7 @@ TEST_F(JointedParts, APartFreesItselfWithItsUpperPartsKillFlagAndDeclinesForAnUn
 
 TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
     constexpr uint32_t BOX = obj_addr(3, 4);
-    put_obj(hm, 3, 4, GameObj{}.handler(BOX_START).parent(PART).param(BOX_TABLE).coll_flags(0x41).hp(-1));
+    put_obj(hm, 3, 4, GameObj{}.handler(BOX_START).parent(PART).param(JOINT_PART_ROM_BOX_TABLE).coll_flags(0x41).hp(-1));
     ASSERT_TRUE(run(BOX_START, BOX).done());
     EXPECT_EQ(obj(BOX).handler(), BOX_FRAME);
     EXPECT_EQ(obj(BOX).hp(), 0x10000);
@@ -356,7 +355,7 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
     EXPECT_EQ(obj(BOX).coll_flags(), 0x0A);
 
     for (uint32_t j = 0; j < 8; j++)
-        for (uint32_t w = 0; w < 4; w++) hm.poke_rom16(BOX_TABLE + 8 * j + 2 * w, uint16_t(j * 10 + w - 2));
+        for (uint32_t w = 0; w < 4; w++) hm.poke_rom16(JOINT_PART_ROM_BOX_TABLE + 8 * j + 2 * w, uint16_t(j * 10 + w - 2));
     struct Case {
         uint8_t flags;
         uint8_t no_hit;
@@ -377,7 +376,7 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
         p.put<uint8_t>(P_FLAGS, k.flags);
         p.put<uint8_t>(KILL, 0);
         put_obj(hm, 3, 2, p);
-        put_obj(hm, 3, 4, GameObj{}.handler(BOX_FRAME).parent(PART).param(BOX_TABLE));
+        put_obj(hm, 3, 4, GameObj{}.handler(BOX_FRAME).parent(PART).param(JOINT_PART_ROM_BOX_TABLE));
         const RowResult r = run(BOX_FRAME, BOX, k.listed ? Leaves{.a1 = COLL_HAZARDS.start + 4} : Leaves{});
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BOX).pixel_x(), 77);
@@ -393,8 +392,8 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
     hm.put8(RAM_HAND_BOSS.no_hit, 0);
     for (auto [top, bottom] : {std::pair<uint16_t, uint16_t>{0, 31}, {29, 0}, {0, 0}}) {
         SCOPED_TRACE(std::to_string(top) + "/" + std::to_string(bottom));
-        hm.poke_rom16(BOX_TABLE + 8 * 3 + 2, top);
-        hm.poke_rom16(BOX_TABLE + 8 * 3 + 6, bottom);
+        hm.poke_rom16(JOINT_PART_ROM_BOX_TABLE + 8 * 3 + 2, top);
+        hm.poke_rom16(JOINT_PART_ROM_BOX_TABLE + 8 * 3 + 6, bottom);
         put_coll_list(hm, COLL_HAZARDS, {});
         const bool listed = top != 0 || bottom != 0;
         ASSERT_TRUE(run(BOX_FRAME, BOX, listed ? Leaves{.a1 = COLL_HAZARDS.start + 4} : Leaves{}).done());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_133720.h"
 #include "game/core/sounds.h"
 
 #include "tests/game/bosses/boss_133720_fixture.h"
@@ -19,7 +20,6 @@ using namespace tq_test;
 using namespace tq_test::jointed;
 
 constexpr uint32_t CTRL = obj_addr(3, 1);
-constexpr uint32_t SEQUENCE = 0x1338EE, ARM_POSE_A = 0x1343FA, ARM_POSE_B = 0x134400, WALK = 0x13466C;
 // Controller fields.
 constexpr uint32_t JUMP_SPEED = 24, STEP = 34, PHASE = 34, PASSED_96 = 35, SWAPPED = 58, FRAMES = 62;
 constexpr uint32_t WALK_SLOTS = 68;
@@ -31,7 +31,7 @@ protected:
         clear_fields();
         block().anchor_x(fix(100)).anchor_y(fix(150)).write(hm);
         // Every mode-1 step goes on until step 9, which ends the sequence.
-        rom_longs(hm, SEQUENCE, 9, [](uint32_t i) { return 0x10 + i; });
+        rom_longs(hm, POSE_ROM_SEQUENCE, 9, [](uint32_t i) { return 0x10 + i; });
     }
     // The controller's own fields as a mode's entry leaves them, for the
     // cases that start a mode without its announcement.
@@ -77,9 +77,9 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
     };
     // Walk records of many frames, so one step leaves each slot one frame on.
     for (uint32_t r = 0; r < 3; r++) {
-        hm.poke_rom16(WALK + 6 * r, 100);
-        hm.poke_rom16(WALK + 6 * r + 2, 0x8000);
-        hm.poke_rom16(WALK + 6 * r + 4, 0x8000);
+        hm.poke_rom16(POSE_ROM_WALK + 6 * r, 100);
+        hm.poke_rom16(POSE_ROM_WALK + 6 * r + 2, 0x8000);
+        hm.poke_rom16(POSE_ROM_WALK + 6 * r + 4, 0x8000);
     }
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.mode));
@@ -197,7 +197,7 @@ TEST_F(JointedPose, PartialSetsLandEachJointAndMoveAFarOneByItsStep) {
           {B133720_LIMB6_ROOT, 0x8000, 200}, {B133720_LIMB5_KNEE, 0x6000, 200}, {B133720_LIMB6_KNEE, 0x6000, 200}, {B133720_LIMB1_ROOT, 0x7800, 600}, {B133720_LIMB1_MID, 0x7800, 600},
           {B133720_LIMB2_ROOT, 0x7800, 600}, {B133720_LIMB2_MID, 0x7800, 600}}},
     };
-    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);  // mode 6 walks the legs after its set
+    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(POSE_ROM_WALK + 6 * r, 100);  // mode 6 walks the legs after its set
     for (const Case& k : cases) {
         for (const bool far : {false, true}) {
             SCOPED_TRACE(std::string(k.what) + (far ? ", far" : ", near"));
@@ -215,13 +215,13 @@ TEST_F(JointedPose, PartialSetsLandEachJointAndMoveAFarOneByItsStep) {
 
 // The approach takes the signed difference: across 0 the short way round.
 TEST_F(JointedPose, TheApproachTurnsTheShortWayAcrossZero) {
-    hm.poke_rom16(ARM_POSE_A, 0x0100);
-    hm.poke_rom16(ARM_POSE_A + 2, 0xFF00);
-    hm.poke_rom16(ARM_POSE_A + 4, 0x2000);
-    hm.poke_rom16(ARM_POSE_B, 0x0100);
-    hm.poke_rom16(ARM_POSE_B + 2, 0xFF00);
-    hm.poke_rom16(ARM_POSE_B + 4, 0x3000);
-    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);
+    hm.poke_rom16(POSE_ROM_ARM_A, 0x0100);
+    hm.poke_rom16(POSE_ROM_ARM_A + 2, 0xFF00);
+    hm.poke_rom16(POSE_ROM_ARM_A + 4, 0x2000);
+    hm.poke_rom16(POSE_ROM_ARM_B, 0x0100);
+    hm.poke_rom16(POSE_ROM_ARM_B + 2, 0xFF00);
+    hm.poke_rom16(POSE_ROM_ARM_B + 4, 0x3000);
+    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(POSE_ROM_WALK + 6 * r, 100);
     joints({{B133720_LIMB1_ROOT, 0xFF00}, {B133720_LIMB1_MID, 0x0100}, {B133720_LIMB1_TIP, 0x2000}, {B133720_LIMB2_ROOT, 0xFF00}, {B133720_LIMB2_MID, 0x0100}, {B133720_LIMB2_TIP, 0x3000}});
     mode(7);
     ASSERT_TRUE(frame().done());
@@ -241,7 +241,7 @@ TEST_F(JointedPose, TheApproachTurnsTheShortWayAcrossZero) {
 }
 
 TEST_F(JointedPose, Mode7SwapsTheArmsEverySixtyFramesWithoutSound) {
-    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);
+    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(POSE_ROM_WALK + 6 * r, 100);
     mode(7);
     hm.put16(CTRL + FRAMES, 59);
     hm.put16(CTRL + SWAPPED, 0);
@@ -341,7 +341,7 @@ TEST_F(JointedPose, Mode1ClimbsWhileTheArmsRiseThenLeavesByTheTopWhileTheScrollS
 TEST_F(JointedPose, Mode1EndsAtAStepWhoseTableEntryIsNotPositive) {
     for (uint32_t entry : {0u, 0x80000000u}) {
         SCOPED_TRACE(entry);
-        hm.poke_rom32(SEQUENCE + 4 * 3, entry);
+        hm.poke_rom32(POSE_ROM_SEQUENCE + 4 * 3, entry);
         all_joints(0x1234);
         mode(1);
         hm.put16(CTRL + STEP, 3);
@@ -505,7 +505,7 @@ protected:
         // Three records, each naming itself in its targets.
         const uint16_t rec[3][3] = {{4, 0x1100, 0x2100}, {3, 0x1200, 0x2200}, {5, 0x1300, 0x2300}};
         for (uint32_t r = 0; r < 3; r++)
-            for (uint32_t w = 0; w < 3; w++) hm.poke_rom16(WALK + 6 * r + 2 * w, rec[r][w]);
+            for (uint32_t w = 0; w < 3; w++) hm.poke_rom16(POSE_ROM_WALK + 6 * r + 2 * w, rec[r][w]);
         mode(6);
         joints({{B133720_LIMB1_ROOT, 0x8800}, {B133720_LIMB2_ROOT, 0x8800}, {B133720_LIMB1_MID, 0x7000}, {B133720_LIMB2_MID, 0x7000}, {B133720_LIMB1_TIP, 0x1800}, {B133720_LIMB2_TIP, 0x1800}});
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_11FB0A.h"
+#include "game/bosses/hand_coded_1/fn_120AEC.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
@@ -21,11 +23,10 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t ROCK_RISING = 0x120AEC, ROCK_WAITING = 0x120B44, ROCK_FALLING = 0x120B74;
-constexpr uint32_t GRENADE_START = 0x120BD6, GRENADE = 0x120C44, PARTICLE_START = 0x120CC8, PARTICLE = 0x120D30;
-constexpr uint32_t DRONE_START = 0x120DF6, DRONE = 0x120E72, WAKE = 0x121158, ATTACHED = 0x121254;
+constexpr uint32_t GRENADE = 0x120C44, PARTICLE = 0x120D30;
+constexpr uint32_t DRONE = 0x120E72, WAKE = 0x121158, ATTACHED = 0x121254;
 constexpr uint32_t DRONE_DOWN = 0x1210D2, DRONE_ATTACK = 0x120FD6;
-constexpr uint32_t GRENADE_FRAME = 0x294E8, DRONE_FIRE_FRAME = 0x39090;
-constexpr uint32_t DRONE_ANIM = 0x1210E0, RISING_ANIM = 0x1212A6, SINKING_ANIM = 0x1212CC;
+constexpr uint32_t GRENADE_FRAME = 0x294E8;
 constexpr uint32_t EXPLOSION_REC = 0x1D2000;
 constexpr uint32_t FRAMES = 0x1E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -39,7 +40,7 @@ protected:
     Throws() {
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, frame(i), tile(i));
-        for (uint32_t f : {GRENADE_FRAME, ROM_FRAME_SWELL, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
+        for (uint32_t f : {GRENADE_FRAME, ROM_FRAME_SWELL, LARGE_SHOT_DRONE_ATTACK_FRAME}) put_tile_frame(hm, f, 0x7A0);
         hm.poke_rom32(ROM_DEATH_EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
         put_sound_commands(hm, {SOUND_ENGINE, SOUND_ENGINE + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
@@ -77,8 +78,8 @@ protected:
 TEST(LargeObjectShotRows, ElevenRowsOfSubsystemTenDescribedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (uint32_t a : {ROCK_RISING, ROCK_WAITING, ROCK_FALLING, GRENADE_START, GRENADE, PARTICLE_START, PARTICLE,
-                       DRONE_START, DRONE, WAKE, ATTACHED}) {
+    for (uint32_t a : {ROCK_RISING, ROCK_WAITING, ROCK_FALLING, POSING_GRENADE, GRENADE, POSING_CHARGE_PARTICLE, PARTICLE,
+                       POSING_DRONE, DRONE, WAKE, ATTACHED}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 10u) << hex(a);
@@ -227,9 +228,9 @@ TEST_F(Throws, TheFallingRockBurstsOnceBelowLine231) {
 
 TEST_F(Throws, TheGrenadeStartsAtItsParentPlusItsOffsetsAndLaunchesAtSpeed20) {
     // Argument: x offset 10, y offset -6, heading 0x30.
-    put_obj(hm, 9, 3, GameObj{}.handler(GRENADE_START).parent(BIG).param(0x0AFA3077).flip(3).colour(0x77).zoom_y(9)
+    put_obj(hm, 9, 3, GameObj{}.handler(POSING_GRENADE).parent(BIG).param(0x0AFA3077).flip(3).colour(0x77).zoom_y(9)
                           .zoom_x(5).pos_x(5).hp(0).coll_flags(0x55).hit_by(1).attack(7));
-    ASSERT_TRUE(run(GRENADE_START).done());
+    ASSERT_TRUE(run(POSING_GRENADE).done());
     const GameObj g = o();
     EXPECT_EQ(g.frame(), GRENADE_FRAME);
     EXPECT_EQ(g.flip(), 0);
@@ -308,10 +309,10 @@ TEST_F(Throws, TheParticleStartsAtARandomPointLeftOfTheAnchorCloserInWhileTheVor
     block().anchor_x(fix(120) + 0x8000).anchor_y(fix(100) + 0x4000).write(hm);
     for (const bool vortex : {false, true}) {
         SCOPED_TRACE(vortex);
-        put_obj(hm, 9, 3, GameObj{}.handler(PARTICLE_START).flip(5));
+        put_obj(hm, 9, 3, GameObj{}.handler(POSING_CHARGE_PARTICLE).flip(5));
         hm.put8(RAM_BOMB_STATE, vortex ? VORTEX_OPEN : 0);
         seed(s);
-        ASSERT_TRUE(run(PARTICLE_START).done());
+        ASSERT_TRUE(run(POSING_CHARGE_PARTICLE).done());
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(s)));
         const int16_t spread = int16_t((r2 & 0xFF) - 128);
         const int16_t dx = vortex ? (r1 >> 2) & 0x3F : r1 & 0xFF;
@@ -365,9 +366,9 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
     } cases[] = {{0, 1}, {64, 1}, {65, 0}, {128, 0}, {191, 0}, {192, 1}, {255, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.heading));
-        put_obj(hm, 9, 3, GameObj{}.handler(DRONE_START).parent(BIG).param(0x05FD0000u | uint32_t(k.heading) << 8).flip(7)
+        put_obj(hm, 9, 3, GameObj{}.handler(POSING_DRONE).parent(BIG).param(0x05FD0000u | uint32_t(k.heading) << 8).flip(7)
                               .colour(0x33).zoom_y(5).zoom_x(6).base_colour(9).pos_x(-1).pos_y(-1));
-        ASSERT_TRUE(run(DRONE_START).done());
+        ASSERT_TRUE(run(POSING_DRONE).done());
         const GameObj d = o();
         EXPECT_EQ(d.box_left(), 6);
         EXPECT_EQ(d.box_right(), 23);
@@ -398,15 +399,15 @@ class Drone : public Throws {
 protected:
     Drone() {
         // Two frames, a turn marker, a frame, the end.
-        hm.poke_rom16(DRONE_ANIM, 2);
-        hm.poke_rom32(DRONE_ANIM + 2, frame(3));
-        hm.poke_rom16(DRONE_ANIM + 6, 0);
-        hm.poke_rom16(DRONE_ANIM + 8, 2);
-        hm.poke_rom32(DRONE_ANIM + 10, frame(4));
-        hm.poke_rom16(DRONE_ANIM + 14, uint16_t(-1));
+        hm.poke_rom16(LARGE_SHOT_ROM_DRONE_ANIM, 2);
+        hm.poke_rom32(LARGE_SHOT_ROM_DRONE_ANIM + 2, frame(3));
+        hm.poke_rom16(LARGE_SHOT_ROM_DRONE_ANIM + 6, 0);
+        hm.poke_rom16(LARGE_SHOT_ROM_DRONE_ANIM + 8, 2);
+        hm.poke_rom32(LARGE_SHOT_ROM_DRONE_ANIM + 10, frame(4));
+        hm.poke_rom16(LARGE_SHOT_ROM_DRONE_ANIM + 14, uint16_t(-1));
         // The two weaves the drone picks at headings 64 and 192.
-        put_anim_list(hm, DRONE_ANIM + 26, {{2, frame(5)}, {-1, 0}});
-        put_anim_list(hm, DRONE_ANIM + 54, {{2, frame(6)}, {-1, 0}});
+        put_anim_list(hm, LARGE_SHOT_ROM_DRONE_ANIM + 26, {{2, frame(5)}, {-1, 0}});
+        put_anim_list(hm, LARGE_SHOT_ROM_DRONE_ANIM + 54, {{2, frame(6)}, {-1, 0}});
     }
     // A drone at (150, 120) heading `heading`, facing left unless told, with the zoom and
     // animation words its start clears.
@@ -562,7 +563,7 @@ TEST_F(Drone, AfterItsTimeADroneFacingLeftTurnsOnTheTargetAndOneFacingRightDoesN
         }
         const GameObj d = o();
         EXPECT_EQ(d.angle(), angle_of(uint32_t(190 - (d.pixel_x() + 12)), uint32_t(160 - (d.pixel_y() + 12))));
-        EXPECT_EQ(d.frame(), DRONE_FIRE_FRAME);
+        EXPECT_EQ(d.frame(), LARGE_SHOT_DRONE_ATTACK_FRAME);
         EXPECT_EQ(d.anim_list(), 0u);
         EXPECT_EQ(d.anim_timer(), 0);
         EXPECT_EQ(d.get<int16_t>(34), 30);
@@ -697,8 +698,8 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
 // ---- attached part ----------------------------------------------------------------------------------
 
 TEST_F(Throws, TheAttachedPartShowsWhileCmd1Bit3IsSetWithTheAnimationOfTheAnchorsMotion) {
-    put_anim_list(hm, RISING_ANIM, {{4, frame(5)}, {-1, 0}});
-    put_anim_list(hm, SINKING_ANIM, {{4, frame(6)}, {-1, 0}});
+    put_anim_list(hm, LARGE_SHOT_ANIM_RISING, {{4, frame(5)}, {-1, 0}});
+    put_anim_list(hm, LARGE_SHOT_ANIM_SINKING, {{4, frame(6)}, {-1, 0}});
     struct Case {
         uint8_t cmd1;
         int32_t last_y;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/fn_13BD74.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -21,7 +22,7 @@ using namespace tq_test;
 // ---- homing missile -----------------------------------------------------------------------------
 
 constexpr uint32_t LAUNCH = 0x13BD74, FLIGHT = 0x13BDBC;
-constexpr uint32_t MISSILE_TABLE = 0x13BF5E, DEBRIS_PTR = 0x0CD44C;
+constexpr uint32_t DEBRIS_PTR = 0x0CD44C;
 constexpr uint32_t MISSILE_FRAMES = 0x1A9000, LAUNCH_LIST = 0x1A9100, LAUNCH_FRAMES = 0x1A9200;
 constexpr uint32_t DEBRIS_REC = 0x1A9300;
 constexpr uint8_t FLIP_OF[4] = {0x10, 0x21, 0x40, 0x83};
@@ -43,7 +44,7 @@ protected:
         hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, MISSILE_FRAMES + 8 * i, missile_tile(i));
-            hm.poke_rom32(MISSILE_TABLE + 4 * i, MISSILE_FRAMES + 8 * i);
+            hm.poke_rom32(MISSILE_ROM_FRAMES + 4 * i, MISSILE_FRAMES + 8 * i);
         }
         for (uint32_t i = 0; i < 4; i++) {
             put_tile_frame(hm, LAUNCH_FRAMES + 8 * i, launch_tile(i));
@@ -201,7 +202,7 @@ TEST_F(HomingMissile, TheFrameAndFlipFollowTheNose) {
         EXPECT_EQ(hm.ram16(M + 58), k.count + 1);
     }
     // A frame the sprite list cannot take (0 x 0 grids) declines the flight frame.
-    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MISSILE_TABLE + 4 * i, 0x1AF800);
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MISSILE_ROM_FRAMES + 4 * i, 0x1AF800);
     new_frame();
     flying(100, 100, 40, 0, 0x0000, 0);
     target_at(0, 0);

@@ -18,7 +18,6 @@ using namespace tq_test;
 
 constexpr uint32_t LEADER = 0x11BD48, LEADER_DELAY = 0x11BD96;
 constexpr uint32_t MEMBER_START = 0x11BDAA, MEMBER = 0x11BE14, MEMBER_END = 0x11BEF6;
-constexpr uint32_t ANIM = 0x11BF2A;
 constexpr uint32_t FRAME_A = 0x1E1000, FRAME_B = 0x1E1010;
 
 TEST(OrbitingWaveRows, SixObjectRowsOfSubsystemTen) {
@@ -39,7 +38,7 @@ protected:
         put_sound_commands(hm, {SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         put_tile_frame(hm, FRAME_A, 0x3A1);
         put_tile_frame(hm, FRAME_B, 0x3A2);
-        put_anim_list(hm, ANIM, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
+        put_anim_list(hm, ORBIT_WAVE_ROM_MEMBER_ANIM, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
     }
     void leader(uint32_t state, GameObj o) { put_obj(hm, 0, 4, o.handler(state).parent(HEAD).param(PLAYER_RECS[0])); }
     uint32_t member(uint32_t slot, uint32_t state, GameObj o) {
@@ -298,7 +297,7 @@ TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
 }
 
 TEST_F(Wave, AMemberDeclinesWithAnAnimationThatNeverShowsAFrame) {
-    put_anim_list(hm, ANIM, {{-1, 0}});
+    put_anim_list(hm, ORBIT_WAVE_ROM_MEMBER_ANIM, {{-1, 0}});
     // The frame it holds from before could be drawn, so only the animation
     // can decline the frame.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -4,6 +4,7 @@
 // before its first write.
 #include <vector>
 
+#include "game/bosses/scripted/obj_18764E.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/list_script.h"
@@ -17,8 +18,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x18764E, SET_UP = 0x18765E, CORE = 0x187938, END = 0x187986;
-constexpr uint32_t PHASE_SCRIPTED = 0x187DCE, SCRIPT = 0x187E26;
+constexpr uint32_t START = 0x18764E;
+constexpr uint32_t PHASE_SCRIPTED = 0x187DCE;
 
 constexpr uint32_t TABLE = 0x1C5800;
 
@@ -29,7 +30,7 @@ protected:
     PartClassCore() {
         for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(TABLE + 4 * i, PHASE_SCRIPTED);
         hm.poke_rom32(TABLE + 12, 0x187E00);  // a phase of the game's own
-        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
+        ListScript(hm, PCB_CORE_PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
     }
@@ -39,9 +40,9 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(50)).aux(0).hit_by(0);
+        GameObj o = GameObj{}.handler(PCB_CORE_STATE_CORE).hp(hp).world_x(fixed(100)).world_y(fixed(50)).aux(0).hit_by(0);
         o.put<uint32_t>(100, TABLE);
-        if (running) o.script(ListScript(hm, SCRIPT).entry(1)).script_timer(5);
+        if (running) o.script(ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1)).script_timer(5);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock b = ScriptBossBlock::after_reset().phase(phase).flags(running ? SB_FLAG_PHASE_STARTED : 0);
         b.hp_mark_a(fixed(250)).hp_step(fixed(40)).place(hm);
@@ -61,7 +62,7 @@ TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFiftee
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     ASSERT_TRUE(run_obj(START, M).done());
     EXPECT_EQ(obj(M).timer(), 10);
-    EXPECT_EQ(obj(M).handler(), SET_UP);
+    EXPECT_EQ(obj(M).handler(), PCB_CORE_STATE_SET_UP);
 
     // The ROM block: phase table, first phase, four palettes, the fade-in's record.
     hm.poke_rom32(0x18761A, TABLE);
@@ -71,13 +72,13 @@ TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFiftee
     hm.put8(RAM_RANK_BYTE, 0x35);
 
     hm.put16(M + 6, 2);
-    ASSERT_TRUE(run_obj(SET_UP, M).done());
-    EXPECT_EQ(obj(M).handler(), SET_UP) << "still waiting";
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_SET_UP, M).done());
+    EXPECT_EQ(obj(M).handler(), PCB_CORE_STATE_SET_UP) << "still waiting";
 
-    const RowResult r = run_obj(SET_UP, M);
+    const RowResult r = run_obj(PCB_CORE_STATE_SET_UP, M);
     ASSERT_TRUE(r.done());
     const GameObj o = obj(M);
-    EXPECT_EQ(o.handler(), CORE);
+    EXPECT_EQ(o.handler(), PCB_CORE_STATE_CORE);
     EXPECT_EQ(hm.ram32(M + 100), TABLE);
     const ScriptBossBlock b = block();
     EXPECT_EQ(b.phase(), 1);
@@ -115,12 +116,12 @@ TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFiftee
 TEST_F(PartClassCore, PhaseMinusOneSpawnsTheEndObjectAndWaitsOneFrame) {
     core(-1);
     hm.put32(M + 36, uint32_t(fixed(77)));
-    ASSERT_TRUE(run_obj(CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     EXPECT_EQ(block().hp(), fixed(77));
-    EXPECT_EQ(obj(M).handler(), END);
+    EXPECT_EQ(obj(M).handler(), PCB_CORE_STATE_END);
     EXPECT_EQ(obj(M).timer(), 1);
     EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
-    EXPECT_EQ(obj(M).script(), ListScript(hm, SCRIPT).entry(1)) << "no script step";
+    EXPECT_EQ(obj(M).script(), ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1)) << "no script step";
 }
 
 TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero) {
@@ -144,17 +145,17 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
         hm.put32(M + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(SB_ATTACK_BITS, 0xFF);
         hm.put8(SB_CTL_BITS, 0x81);
-        ASSERT_TRUE(run_obj(CORE, M).done());
+        ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         const ScriptBossBlock b = block();
         EXPECT_EQ(b.phase(), 0);
         // Killed, the phase script starts again from its first entry.
-        EXPECT_EQ(obj(M).script(), k.phase > 0 ? SCRIPT : ListScript(hm, SCRIPT).entry(1));
+        EXPECT_EQ(obj(M).script(), k.phase > 0 ? PCB_CORE_PHASE_SCRIPT : ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1));
         EXPECT_EQ(b.attack_bits(), k.phase > 0 ? 0x41 : 0x7F);
         EXPECT_EQ(b.ctl_bits(), k.phase > 0 ? 0x41 : 0x01);
         EXPECT_EQ(b.flags(), SB_FLAG_PHASE_STARTED);
-        ASSERT_TRUE(run_obj(CORE, M).done());
+        ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
         EXPECT_EQ(score(0), k.score0) << "once";
         EXPECT_EQ(score(1), k.score1);
     }
@@ -162,7 +163,7 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
     // judged, not entry 0's.
     core(1, true, 0x8000);
     hm.poke_rom32(TABLE, 0x187E00);
-    ASSERT_TRUE(run_obj(CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     EXPECT_EQ(block().phase(), 1);
     hm.poke_rom32(TABLE, PHASE_SCRIPTED);
 }
@@ -173,7 +174,7 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
         core(3);  // phase 3's handler is the game's
         hm.poke_rom32(TABLE + 4, 0x187E00);  // and so is phase 1's: entry 0 it must be
         hm.put16(RAM_ZONE_TIMER, uint16_t(timer));
-        const RowResult r = run_obj(CORE, M);
+        const RowResult r = run_obj(PCB_CORE_STATE_CORE, M);
         if (timer < 14400) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -189,7 +190,7 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
         SCOPED_TRACE(timer);
         core(2);
         hm.put16(RAM_ZONE_TIMER, timer);
-        ASSERT_TRUE(run_obj(CORE, M).done());
+        ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
         EXPECT_EQ(obj(M).hp(), fixed(300));
         EXPECT_EQ(block().hp(), fixed(300));
         EXPECT_EQ(block().phase(), 2);
@@ -198,22 +199,22 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
 
 TEST_F(PartClassCore, ThePhaseScriptStartsMovesTheBossAndEndsInPhaseTwo) {
     core(1, false);
-    ASSERT_TRUE(run_obj(CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     GameObj o = obj(M);
-    EXPECT_EQ(o.script(), SCRIPT);
+    EXPECT_EQ(o.script(), PCB_CORE_PHASE_SCRIPT);
     EXPECT_EQ(o.script_timer(), 1);
     EXPECT_EQ(o.world_pixel_x(), 120);
     EXPECT_EQ(o.world_pixel_y(), 60);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED | 0x40);
-    for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(CORE, M).done());
+    for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     o = obj(M);
     EXPECT_EQ(o.world_pixel_x(), 130);
     EXPECT_EQ(o.script(), SCRIPT_ENDED);
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().flags(), 0);
     EXPECT_EQ(block().ctl_bits(), 0x40);
-    EXPECT_EQ(o.handler(), CORE);
+    EXPECT_EQ(o.handler(), PCB_CORE_STATE_CORE);
 }
 
 // Everything that can decline is judged before the first write: a
@@ -238,16 +239,16 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         SCOPED_TRACE(k.what);
         core(k.phase, k.running, k.hp);
         if (k.op_at_1) {
-            hm.poke_rom32(ListScript(hm, SCRIPT).entry(1), k.op_at_1);
+            hm.poke_rom32(ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1), k.op_at_1);
         } else {
-            hm.poke_rom32(SCRIPT, SCRIPT_OP_WAIT);
-            hm.poke_rom32(ListScript(hm, SCRIPT).entry(1), SCRIPT_OP_SET_POS);
+            hm.poke_rom32(PCB_CORE_PHASE_SCRIPT, SCRIPT_OP_WAIT);
+            hm.poke_rom32(ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1), SCRIPT_OP_SET_POS);
         }
         hm.put8(SB_FLAGS, (k.running ? SB_FLAG_PHASE_STARTED : 0) | SB_FLAG_DEFEAT_REPORTED);
         hm.put8(M + 53, 2);
         hm.put32(M + 54, PLAYER_RECS[0]);
-        EXPECT_TRUE(declined_clean(run_obj(CORE, M)));
-        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
+        EXPECT_TRUE(declined_clean(run_obj(PCB_CORE_STATE_CORE, M)));
+        ListScript(hm, PCB_CORE_PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
     }
     // A step outside the set right behind one whose frames have run out is
     // walked too: the running script's frames word (not the loop count after
@@ -256,18 +257,18 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         SCOPED_TRACE(running);
         core(1, running);
         // The operand's high byte is not 0, so a word read a byte late is not 0 either.
-        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 0, 0x0178, 60).op(SCRIPT_OP_SET_POS, 0, 130, 70).op(SCRIPT_OP_WAIT, 1).end();
+        ListScript(hm, PCB_CORE_PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, 0, 0x0178, 60).op(SCRIPT_OP_SET_POS, 0, 130, 70).op(SCRIPT_OP_WAIT, 1).end();
         if (running) {
-            hm.put32(M + 68, ListScript(hm, SCRIPT).entry(1));
+            hm.put32(M + 68, ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1));
             hm.put16(M + 72, 0);
             hm.put16(M + 74, 5);
         }
         hm.put8(SB_FLAGS, (running ? SB_FLAG_PHASE_STARTED : 0) | SB_FLAG_DEFEAT_REPORTED);
-        const RowResult r = run_obj(CORE, M);
+        const RowResult r = run_obj(PCB_CORE_STATE_CORE, M);
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
     }
-    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
+    ListScript(hm, PCB_CORE_PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
 }
 
 TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
@@ -275,7 +276,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(RAM_SND_ALT, 1);
     hm.put8(RAM_BOMB_STATE, 0x02);
-    RowResult r = run_obj(CORE, M);
+    RowResult r = run_obj(PCB_CORE_STATE_CORE, M);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_MARK_LOWERED);
@@ -287,7 +288,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     ASSERT_EQ(live(3, 2, STATE_VORTEX_REACTION).size(), 1u);
     EXPECT_EQ(obj(live(3, 2, STATE_VORTEX_REACTION)[0]).param(), 128u);
 
-    r = run_obj(CORE, M);
+    r = run_obj(PCB_CORE_STATE_CORE, M);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r).empty());
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
@@ -300,7 +301,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     fill_group(0);
     fill_group(3);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
-    ASSERT_TRUE(run_obj(CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     EXPECT_TRUE(group_empty(1));
     EXPECT_EQ(live(4, 1, STATE_DEATH_PIECE).size(), 1u);
     EXPECT_TRUE(group_empty(5));
@@ -309,7 +310,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     fill_group(3);
     fill_group(4);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
-    ASSERT_TRUE(run_obj(CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     EXPECT_TRUE(group_empty(5));
 }
 
@@ -319,7 +320,7 @@ TEST_F(PartClassCore, AHitFlashesTheFlashColourThenTheAlternativeThenNone) {
     hm.put8(SB_ATTACK_BITS, 0x80);  // a plate request the frame clears before it could turn the boss
     std::vector<uint8_t> colours, body;
     for (int f = 0; f < 3; f++) {
-        ASSERT_TRUE(run_obj(CORE, M).done());
+        ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
         colours.push_back(obj(M).colour());
         body.push_back(block().body_colour());
         EXPECT_EQ(obj(M).hit_by(), 0);
@@ -328,8 +329,8 @@ TEST_F(PartClassCore, AHitFlashesTheFlashColourThenTheAlternativeThenNone) {
     EXPECT_EQ(body, colours);
     hm.put8(SB_ALT_COLOUR, 9);
     hm.put8(M + 53, 1);
-    ASSERT_TRUE(run_obj(CORE, M).done());
-    ASSERT_TRUE(run_obj(CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     EXPECT_EQ(obj(M).colour(), 9);
     EXPECT_EQ(block().ctl_bits() & 0x06, 0);
     EXPECT_EQ(block().attack_bits(), 0);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "game/bosses/scripted/obj_17A8D0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
@@ -26,11 +27,9 @@ template <class T> GameObj with(GameObj o, uint32_t off, T v) {
     return o;
 }
 
-constexpr uint32_t OWN = 0x17A8E0, RELAY = 0x17AAFE, LINGER = 0x17ABC8;
 constexpr uint32_t START_PLAIN = 0x188DE6, START_DOUBLE = 0x188DFE, DOUBLE_ANIM = 0x189316;
 constexpr uint32_t TURRET = 0x188758, PLATE = 0x188890, LAUNCHER = 0x18890A, HATCH_A = 0x1889BA, HATCH_B = 0x1889D2,
                    SHUTTER = 0x188CB8, ATTACK_A = 0x188E78, ATTACK_B = 0x188E84;
-constexpr uint32_t SMOKE_B = 0x179D26;
 
 
 constexpr uint32_t DESC = 0x1C4000, DATA = 0x1C4100, LIST = 0x1C4200, LIST_B = 0x1C4240;
@@ -72,7 +71,7 @@ protected:
     }
     // The body at (150, 80) and a running part of class `cls` on it, last
     // frame's sprite elsewhere, its unmirrored box in +88/+104.
-    GameObj part(uint32_t cls, uint32_t state = RELAY, uint32_t desc = DESC) {
+    GameObj part(uint32_t cls, uint32_t state = PCB_PARTS_STATE_RELAY, uint32_t desc = DESC) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         put_obj(hm, 2, 0, GameObj{}.handler(0x187938).world_x(fixed(150)).world_y(fixed(80)).hp(fixed(300)).hit_partner(0));
@@ -106,9 +105,9 @@ TEST_F(PartClass, StartsLoadTheRecordAndKeepTheUnmirroredBox) {
     struct Case {
         uint32_t row, start, next, frame;
     } cases[] = {
-        {STATE_PART, START_PLAIN, OWN, FRAME},
-        {STATE_RELAY_PART, START_PLAIN, RELAY, FRAME},
-        {STATE_RELAY_PART, START_DOUBLE, RELAY, FRAME_B},  // a second animation over the record's
+        {STATE_PART, START_PLAIN, PCB_PARTS_STATE_OWN_HP, FRAME},
+        {STATE_RELAY_PART, START_PLAIN, PCB_PARTS_STATE_RELAY, FRAME},
+        {STATE_RELAY_PART, START_DOUBLE, PCB_PARTS_STATE_RELAY, FRAME_B},  // a second animation over the record's
     };
     hm.poke_rom16(DOUBLE_ANIM, 0);
     put_anim_list(hm, DOUBLE_ANIM + 2, {{6, FRAME_B}, {-1, 0}});
@@ -153,9 +152,9 @@ TEST_F(PartClass, ARelayPartRidesAnimatesTakesTheBodyColourAndRegistersOutsideSc
         put_obj(hm, 3, 0, part(PLATE));
         hm.put8(SB_CTL_BITS, scripted ? SB_CTL_SCRIPTED : 0);
         hm.put8(SB_BODY_COLOUR, 0x2A);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const GameObj p = obj(P);
-        EXPECT_EQ(p.handler(), RELAY);
+        EXPECT_EQ(p.handler(), PCB_PARTS_STATE_RELAY);
         EXPECT_EQ(p.anim_timer(), 2);
         EXPECT_EQ(p.world_pixel_x(), 162);
         EXPECT_EQ(p.world_pixel_y(), 74);
@@ -190,7 +189,7 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
         hm.put16(SB_PCT_SHOT1, 10);
         hm.put16(SB_PCT_SHOT2, 20);
         hm.put16(SB_PCT_CONTACT, 40);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(B).hp(), fixed(300) + k.passed);
         EXPECT_EQ(obj(P).hp(), 0);
         EXPECT_EQ(obj(P).hit_by(), 0);
@@ -211,7 +210,7 @@ TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
         hm.put32(RAM_LINK_OBJ, SHOT);
         hm.put8(SHOT + 34, 2);
         hm.put16(SB_PCT_SHOT2, 20);
-        for (int f = 0; f < 2; f++) ASSERT_TRUE(run(RELAY).done());
+        for (int f = 0; f < 2; f++) ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const int32_t per_frame = bomb == 0x04 ? -(0x4000 / 100) * 20 : 0;
         EXPECT_EQ(obj(B).hp(), fixed(300) + 2 * per_frame);
         EXPECT_EQ(obj(B).hit_partner(), bomb == 0x04 ? SHOT : 0u);
@@ -229,28 +228,28 @@ TEST_F(PartClass, ARelayPartLingersAtTheEndOfTheFightOrWhenItsAttackGoesNegative
         SCOPED_TRACE(k.phase);
         put_obj(hm, 3, 0, part(0x123456).attack(k.attack));
         hm.put16(SB_PHASE, uint16_t(k.phase));
-        const RowResult r = run(RELAY);
+        const RowResult r = run(PCB_PARTS_STATE_RELAY);
         if (!k.lingers) {
             EXPECT_TRUE(declined_clean(r)) << "a class routine the part does not know";
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(P).handler(), LINGER);
+        EXPECT_EQ(obj(P).handler(), PCB_PARTS_STATE_PART_LINGER);
         EXPECT_EQ(obj(P).timer(), 2);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
-    put_obj(hm, 3, 0, part(PLATE).handler(LINGER).timer(2));
+    put_obj(hm, 3, 0, part(PLATE).handler(PCB_PARTS_STATE_PART_LINGER).timer(2));
     const Lifecycle life = run_life(P, 5);
-    EXPECT_EQ(life.states(), (std::vector<uint32_t>{LINGER, LINGER}));
+    EXPECT_EQ(life.states(), (std::vector<uint32_t>{PCB_PARTS_STATE_PART_LINGER, PCB_PARTS_STATE_PART_LINGER}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
 }
 
 TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGame) {
-    put_obj(hm, 3, 0, part(PLATE, OWN).hit_by(1).hit_partner(SHOT));
+    put_obj(hm, 3, 0, part(PLATE, PCB_PARTS_STATE_OWN_HP).hit_by(1).hit_partner(SHOT));
     hm.put8(SB_BODY_COLOUR, 0x2A);
     std::vector<uint8_t> colours;
     for (int f = 0; f < 3; f++) {
-        ASSERT_TRUE(run(OWN).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_OWN_HP).done());
         colours.push_back(obj(P).colour());
         EXPECT_EQ(obj(P).hit_by(), 0);
     }
@@ -258,8 +257,8 @@ TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGam
     EXPECT_EQ(obj(B).hp(), fixed(300));
 
     // Armour does not flash.
-    put_obj(hm, 3, 0, part(PLATE, OWN).coll_flags(0x02).hit_by(1).hit_partner(SHOT));
-    ASSERT_TRUE(run(OWN).done());
+    put_obj(hm, 3, 0, part(PLATE, PCB_PARTS_STATE_OWN_HP).coll_flags(0x02).hit_by(1).hit_partner(SHOT));
+    ASSERT_TRUE(run(PCB_PARTS_STATE_OWN_HP).done());
     EXPECT_EQ(obj(P).colour(), 0x2A);
 
     // Below one hit point: the raw 16.16 long, so a fraction left still counts.
@@ -269,15 +268,15 @@ TEST_F(PartClass, APartWithItsOwnHitPointsFlashesAndLeavesItsDestructionToTheGam
     } cases[] = {{1, false}, {0, true}, {-fixed(1), true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
-        put_obj(hm, 3, 0, part(PLATE, OWN).hp(k.hp));
-        const RowResult r = run(OWN);
+        put_obj(hm, 3, 0, part(PLATE, PCB_PARTS_STATE_OWN_HP).hp(k.hp));
+        const RowResult r = run(PCB_PARTS_STATE_OWN_HP);
         EXPECT_EQ(r.declined(), k.declines);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
         }
     }
-    put_obj(hm, 3, 0, part(0x188E80, OWN));
-    EXPECT_TRUE(declined_clean(run(OWN)));
+    put_obj(hm, 3, 0, part(0x188E80, PCB_PARTS_STATE_OWN_HP));
+    EXPECT_TRUE(declined_clean(run(PCB_PARTS_STATE_OWN_HP)));
 }
 
 // ---- mirror, tail and attack plates ------------------------------------------------------
@@ -295,7 +294,7 @@ TEST_F(PartClass, TheSecondFormMirrorsEveryPartAboutItsFrameWidth) {
         SCOPED_TRACE(int(k.ctl));
         put_obj(hm, 3, 0, part(PLATE).box_left(0).box_right(0).rel_x(0).flip(0x80));
         hm.put8(SB_CTL_BITS, k.ctl);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const GameObj p = obj(P);
         EXPECT_EQ(p.flip(), k.flip);
         EXPECT_EQ(p.rel_x(), k.rel_x);
@@ -321,7 +320,7 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
         SCOPED_TRACE(testing::Message() << hex(k.cls) << " shown " << k.plates_shown);
         put_obj(hm, 3, 0, with<uint16_t>(part(k.cls), 98, 30));
         hm.put8(SB_CTL_BITS, k.plates_shown ? 0x04 : 0);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const GameObj p = obj(P);
         EXPECT_EQ(p.frame(), k.hidden ? ROM_FRAME_BLANK : FRAME);
         EXPECT_EQ(hm.ram32(P + 44), k.hidden ? 0u : 0xFFF6001Eu);
@@ -330,28 +329,27 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
     }
     // Back from hiding the record's animation starts again.
     put_obj(hm, 3, 0, part(PLATE).frame(ROM_FRAME_BLANK).anim_list(0).anim_timer(5));
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_EQ(obj(P).frame(), FRAME);
     EXPECT_EQ(obj(P).anim_timer(), 4);
 }
 
 // A request shows the plates for 40 frames; the lone plate then ends the show.
 TEST_F(PartClass, AnAttackPlateRequestRunsFortyFramesAndTheLonePlateEndsIt) {
-    constexpr uint32_t LONE = 0x189022;
-    for (const uint32_t desc : {LONE, DESC}) {
+    for (const uint32_t desc : {PCB_PARTS_LONE_PLATE, DESC}) {
         SCOPED_TRACE(hex(desc));
-        put_obj(hm, 3, 0, part(ATTACK_B, RELAY, desc).anim_timer(0x7000).anim_list(LIST_B + 2).frame(FRAME_B));
+        put_obj(hm, 3, 0, part(ATTACK_B, PCB_PARTS_STATE_RELAY, desc).anim_timer(0x7000).anim_list(LIST_B + 2).frame(FRAME_B));
         hm.put8(SB_CTL_BITS, 0x04);
         hm.put8(SB_ATTACK_BITS, 0x80);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(P).frame(), FRAME);  // the record's animation again
         EXPECT_EQ(hm.ram16(P + 98), 39);
         hm.put8(SB_ATTACK_BITS, 0x7F);  // every bit but the request
-        for (int f = 0; f < 39; f++) ASSERT_TRUE(run(RELAY).done());
+        for (int f = 0; f < 39; f++) ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(hm.ram16(P + 98), 0);
         EXPECT_EQ(hm.ram8(SB_CTL_BITS), 0x04);
-        ASSERT_TRUE(run(RELAY).done());
-        EXPECT_EQ(hm.ram8(SB_CTL_BITS), desc == LONE ? 0 : 0x04);
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
+        EXPECT_EQ(hm.ram8(SB_CTL_BITS), desc == PCB_PARTS_LONE_PLATE ? 0 : 0x04);
     }
 }
 
@@ -376,7 +374,7 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
         for (uint16_t f = 0; f < 24; f++) {
             hm.put16(RAM_GAME_FRAME, f);
             hm.put32(tq_test::OBJ_FREE_BITS + 4 * 9, 0xFFFFFFFF);
-            ASSERT_TRUE(run(RELAY).done());
+            ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
             for (const uint32_t p : params(9, 1, 0x17E000)) shots.push_back(p);
         }
         EXPECT_EQ(shots, k.shots);
@@ -390,7 +388,7 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
     hm.put16(RAM_RANK_WORD, 384);
     hm.put16(RAM_GAME_FRAME, 7);
     hm.put8(SB_ATTACK_BITS, 0x08);
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_EQ(live(10, 1, 0x17E000).size(), 2u);
     EXPECT_TRUE(group_empty(11));
     EXPECT_EQ(hm.ram16(P + 100), 0);
@@ -407,7 +405,7 @@ TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
         hm.put8(SB_ATTACK_BITS, 0x10);
         std::vector<uint32_t> shots;
         for (int f = 0; f < 24; f++) {
-            ASSERT_TRUE(run(RELAY).done());
+            ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
             if (f == 22) {  // step 23, the widest, still fans
                 EXPECT_EQ(hm.ram16(P + 98), 0x1700);
                 EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0x10);
@@ -435,7 +433,7 @@ TEST_F(PartClass, TheTurretsFanWidensAndFiresPairsThenAimsAgain) {
     // No target: the fan does not fire and the turret takes the target player.
     put_obj(hm, 3, 0, with<uint16_t>(with<uint32_t>(part(TURRET), 76, 0), 98, 0x0300));
     hm.put8(SB_ATTACK_BITS, 0x10);
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_TRUE(live(9, 2, 0x184170).empty());
     EXPECT_EQ(hm.ram32(P + 76), PLAYER_RECS[0]);
     EXPECT_EQ(hm.ram8(SB_ATTACK_BITS), 0);
@@ -472,7 +470,7 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
         hm.put32(SB_RNG2_SEED, 0x135C9BDF);
         const int16_t r = Obj_RandRange(&ctx, 8);
         hm.put32(SB_RNG2_SEED, 0x135C9BDF);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const std::vector<uint32_t> light = params(9, 2, 0x17D136), heavy = params(9, 2, 0x17E4F0);
         ASSERT_EQ(light.size(), k.light);
         ASSERT_EQ(heavy.size(), k.heavy);
@@ -491,7 +489,7 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
     hm.put32(SB_RNG2_SEED, 0x135C9BDF);
     const int16_t r = Obj_RandRange(&ctx, 8);
     hm.put32(SB_RNG2_SEED, 0x135C9BDF);
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_EQ(params(9, 2, 0x17D136), std::vector<uint32_t>{0x04000000u | uint8_t(r - 128)});
 }
 
@@ -501,9 +499,9 @@ TEST_F(PartClass, AHeavyIntervalOfZeroIsLeftToTheGame) {
     put_obj(hm, 3, 0, part(LAUNCHER));
     hm.put16(RAM_RANK_WORD, uint16_t(384 - 13108));  // 13108 x 5 = 0x10004
     hm.put8(SB_ATTACK_BITS, 0x02);
-    EXPECT_TRUE(declined_clean(run(RELAY)));
+    EXPECT_TRUE(declined_clean(run(PCB_PARTS_STATE_RELAY)));
     hm.put16(RAM_RANK_WORD, uint16_t(384 - 13111));  // x 5 = 0x10013: 1
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_EQ(live(9, 2, 0x17E4F0).size(), 1u);
 }
 
@@ -514,9 +512,9 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
         bool smokes;
         // The phase compares signed: phase -1 reaches the class step in the
         // state with its own hit points, which does not linger at the end.
-        uint32_t state = RELAY;
+        uint32_t state = PCB_PARTS_STATE_RELAY;
     } cases[] = {{PLATE, 3, true},         {PLATE, 2, false},         {LAUNCHER, 5, true},
-                 {LAUNCHER, 4, false},     {PLATE, -1, false, OWN},   {LAUNCHER, -1, false, OWN}};
+                 {LAUNCHER, 4, false},     {PLATE, -1, false, PCB_PARTS_STATE_OWN_HP},   {LAUNCHER, -1, false, PCB_PARTS_STATE_OWN_HP}};
     for (const Case& k : cases) {
         for (const uint8_t seed_byte : {0x01, 0x00}) {
             SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte));
@@ -534,7 +532,7 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
             const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
             hm.put32(SB_RNG2_SEED, seed);
             ASSERT_TRUE(run(k.state).done());
-            const uint32_t state = seed_byte ? STATE_PIECE_BURST : SMOKE_B;
+            const uint32_t state = seed_byte ? STATE_PIECE_BURST : PCB_PARTS_STATE_SMOKE_B;
             const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
             ASSERT_EQ(smoke.size(), k.smokes ? 1u : 0u);
             EXPECT_TRUE(group_empty(5));
@@ -597,7 +595,7 @@ TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
         put_obj(hm, 3, 0, ended(HATCH_B, k.frame));
         hm.put8(SB_ATTACK_BITS, k.attack);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(P).frame(), k.frame_after);
         EXPECT_EQ(obj(P).anim_timer(), k.timer);
     }
@@ -608,7 +606,7 @@ TEST_F(Hatches, HatchABoxesFollowTheFrameFromItsTable) {
         SCOPED_TRACE(listed);
         put_obj(hm, 3, 0, ended(HATCH_A, listed ? FRAME_B : FRAME_A));
         hm.put8(SB_ATTACK_BITS, listed ? 0x01 : 0x00);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(hm.ram32(P + 88), listed ? 0xFFF00010u : 0xFFF40014u);
         EXPECT_EQ(hm.ram32(P + 104), listed ? 0xFFE00020u : 0xFFE40024u);
         EXPECT_EQ(hm.ram32(P + 44), hm.ram32(P + 88));
@@ -631,7 +629,7 @@ TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
         put_obj(hm, 3, 0, ended(k.cls, FRAME_B));
         hm.put8(SB_ATTACK_BITS, 0x01);
         hm.put8(SB_CTL_BITS, k.ctl);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         std::vector<uint32_t> want;
         for (uint32_t i = 6; i-- > 0;) want.push_back(k.base + i);
         EXPECT_EQ(params(9, 2, k.state), want);
@@ -639,41 +637,40 @@ TEST_F(Hatches, AnOpenHatchFiresItsVolleyLastShotFirst) {
     put_obj(hm, 3, 0, ended(HATCH_A, FRAME_A));
     hm.put8(SB_ATTACK_BITS, 0);
     hm.put8(SB_CTL_BITS, 0x80);
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_TRUE(live(9, 2, 0x17E33C).empty()) << "a closed hatch does not fire";
     put_obj(hm, 3, 0, ended(HATCH_A, FRAME_B));
     hm.put8(SB_ATTACK_BITS, 0x01);
     hm.put8(SB_CTL_BITS, 0x01);
-    ASSERT_TRUE(run(RELAY).done());
+    ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
     EXPECT_TRUE(live(9, 2, 0x17E33C).empty()) << "an open hatch without the request";
 }
 
 TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
-    constexpr uint32_t OPEN = 0x33F0C, SHUT = 0x33E40;
-    put_tile_frame(hm, OPEN, 0x600);
-    put_tile_frame(hm, SHUT, 0x601);
+    put_tile_frame(hm, PCB_PARTS_FRAME_SHUTTER_OPEN, 0x600);
+    put_tile_frame(hm, PCB_PARTS_FRAME_SHUTTER_SHUT, 0x601);
     hm.poke_rom16(0x1892AE, 0);
-    put_anim_list(hm, 0x1892B0, {{5, SHUT}, {-1, 0}});
+    put_anim_list(hm, 0x1892B0, {{5, PCB_PARTS_FRAME_SHUTTER_SHUT}, {-1, 0}});
     hm.poke_rom16(0x189292, 0);
-    put_anim_list(hm, 0x189294, {{6, OPEN}, {-1, 0}});
+    put_anim_list(hm, 0x189294, {{6, PCB_PARTS_FRAME_SHUTTER_OPEN}, {-1, 0}});
     struct Case {
         uint32_t frame;
         uint8_t attack;
         uint32_t frame_after;
         uint8_t coll;
     } cases[] = {
-        {OPEN, 0x00, SHUT, 16},  // open with bit 6 clear: it shuts
-        {SHUT, 0x40, OPEN, 10},  // shut with bit 6 set: it opens
-        {SHUT, 0x00, SHUT, 10},
-        {OPEN, 0x40, OPEN, 16},
-        {SHUT, 0x20, SHUT, 10},  // asked to fire while shut
-        {OPEN, 0xBF, SHUT, 16},  // every bit but 6
+        {PCB_PARTS_FRAME_SHUTTER_OPEN, 0x00, PCB_PARTS_FRAME_SHUTTER_SHUT, 16},  // open with bit 6 clear: it shuts
+        {PCB_PARTS_FRAME_SHUTTER_SHUT, 0x40, PCB_PARTS_FRAME_SHUTTER_OPEN, 10},  // shut with bit 6 set: it opens
+        {PCB_PARTS_FRAME_SHUTTER_SHUT, 0x00, PCB_PARTS_FRAME_SHUTTER_SHUT, 10},
+        {PCB_PARTS_FRAME_SHUTTER_OPEN, 0x40, PCB_PARTS_FRAME_SHUTTER_OPEN, 16},
+        {PCB_PARTS_FRAME_SHUTTER_SHUT, 0x20, PCB_PARTS_FRAME_SHUTTER_SHUT, 10},  // asked to fire while shut
+        {PCB_PARTS_FRAME_SHUTTER_OPEN, 0xBF, PCB_PARTS_FRAME_SHUTTER_SHUT, 16},  // every bit but 6
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
         put_obj(hm, 3, 0, part(SHUTTER).frame(k.frame).anim_list(0x189294).anim_timer(0xFFFF));
         hm.put8(SB_ATTACK_BITS, k.attack);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(P).frame(), k.frame_after);
         EXPECT_EQ(obj(P).coll_flags(), k.coll);
         EXPECT_TRUE(live(9, 2, 0x184184).empty()) << "it fires only while open and asked";
@@ -692,12 +689,12 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
     };
     for (const Fire& k : fires) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame);
-        put_obj(hm, 3, 0, part(SHUTTER).frame(OPEN).anim_list(0x189294).anim_timer(3));
+        put_obj(hm, 3, 0, part(SHUTTER).frame(PCB_PARTS_FRAME_SHUTTER_OPEN).anim_list(0x189294).anim_timer(3));
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(SB_ATTACK_BITS, 0x60);
         hm.put8(SB_CTL_BITS, k.ctl);
-        ASSERT_TRUE(run(RELAY).done());
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(params(9, 2, 0x184184), k.shots);
     }
 }

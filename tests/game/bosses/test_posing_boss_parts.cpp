@@ -21,9 +21,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
-constexpr uint32_t POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
-constexpr uint32_t PARTICLE = 0x120CC8, DRONE = 0x120DF6;
-constexpr uint32_t MISSILE_ARGS = 0x11FB98;
+constexpr uint32_t ROCK = 0x120A9C;
 
 TEST(PosingBossRows, ThreePartRowsOfSubsystemTen) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11FB0A, 10, true));
@@ -76,7 +74,7 @@ protected:
             hm.poke_rom32(GUN_RECS + 8 * i, frame_at(i));
             hm.poke_rom_bytes(GUN_RECS + 8 * i + 4, {uint8_t(-1 - int(i)), uint8_t(-2 - int(i)), uint8_t(10 + i), uint8_t(12 + i)});
         }
-        rom_longs(hm, MISSILE_ARGS, 8, [](uint32_t i) { return 0xA0000000 + i; });
+        rom_longs(hm, POSING_ROM_MISSILE_ARGS, 8, [](uint32_t i) { return 0xA0000000 + i; });
         for (uint32_t i = 0; i <= MISREAD; i++) {
             const PoseRec p = pose_of(i);
             hm.poke_rom_bytes(pose_rec(i), {uint8_t(p.x), uint8_t(p.y)});
@@ -458,11 +456,11 @@ TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
         EXPECT_EQ(got.size(), 1u) << hex(state);
         return got.empty() ? 0u : obj(got[0]).param();
     };
-    EXPECT_EQ(one(5, POD), ((d[0] & 63) << 8) + 0x10106000);
+    EXPECT_EQ(one(5, POSING_HOMING_POD), ((d[0] & 63) << 8) + 0x10106000);
     EXPECT_EQ(one(9, ROCK), ((d[1] & 31) << 8) + 0x1810A000);
-    EXPECT_EQ(one(3, PARTICLE), 0u);
-    EXPECT_EQ(one(5, DRONE), (((d[4] >> 8) & 127) << 8) + 0x0E105000);
-    EXPECT_EQ(one(5, GRENADE), (((d[5] >> 8) & 63) << 8) + 0x10148800);
+    EXPECT_EQ(one(3, POSING_CHARGE_PARTICLE), 0u);
+    EXPECT_EQ(one(5, POSING_DRONE), (((d[4] >> 8) & 127) << 8) + 0x0E105000);
+    EXPECT_EQ(one(5, POSING_GRENADE), (((d[5] >> 8) & 63) << 8) + 0x10148800);
     EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_DROP + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT}));
     EXPECT_EQ(block().cmd1(), 0xC0) << "the drone bit is taken";
     // Each player drifts toward (body x + 8, body y + 12) = (132, 106).
@@ -503,11 +501,11 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
              hm.put16(RAM_RANK_WORD, 128);
          }},
         {"destroyed body's debris", 5, 2, OBJ_STATE_FRAGMENT, row(WEAPON_BODY, started().param(REC).hp(0), 0, 0)},
-        {"pod", 5, 2, POD, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x40)},
+        {"pod", 5, 2, POSING_HOMING_POD, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x40)},
         {"rock", 9, 2, ROCK, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x01, 0)},
-        {"charge particle", 3, 2, PARTICLE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x02, 0)},
-        {"drone", 5, 2, DRONE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x20)},
-        {"grenade", 5, 2, GRENADE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x80)},
+        {"charge particle", 3, 2, POSING_CHARGE_PARTICLE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x02, 0)},
+        {"drone", 5, 2, POSING_DRONE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x20)},
+        {"grenade", 5, 2, POSING_GRENADE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x80)},
     };
     for (const Case& k : cases)
         EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
@@ -546,10 +544,10 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         ASSERT_TRUE(run(WEAPON_BODY).done());
-        EXPECT_EQ(live(5, 2, POD).size(), k.pods);
+        EXPECT_EQ(live(5, 2, POSING_HOMING_POD).size(), k.pods);
         EXPECT_EQ(live(9, 2, ROCK).size(), k.rocks);
-        EXPECT_EQ(live(5, 2, GRENADE).size(), k.grenades);
-        EXPECT_EQ(live(3, 2, PARTICLE).size(), k.particles);
+        EXPECT_EQ(live(5, 2, POSING_GRENADE).size(), k.grenades);
+        EXPECT_EQ(live(3, 2, POSING_CHARGE_PARTICLE).size(), k.particles);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x() != fix(100), k.pulled);
     }
     // The pull walks at most the two records of the list.

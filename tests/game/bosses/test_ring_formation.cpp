@@ -3,6 +3,7 @@
 // members that start round it and add that movement to their own.
 #include <vector>
 
+#include "game/bosses/scripted/obj_17E84E.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/sounds.h"
@@ -12,8 +13,7 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t LAUNCH = 0x17E84E, WAIT = 0x17E89E, CENTRE = 0x17E99A, LINGER = 0x17E9F6;
-constexpr uint32_t MEMBER_START = 0x17EA0A, MEMBER = 0x17EA7E;
+constexpr uint32_t LAUNCH = 0x17E84E;
 constexpr uint32_t CENTRE_SCRIPT = 0x17EBCE, MEMBER_SCRIPT = 0x17EBF6;
 constexpr uint32_t MEMBER_RECORD = 0x17EB36, MEMBER_ANIM = 0x17EB4C;
 constexpr uint32_t DIR_TABLE = MEMBER_ANIM + 2;  // 32 frame records, one per direction
@@ -44,13 +44,13 @@ protected:
     // The centre at the anchor (x, y) whose last drawn-at position was (sx, sy).
     void centre(int16_t x, int16_t y, int16_t sx, int16_t sy) {
         put_obj(hm, 5, 0,
-                GameObj{}.handler(CENTRE).parent(PARENT).world_x(fixed(x)).world_y(fixed(y)).pixel_x(sx).pixel_y(sy)
+                GameObj{}.handler(RING_FORMATION_STATE_CENTRE).parent(PARENT).world_x(fixed(x)).world_y(fixed(y)).pixel_x(sx).pixel_y(sy)
                     .script(CENTRE_SCRIPT).script_timer(0x0321));
     }
     // A member at (x, y) of a centre that moved (dx, dy) last frame.
     void member(int16_t x, int16_t y, int16_t dx, int16_t dy) {
-        put_obj(hm, 5, 0, GameObj{}.handler(LINGER).rel_x(dx).rel_y(dy).world_x(0).world_y(0));
-        GameObj m = GameObj{}.handler(MEMBER).parent(C).hp(fixed(2)).world_x(fixed(x)).world_y(fixed(y));
+        put_obj(hm, 5, 0, GameObj{}.handler(RING_FORMATION_STATE_CENTRE_LINGER).rel_x(dx).rel_y(dy).world_x(0).world_y(0));
+        GameObj m = GameObj{}.handler(RING_FORMATION_STATE_MEMBER).parent(C).hp(fixed(2)).world_x(fixed(x)).world_y(fixed(y));
         m.script(MEMBER_SCRIPT).script_timer(0xFFFF).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
         m.put<uint32_t>(102, STATE_TRAIL_BUFFER);
         put_obj(hm, 9, 0, m);
@@ -72,7 +72,7 @@ TEST_F(RingFormation, TheLaunchStartsStrictlyInsideBoundsOneWithAFlash) {
         EXPECT_EQ(e_free(), !k.stays);
         EXPECT_EQ(live(11, 1, STATE_START_FLASH).size(), k.stays ? 1u : 0u);
         if (!k.stays) continue;
-        EXPECT_EQ(obj(C).handler(), WAIT);
+        EXPECT_EQ(obj(C).handler(), RING_FORMATION_STATE_WAIT);
         EXPECT_EQ(obj(C).timer(), 1);
         EXPECT_EQ(obj(C).world_x() >> 16, 100 + k.dx);
         EXPECT_EQ(obj(C).world_y() >> 16, 50 + k.dy);
@@ -86,22 +86,22 @@ TEST_F(RingFormation, AfterItsWaitTheCentreSoundsStartsItsScriptAndSpawnsEightMe
         reset_pool();
         if (alt) fill_group(9);  // the members' groups are 9 and 10
         hm.put8(RAM_SND_ALT, alt);
-        put_obj(hm, 5, 0, GameObj{}.handler(WAIT).parent(PARENT).timer(3).loop_count(9));
-        RowResult r = run_obj(WAIT, C);
+        put_obj(hm, 5, 0, GameObj{}.handler(RING_FORMATION_STATE_WAIT).parent(PARENT).timer(3).loop_count(9));
+        RowResult r = run_obj(RING_FORMATION_STATE_WAIT, C);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(C).handler(), WAIT);
+        EXPECT_EQ(obj(C).handler(), RING_FORMATION_STATE_WAIT);
         EXPECT_EQ(obj(C).timer(), 2);
         EXPECT_TRUE(played(r).empty());
         hm.put16(C + 6, 1);
-        r = run_obj(WAIT, C);
+        r = run_obj(RING_FORMATION_STATE_WAIT, C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 125 : 42)});
         const GameObj c = obj(C);
-        EXPECT_EQ(c.handler(), CENTRE);
+        EXPECT_EQ(c.handler(), RING_FORMATION_STATE_CENTRE);
         EXPECT_EQ(c.script(), CENTRE_SCRIPT);
         EXPECT_EQ(c.script_timer(), 0x0321);
         EXPECT_EQ(c.loop_count(), 0);
-        const std::vector<uint32_t> members = live(alt ? 10 : 9, 1, MEMBER_START);
+        const std::vector<uint32_t> members = live(alt ? 10 : 9, 1, RING_FORMATION_STATE_MEMBER_START);
         ASSERT_EQ(members.size(), 8u);
         EXPECT_TRUE(group_empty(11));
         for (uint32_t i = 0; i < 8; i++) {
@@ -128,15 +128,15 @@ TEST_F(RingFormation, TheCentreMovesUntilEitherAxisIsInTheScreenBand) {
         centre(k.x, k.y, int16_t(k.x + 3), int16_t(k.y - 7));
         hm.put16(C + 22, 0x1111);
         hm.put16(C + 26, 0x2222);
-        ASSERT_TRUE(run_obj(CENTRE, C).done());
+        ASSERT_TRUE(run_obj(RING_FORMATION_STATE_CENTRE, C).done());
         const GameObj c = obj(C);
         if (k.lingers) {
-            EXPECT_EQ(c.handler(), LINGER);
+            EXPECT_EQ(c.handler(), RING_FORMATION_STATE_CENTRE_LINGER);
             EXPECT_EQ(c.timer(), 256);
             EXPECT_EQ(c.rel_x(), 0x1111) << "the last movement stays published";
             EXPECT_EQ(c.pixel_x(), k.x + 3);
         } else {
-            EXPECT_EQ(c.handler(), CENTRE);
+            EXPECT_EQ(c.handler(), RING_FORMATION_STATE_CENTRE);
             EXPECT_EQ(c.rel_x(), -3);
             EXPECT_EQ(c.rel_y(), 7);
             EXPECT_EQ(c.pixel_x(), k.x);
@@ -150,13 +150,13 @@ TEST_F(RingFormation, TheCentreMovesUntilEitherAxisIsInTheScreenBand) {
     ListScript(hm, 0x1C9400).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 250);
     centre(310, 250, 313, 243);
     hm.put32(C + 68, 0x1C9400);
-    ASSERT_TRUE(run_obj(CENTRE, C).done());
-    EXPECT_EQ(obj(C).handler(), LINGER);
+    ASSERT_TRUE(run_obj(RING_FORMATION_STATE_CENTRE, C).done());
+    EXPECT_EQ(obj(C).handler(), RING_FORMATION_STATE_CENTRE_LINGER);
     // A script step the engine has no form of leaves the frame to the 68k.
     centre(310, 250, 0, 0);
     ListScript(hm, 0x1C9000).op(OP_UNKNOWN, 5);
     hm.put32(C + 68, 0x1C9000);
-    EXPECT_TRUE(declined_clean(run_obj(CENTRE, C)));
+    EXPECT_TRUE(declined_clean(run_obj(RING_FORMATION_STATE_CENTRE, C)));
 }
 
 // The direction frame comes from the heading the record had before the
@@ -165,11 +165,11 @@ TEST_F(RingFormation, AMemberStartsOnItsCentreWithHeadingThirtyTwoTimesItsNumber
     for (uint32_t n = 0; n < 8; n++) {
         SCOPED_TRACE(n);
         reset_pool();
-        put_obj(hm, 5, 0, GameObj{}.handler(CENTRE).world_x(fixed(200)).world_y(fixed(90)));
-        put_obj(hm, 9, 0, GameObj{}.handler(MEMBER_START).parent(C).param(0x05FA0000 | n).angle(0x5000).loop_count(4));
-        ASSERT_TRUE(run_obj(MEMBER_START, M).done());
+        put_obj(hm, 5, 0, GameObj{}.handler(RING_FORMATION_STATE_CENTRE).world_x(fixed(200)).world_y(fixed(90)));
+        put_obj(hm, 9, 0, GameObj{}.handler(RING_FORMATION_STATE_MEMBER_START).parent(C).param(0x05FA0000 | n).angle(0x5000).loop_count(4));
+        ASSERT_TRUE(run_obj(RING_FORMATION_STATE_MEMBER_START, M).done());
         const GameObj m = obj(M);
-        EXPECT_EQ(m.handler(), MEMBER);
+        EXPECT_EQ(m.handler(), RING_FORMATION_STATE_MEMBER);
         EXPECT_EQ(m.angle() >> 8, 32 * n);
         EXPECT_EQ(m.frame(), DIR_FRAMES + 8 * 10) << "(0x50 + 4) >> 3";
         EXPECT_EQ(m.anim_type(), 2);
@@ -183,8 +183,8 @@ TEST_F(RingFormation, AMemberStartsOnItsCentreWithHeadingThirtyTwoTimesItsNumber
     }
     // Any other start routine for the list's type is left to the 68k.
     hm.poke_rom32(ROM_ANIM_TYPES + 8 * 2, 0x179550);
-    put_obj(hm, 9, 0, GameObj{}.handler(MEMBER_START).parent(C));
-    EXPECT_TRUE(declined_clean(run_obj(MEMBER_START, M)));
+    put_obj(hm, 9, 0, GameObj{}.handler(RING_FORMATION_STATE_MEMBER_START).parent(C));
+    EXPECT_TRUE(declined_clean(run_obj(RING_FORMATION_STATE_MEMBER_START, M)));
 }
 
 // Anchor plus the centre's movement (even from a freed centre's record),
@@ -207,7 +207,7 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
         obj_set_free(hm, 5, 0, true);
         const uint32_t hazard_end = k.list_full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST;
         hm.put32(COLL_HAZARD_END, hazard_end);
-        const RowResult r = run_obj(MEMBER, M);
+        const RowResult r = run_obj(RING_FORMATION_STATE_MEMBER, M);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), !k.stays);
         if (!k.stays) {
@@ -219,7 +219,7 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
         EXPECT_EQ(m.world_y() >> 16, k.y + k.dy);
         EXPECT_EQ(m.pixel_x(), k.x + k.dx - 8);
         EXPECT_EQ(m.pixel_y(), k.y + k.dy - 8);
-        EXPECT_EQ(m.handler(), MEMBER);
+        EXPECT_EQ(m.handler(), RING_FORMATION_STATE_MEMBER);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), hazard_end + 4);
         EXPECT_EQ(hm.ram32(hazard_end), M);
         EXPECT_EQ(targets(), 0u);
@@ -233,7 +233,7 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
     member(10, 10, 5, -3);
     hm.put32(M + 68, PLACING);
     hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
-    ASSERT_TRUE(run_obj(MEMBER, M).done());
+    ASSERT_TRUE(run_obj(RING_FORMATION_STATE_MEMBER, M).done());
     EXPECT_EQ(obj(M).world_x() >> 16, 125);
     EXPECT_EQ(obj(M).world_y() >> 16, 77);
 }
@@ -250,12 +250,12 @@ TEST_F(RingFormation, TheVortexTakesMembersWhoseSpriteXIsFromMinusTenTo284) {
         reset_pool();
         member(int16_t(k.sprite_x + 8), 100, 0, 0);
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        ASSERT_TRUE(run_obj(MEMBER, M).done());
+        ASSERT_TRUE(run_obj(RING_FORMATION_STATE_MEMBER, M).done());
         const uint32_t h = obj(M).handler();
         if (k.taken) {
             EXPECT_TRUE(h == COLL_STATE_VORTEX || h == COLL_STATE_VORTEX_END) << hex(h);
         } else {
-            EXPECT_EQ(h, MEMBER);
+            EXPECT_EQ(h, RING_FORMATION_STATE_MEMBER);
         }
     }
 }
@@ -282,10 +282,10 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
         hm.put32(M + 12, 0x00000007);
         hm.put8(RAM_SYS_FLAGS, defeat ? 0x10 : 0);
         hm.put32(M + 36, uint32_t(hp));
-        const RowResult r = run_obj(MEMBER, M);
+        const RowResult r = run_obj(RING_FORMATION_STATE_MEMBER, M);
         ASSERT_TRUE(r.done());
         const GameObj m = obj(M);
-        EXPECT_EQ(m.handler(), MEMBER) << "re-armed over the buffer's resting state";
+        EXPECT_EQ(m.handler(), RING_FORMATION_STATE_MEMBER) << "re-armed over the buffer's resting state";
         EXPECT_EQ(m.script(), HOLD + 10);
         EXPECT_EQ(hm.ram16(C + 34), 7) << "the buffer's parameter word";
         EXPECT_EQ(hm.ram32(C + 102), M + 16);
@@ -296,16 +296,16 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
     member(150, 100, 0, 0);
     hm.put32(M + 36, 0);
     hm.put32(M + 102, 0x17C59A);
-    EXPECT_TRUE(declined_clean(run_obj(MEMBER, M)));
+    EXPECT_TRUE(declined_clean(run_obj(RING_FORMATION_STATE_MEMBER, M)));
     // The least point left and every system flag but the defeat: it flies on.
     reset_pool();
     member(150, 100, 0, 0);
     hm.put32(M + 36, 1);
     hm.put32(M + 102, 0x17C59A);
     hm.put8(RAM_SYS_FLAGS, 0xEF);
-    ASSERT_TRUE(run_obj(MEMBER, M).done());
+    ASSERT_TRUE(run_obj(RING_FORMATION_STATE_MEMBER, M).done());
     EXPECT_EQ(obj(M).hp(), 1);
-    EXPECT_EQ(obj(M).handler(), MEMBER);
+    EXPECT_EQ(obj(M).handler(), RING_FORMATION_STATE_MEMBER);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // them; and the sweepers that cross the screen from their table rows.
 #include <vector>
 
+#include "game/bosses/scripted/fn_192954.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
@@ -16,12 +17,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t TRIGGER = 0x192954, WAIT = 0x1929E6;
-constexpr uint32_t PROP = 0x192A1A, PROP_WAIT = 0x192A3C, PROP_FALL = 0x192A7C;
-constexpr uint32_t SWEEPER = 0x192ABC, SWEEP = 0x192B1C;
-constexpr uint32_t LEADER_X = 0x40CB94;
+constexpr uint32_t SWEEPER = 0x192ABC;
 constexpr uint32_t PROP_FRAME = 0x602EC;
-constexpr uint32_t ROWS = 0x192B66;
 constexpr uint32_t T = obj_addr(4, 1), O = obj_addr(0, 5);
 
 class SceneProps : public ScriptBossTest {
@@ -48,10 +45,10 @@ TEST_F(SceneProps, TheTriggerWaitsForTimelinePosition5713) {
     for (const uint16_t pos : {uint16_t(5712), uint16_t(0), uint16_t(0x8000), uint16_t(0xFFFF)}) {
         put_obj(hm, 4, 1, GameObj{}.handler(0x123456).timer(9));
         hm.put16(RAM_TIMELINE_POS, pos);
-        hm.put16(LEADER_X, 77);
-        const RowResult r = run(TRIGGER, T);
+        hm.put16(CB_SCENE_RAM_LEADER_X, 77);
+        const RowResult r = run(CB_SCENE_STATE_TRIGGER, T);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(T).handler(), TRIGGER) << pos;
+        EXPECT_EQ(obj(T).handler(), CB_SCENE_STATE_TRIGGER) << pos;
         EXPECT_TRUE(writes_only(r, {{T, T + 3}}));
         EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, regs(T))));
     }
@@ -64,16 +61,16 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
         SCOPED_TRACE(pos);
         pool_all_free(hm);
         obj_set_free(hm, 0, 1, false);
-        put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
+        put_obj(hm, 4, 1, GameObj{}.handler(CB_SCENE_STATE_TRIGGER));
         hm.put16(RAM_TIMELINE_POS, pos);
         hm.put16(RAM_TIMELINE_POS + 2, 0xFFFF);
-        hm.put16(LEADER_X, 77);
+        hm.put16(CB_SCENE_RAM_LEADER_X, 77);
         hm.put16(PAL_QUEUE_COUNT, 3);
         const native_regs_t in = regs(T);
         for (uint32_t a = in.a[7] - 64; a < in.a[7]; a++) hm.put8(a, 0xA5);  // every stack byte must be written
-        const RowResult r = call_row(TRIGGER, StackCall{}, in);
+        const RowResult r = call_row(CB_SCENE_STATE_TRIGGER, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram16(LEADER_X), 0);
+        EXPECT_EQ(hm.ram16(CB_SCENE_RAM_LEADER_X), 0);
         EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 4);
         EXPECT_EQ(hm.ram16(PAL_QUEUE + 24), 16);
         EXPECT_EQ(hm.ram32(PAL_QUEUE + 26), 0x1E4C0u);
@@ -81,60 +78,60 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
         const uint32_t props[] = {obj_addr(0, 0), obj_addr(0, 2), obj_addr(0, 3)};
         const uint32_t params[] = {0x1680058, 0x1E00078, 0x2580068};
         for (int i = 0; i < 3; i++) {
-            EXPECT_EQ(obj(props[i]).handler(), PROP);
+            EXPECT_EQ(obj(props[i]).handler(), CB_SCENE_STATE_PROP);
             EXPECT_EQ(obj(props[i]).param(), params[i]);
             EXPECT_EQ(obj(props[i]).parent(), T);
         }
         EXPECT_EQ(obj(T).timer(), 300);
-        EXPECT_EQ(obj(T).handler(), WAIT);
+        EXPECT_EQ(obj(T).handler(), CB_SCENE_STATE_WAIT);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = props[2];
         EXPECT_TRUE(same_regs(r.regs, want));
         // The last spawn call's frame: its saves, return address, handler,
         // first group, group count and parameter.
         std::vector<uint8_t> frame = nested_long_args({in.d[1], in.d[2], in.d[3], in.d[4], in.a[0], in.a[1], in.a[2],
-                                                       0x1929D2, PROP, 0x00000001, 0x2580068});
+                                                       0x1929D2, CB_SCENE_STATE_PROP, 0x00000001, 0x2580068});
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 44), frame);
     }
     // The props take group 0 only: with it full none is set out, not even in group 1.
     pool_all_free(hm);
     fill_group(0);
-    put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
+    put_obj(hm, 4, 1, GameObj{}.handler(CB_SCENE_STATE_TRIGGER));
     hm.put16(RAM_TIMELINE_POS, 5713);
     hm.put16(RAM_TIMELINE_POS + 2, 0xFFFF);
-    const RowResult full = run(TRIGGER, T);
+    const RowResult full = run(CB_SCENE_STATE_TRIGGER, T);
     ASSERT_TRUE(full.done());
     EXPECT_TRUE(group_empty(1));
     EXPECT_EQ(full.regs.d[0], 0xFFFFFFFFu);
-    EXPECT_EQ(obj(T).handler(), WAIT);
+    EXPECT_EQ(obj(T).handler(), CB_SCENE_STATE_WAIT);
 }
 
 TEST_F(SceneProps, AFullPaletteQueueDropsTheUploadOnly) {
-    put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
+    put_obj(hm, 4, 1, GameObj{}.handler(CB_SCENE_STATE_TRIGGER));
     hm.put16(RAM_TIMELINE_POS, 6000);
     hm.put16(PAL_QUEUE_COUNT, 32);
-    ASSERT_TRUE(run(TRIGGER, T).done());
+    ASSERT_TRUE(run(CB_SCENE_STATE_TRIGGER, T).done());
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 32);
-    EXPECT_EQ(live(0, 1, PROP).size(), 3u);
-    EXPECT_EQ(obj(T).handler(), WAIT);
+    EXPECT_EQ(live(0, 1, CB_SCENE_STATE_PROP).size(), 3u);
+    EXPECT_EQ(obj(T).handler(), CB_SCENE_STATE_WAIT);
 }
 
 TEST_F(SceneProps, TheWaitEndsInTheGamesCode) {
-    put_obj(hm, 4, 1, GameObj{}.handler(WAIT).timer(2));
-    ASSERT_TRUE(run(WAIT, T).done());
+    put_obj(hm, 4, 1, GameObj{}.handler(CB_SCENE_STATE_WAIT).timer(2));
+    ASSERT_TRUE(run(CB_SCENE_STATE_WAIT, T).done());
     EXPECT_EQ(obj(T).timer(), 1);
-    EXPECT_EQ(obj(T).handler(), WAIT);
-    EXPECT_TRUE(declined_clean(run(WAIT, T)));
-    put_obj(hm, 4, 1, GameObj{}.handler(WAIT).timer(0));
-    EXPECT_TRUE(declined_clean(run(WAIT, T)));
+    EXPECT_EQ(obj(T).handler(), CB_SCENE_STATE_WAIT);
+    EXPECT_TRUE(declined_clean(run(CB_SCENE_STATE_WAIT, T)));
+    put_obj(hm, 4, 1, GameObj{}.handler(CB_SCENE_STATE_WAIT).timer(0));
+    EXPECT_TRUE(declined_clean(run(CB_SCENE_STATE_WAIT, T)));
 }
 
 TEST_F(SceneProps, APropStartsOnItsParameter) {
-    put_obj(hm, 0, 5, GameObj{}.handler(PROP).param(0x1E00078).world_x(fixed(3, 0x4444)).target(5).aux(7));
-    const RowResult r = run(PROP, O);
+    put_obj(hm, 0, 5, GameObj{}.handler(CB_SCENE_STATE_PROP).param(0x1E00078).world_x(fixed(3, 0x4444)).target(5).aux(7));
+    const RowResult r = run(CB_SCENE_STATE_PROP, O);
     ASSERT_TRUE(r.done());
     const GameObj p = obj(O);
-    EXPECT_EQ(p.handler(), PROP_WAIT);
+    EXPECT_EQ(p.handler(), CB_SCENE_STATE_PROP_WAIT);
     EXPECT_EQ(p.frame(), PROP_FRAME);
     EXPECT_EQ(p.world_x(), fixed(480));
     EXPECT_EQ(p.world_y(), fixed(120));
@@ -156,22 +153,22 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
         // After the scroll of 1.5 pixels the prop stands at x.
         // Cleared by its start but for what the start sets.
         put_obj(hm, 0, 5,
-                GameObj{}.handler(PROP_WAIT).frame(PROP_FRAME).world_x(fixed(k.x + 1, 0x8000)).world_y(fixed(88)).flip(0)
+                GameObj{}.handler(CB_SCENE_STATE_PROP_WAIT).frame(PROP_FRAME).world_x(fixed(k.x + 1, 0x8000)).world_y(fixed(88)).flip(0)
                     .colour(0).zoom_y(0).zoom_x(0));
         hm.put32(O, 0x00ABCDEF);  // whatever +0 holds, the state writes its next one
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
         hm.put32(RAM_SCROLL_VEL_Y, 0x00024000);  // the ground scrolls across only
-        hm.put16(LEADER_X, uint16_t(k.leader));
+        hm.put16(CB_SCENE_RAM_LEADER_X, uint16_t(k.leader));
         hm.put8(RAM_SND_ALT, k.x < 0);  // the toppling on the left from the other set
         const native_regs_t in = regs(O);
-        const RowResult r = call_row(PROP_WAIT, StackCall{}, in);
+        const RowResult r = call_row(CB_SCENE_STATE_PROP_WAIT, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).world_x(), fixed(k.x, 0));
         EXPECT_EQ(obj(O).world_y(), fixed(88));
         EXPECT_EQ(obj(O).pixel_x(), k.x);
         EXPECT_EQ(obj(O).pixel_y(), 88);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>({0x655}));
-        EXPECT_EQ(obj(O).handler(), k.topples ? PROP_FALL : PROP_WAIT);
+        EXPECT_EQ(obj(O).handler(), k.topples ? CB_SCENE_STATE_PROP_FALL : CB_SCENE_STATE_PROP_WAIT);
         EXPECT_EQ(played(r), k.topples ? std::vector<uint8_t>({uint8_t(k.x < 0 ? 37 + 83 : 37)}) : std::vector<uint8_t>());
         EXPECT_EQ(r.regs.d[0], (uint32_t(uint16_t(k.x) & 0xFFF) << 16 & 0xFFFF0000u) | uint16_t(k.x));
         EXPECT_EQ(r.regs.d[1], (in.d[1] & 0xFFFF0000u) | 0);
@@ -183,9 +180,9 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
 // is heard.
 TEST_F(SceneProps, APropThatCannotBeDrawnPlaysNothing) {
     hm.poke_rom32(0x1C0000, 0);
-    for (const uint32_t state : {PROP_WAIT, PROP_FALL}) {
+    for (const uint32_t state : {CB_SCENE_STATE_PROP_WAIT, CB_SCENE_STATE_PROP_FALL}) {
         put_obj(hm, 0, 5, GameObj{}.handler(state).frame(0x1C0000).world_x(fixed(100)).world_y(fixed(88)));
-        hm.put16(LEADER_X, 200);
+        hm.put16(CB_SCENE_RAM_LEADER_X, 200);
         const RowResult r = run(state, O);
         EXPECT_TRUE(declined_clean(r)) << hex(state);
         EXPECT_TRUE(r.sound_msgs.empty());
@@ -204,11 +201,11 @@ TEST_F(SceneProps, AFallingPropShakesDownAndLeavesBelow375) {
     for (const auto& [y, seed] : cases) {
         SCOPED_TRACE(y);
         obj_set_free(hm, 0, 5, false);
-        put_obj(hm, 0, 5, GameObj{}.handler(PROP_FALL).frame(PROP_FRAME).world_x(fixed(40, 0x8000)).world_y(fixed(y)));
+        put_obj(hm, 0, 5, GameObj{}.handler(CB_SCENE_STATE_PROP_FALL).frame(PROP_FRAME).world_x(fixed(40, 0x8000)).world_y(fixed(y)));
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
         hm.put32(RAM_SCROLL_VEL_Y, 0x00024000);
         hm.put32(SB_RNG2_SEED, seed);
-        ASSERT_TRUE(run(PROP_FALL, O).done());
+        ASSERT_TRUE(run(CB_SCENE_STATE_PROP_FALL, O).done());
         const int16_t shake = rand_from(seed, 2);
         EXPECT_EQ(obj(O).world_x(), fixed(39, 0x8000));
         EXPECT_EQ(obj(O).world_y(), fixed(y + 2));
@@ -225,14 +222,14 @@ TEST_F(SceneProps, ASweeperStartsFromItsTableRow) {
     hm.poke_rom16(LIST0, 0);
     put_anim_list(hm, LIST0 + 2, {{7, 0x1C2000}, {-1, 0}});
     hm.poke_rom16(LIST2, 8);
-    hm.poke_rom32(ROWS, LIST0);
-    hm.poke_rom16(ROWS + 4, 30);
-    hm.poke_rom16(ROWS + 6, uint16_t(-12));
-    hm.poke_rom16(ROWS + 8, 4);
-    hm.poke_rom32(ROWS + 20, LIST2);
-    hm.poke_rom16(ROWS + 24, uint16_t(-40));
-    hm.poke_rom16(ROWS + 26, 9);
-    hm.poke_rom16(ROWS + 28, 0xFFFE);
+    hm.poke_rom32(CB_SCENE_SWEEPER_ROWS, LIST0);
+    hm.poke_rom16(CB_SCENE_SWEEPER_ROWS + 4, 30);
+    hm.poke_rom16(CB_SCENE_SWEEPER_ROWS + 6, uint16_t(-12));
+    hm.poke_rom16(CB_SCENE_SWEEPER_ROWS + 8, 4);
+    hm.poke_rom32(CB_SCENE_SWEEPER_ROWS + 20, LIST2);
+    hm.poke_rom16(CB_SCENE_SWEEPER_ROWS + 24, uint16_t(-40));
+    hm.poke_rom16(CB_SCENE_SWEEPER_ROWS + 26, 9);
+    hm.poke_rom16(CB_SCENE_SWEEPER_ROWS + 28, 0xFFFE);
     struct Case {
         uint32_t param;
         uint8_t n;
@@ -250,7 +247,7 @@ TEST_F(SceneProps, ASweeperStartsFromItsTableRow) {
         const RowResult r = call_row(SWEEPER, StackCall{}, in);
         ASSERT_TRUE(r.done());
         const GameObj s = obj(O);
-        EXPECT_EQ(s.handler(), SWEEP);
+        EXPECT_EQ(s.handler(), CB_SCENE_STATE_SWEEP);
         EXPECT_EQ(s.colour(), 122);
         EXPECT_EQ(s.player_index(), k.n);
         EXPECT_EQ(s.world_x(), fixed(k.x));
@@ -284,24 +281,24 @@ TEST_F(SceneProps, SweepersCrossAndTheLeaderPublishesItsX) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.n) << " " << k.x);
         obj_set_free(hm, 0, 5, false);
-        hm.put16(LEADER_X, 0x4444);
-        put_obj(hm, 0, 5, GameObj{}.handler(SWEEP).world_x(fixed(k.x, 0x1234)).world_y(fixed(176)).frame(0x1C2000)
+        hm.put16(CB_SCENE_RAM_LEADER_X, 0x4444);
+        put_obj(hm, 0, 5, GameObj{}.handler(CB_SCENE_STATE_SWEEP).world_x(fixed(k.x, 0x1234)).world_y(fixed(176)).frame(0x1C2000)
                               .player_index(k.n).anim_list(LIST + 2).anim_timer(5).anim_type(0).flip(0).colour(0)
                               .zoom_y(0).zoom_x(0));
-        const RowResult r = run(SWEEP, O);
+        const RowResult r = run(CB_SCENE_STATE_SWEEP, O);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).world_x(), fixed(k.x + 6, 0x1234));
         EXPECT_EQ(obj(O).pixel_x(), k.x + 6);
         EXPECT_EQ(obj(O).pixel_y(), 176);
         EXPECT_EQ(obj(O).anim_timer(), 4);
-        EXPECT_EQ(hm.ram16(LEADER_X), k.n == 0 ? uint16_t(k.x + 6) : 0x4444);
+        EXPECT_EQ(hm.ram16(CB_SCENE_RAM_LEADER_X), k.n == 0 ? uint16_t(k.x + 6) : 0x4444);
         EXPECT_EQ(obj_is_free(hm, 0, 5), k.leaves);
         if (!k.leaves) {
-            EXPECT_EQ(obj(O).handler(), SWEEP);
+            EXPECT_EQ(obj(O).handler(), CB_SCENE_STATE_SWEEP);
         }
     }
-    put_obj(hm, 0, 5, GameObj{}.handler(SWEEP).anim_type(13).frame(0x1C2000));
-    EXPECT_TRUE(declined_clean(run(SWEEP, O)));
+    put_obj(hm, 0, 5, GameObj{}.handler(CB_SCENE_STATE_SWEEP).anim_type(13).frame(0x1C2000));
+    EXPECT_TRUE(declined_clean(run(CB_SCENE_STATE_SWEEP, O)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // countdown and its count of puffs, the cap of ten live puffs, and a puff's
 // drift, squash and swell up to the frame it bursts.
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/fn_1917EC.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -10,8 +11,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t EMITTER = 0x1917EC, EMITTER_END = 0x19182C;
-constexpr uint32_t PUFF = 0x191840, SQUASH = 0x191882, SWELL = 0x1918BA;
 constexpr uint32_t PUFF_FRAME = 0x2DFB0;
 constexpr uint32_t E = obj_addr(5, 0), O = obj_addr(6, 3);
 constexpr uint32_t GROWTH = 96;
@@ -64,37 +63,37 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.countdown << " " << k.left);
         pool_all_free(hm);
-        put_obj(hm, 5, 0, with<int16_t>(GameObj{}.handler(EMITTER).x(fixed(214, 0x7777)).y(fixed(-3, 0x1111)), 34, k.left));
+        put_obj(hm, 5, 0, with<int16_t>(GameObj{}.handler(CB_PUFFS_STATE_EMITTER).x(fixed(214, 0x7777)).y(fixed(-3, 0x1111)), 34, k.left));
         hm.put16(RAM_PUFF_COUNTDOWN, uint16_t(k.countdown));
         const uint32_t seed = ranged_seed(5, k.draw);
         hm.put32(SB_RNG2_SEED, seed);
         const native_regs_t in = regs(E);
-        const RowResult r = call_row(EMITTER, StackCall{}, in);
+        const RowResult r = call_row(CB_PUFFS_STATE_EMITTER, StackCall{}, in);
         ASSERT_TRUE(r.done());
         native_regs_t want = returned_regs(StackCall{}, in);
         const GameObj e = obj(E);
         if (!k.puffs) {
             EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), k.countdown - 1);
             EXPECT_EQ(e.get<int16_t>(34), k.left);
-            EXPECT_EQ(e.handler(), EMITTER);
+            EXPECT_EQ(e.handler(), CB_PUFFS_STATE_EMITTER);
             EXPECT_TRUE(same_regs(r.regs, want));
             EXPECT_TRUE(writes_only(r, {{RAM_PUFF_COUNTDOWN, RAM_PUFF_COUNTDOWN + 1}, {E, E}}));
             continue;
         }
         const uint32_t puff = obj_addr(6, 0);
         ASSERT_FALSE(obj_is_free(hm, 6, 0));
-        EXPECT_EQ(obj(puff).handler(), PUFF);
+        EXPECT_EQ(obj(puff).handler(), CB_PUFFS_STATE_PUFF);
         EXPECT_EQ(obj(puff).param(), 0x00D6FFFDu);
         EXPECT_EQ(obj(puff).parent(), E);
         EXPECT_EQ(e.get<int16_t>(34), k.left - 1);
         want.d[1] = 0x00D6FFFD;
         if (k.last) {
-            EXPECT_EQ(e.handler(), EMITTER_END);
+            EXPECT_EQ(e.handler(), CB_PUFFS_STATE_EMITTER_END);
             EXPECT_EQ(e.timer(), 2);
             EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), k.countdown - 1);
             want.d[0] = puff;
         } else {
-            EXPECT_EQ(e.handler(), EMITTER);
+            EXPECT_EQ(e.handler(), CB_PUFFS_STATE_EMITTER);
             const int16_t reload = int16_t(rand_from(seed, 5) + 5);
             EXPECT_EQ(reload, k.draw + 5);
             EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), reload);
@@ -106,12 +105,12 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
 
 TEST_F(ScenePuffs, TheSpentEmitterWaitsOutItsCountAndGoes) {
     put_obj(hm, 5, 0, GameObj{}.handler(0x123456).timer(2));
-    RowResult r = run(EMITTER_END, E);
+    RowResult r = run(CB_PUFFS_STATE_EMITTER_END, E);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(E).timer(), 1);
-    EXPECT_EQ(obj(E).handler(), EMITTER_END);
+    EXPECT_EQ(obj(E).handler(), CB_PUFFS_STATE_EMITTER_END);
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
-    r = run(EMITTER_END, E);
+    r = run(CB_PUFFS_STATE_EMITTER_END, E);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({E}));
@@ -120,20 +119,20 @@ TEST_F(ScenePuffs, TheSpentEmitterWaitsOutItsCountAndGoes) {
 
 TEST_F(ScenePuffs, TheEleventhLivePuffFreesItselfAndLeavesTheCountAtTen) {
     for (const uint16_t live : {uint16_t(10), uint16_t(11), uint16_t(0x8000)}) {
-        put_obj(hm, 6, 3, GameObj{}.handler(PUFF).param(0x01000080));
+        put_obj(hm, 6, 3, GameObj{}.handler(CB_PUFFS_STATE_PUFF).param(0x01000080));
         hm.put16(CB_PUFF_COUNT, live);
-        const RowResult r = run(PUFF, O);
+        const RowResult r = run(CB_PUFFS_STATE_PUFF, O);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 6, 3)) << live;
         EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), live);
-        EXPECT_EQ(obj(O).handler(), PUFF);
+        EXPECT_EQ(obj(O).handler(), CB_PUFFS_STATE_PUFF);
     }
-    put_obj(hm, 6, 3, with<uint8_t>(GameObj{}.handler(PUFF).param(0x01000080).world_x(fixed(1, 5)).target(7), 34, 9));
+    put_obj(hm, 6, 3, with<uint8_t>(GameObj{}.handler(CB_PUFFS_STATE_PUFF).param(0x01000080).world_x(fixed(1, 5)).target(7), 34, 9));
     hm.put16(CB_PUFF_COUNT, 9);
-    ASSERT_TRUE(run(PUFF, O).done());
+    ASSERT_TRUE(run(CB_PUFFS_STATE_PUFF, O).done());
     const GameObj p = obj(O);
     EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 10);
-    EXPECT_EQ(p.handler(), SQUASH);
+    EXPECT_EQ(p.handler(), CB_PUFFS_STATE_SQUASH);
     EXPECT_EQ(p.world_x(), fixed(256));
     EXPECT_EQ(p.world_y(), fixed(128));
     EXPECT_EQ(p.frame(), PUFF_FRAME);
@@ -149,7 +148,7 @@ TEST_F(ScenePuffs, TheEleventhLivePuffFreesItselfAndLeavesTheCountAtTen) {
 // zoom y reaches 0 (15 frames). Swell: the growth word's high byte is added
 // to zoom y and the growth rises by 64 a frame until the sum would pass 256.
 TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
-    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SQUASH).world_x(fixed(200, 0x1234)).world_y(fixed(90))
+    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(CB_PUFFS_STATE_SQUASH).world_x(fixed(200, 0x1234)).world_y(fixed(90))
                                          .frame(PUFF_FRAME).zoom_x(96).zoom_y(240), 28, 0x0200));
     hm.put16(O + GROWTH, 0);  // cleared by the puff's start
     hm.put16(CB_PUFF_COUNT, 4);
@@ -168,13 +167,13 @@ TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
         EXPECT_EQ(obj(O).world_pixel_x(), x);
         EXPECT_EQ(obj(O).pixel_x(), x);
         EXPECT_EQ(obj(O).pixel_y(), 90);
-        if (state == SQUASH) {
+        if (state == CB_PUFFS_STATE_SQUASH) {
             zx = uint8_t(zx - 2);
             zy = uint8_t(zy - 16);
-            EXPECT_EQ(obj(O).handler(), zy == 0 ? SWELL : SQUASH);
+            EXPECT_EQ(obj(O).handler(), zy == 0 ? CB_PUFFS_STATE_SWELL : CB_PUFFS_STATE_SQUASH);
             if (zy == 0) growth = 1024;
         } else {
-            ASSERT_EQ(state, SWELL);
+            ASSERT_EQ(state, CB_PUFFS_STATE_SWELL);
             zx = uint8_t(zx - 1);
             const uint32_t sum = (growth >> 8) + zy;
             if (sum > 256) {
@@ -201,25 +200,25 @@ TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
 
 // A sum of exactly 256 does not burst: the zoom byte wraps to 0.
 TEST_F(ScenePuffs, ASwellSumOfExactly256WrapsTheZoomAndGoesOn) {
-    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SWELL).world_x(fixed(50)).frame(PUFF_FRAME).zoom_y(240), GROWTH, 0x10C0));
+    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(CB_PUFFS_STATE_SWELL).world_x(fixed(50)).frame(PUFF_FRAME).zoom_y(240), GROWTH, 0x10C0));
     hm.put16(CB_PUFF_COUNT, 2);
-    ASSERT_TRUE(run(SWELL, O).done());
+    ASSERT_TRUE(run(CB_PUFFS_STATE_SWELL, O).done());
     EXPECT_FALSE(obj_is_free(hm, 6, 3));
     EXPECT_EQ(obj(O).zoom_y(), 0);
     EXPECT_EQ(hm.ram16(O + GROWTH), 0x1100);
-    EXPECT_EQ(obj(O).handler(), SWELL);
-    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SWELL).world_x(fixed(50)).frame(PUFF_FRAME).zoom_y(241), GROWTH, 0x10C0));
-    ASSERT_TRUE(run(SWELL, O).done());
+    EXPECT_EQ(obj(O).handler(), CB_PUFFS_STATE_SWELL);
+    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(CB_PUFFS_STATE_SWELL).world_x(fixed(50)).frame(PUFF_FRAME).zoom_y(241), GROWTH, 0x10C0));
+    ASSERT_TRUE(run(CB_PUFFS_STATE_SWELL, O).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
     EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 1);
 }
 
 TEST_F(ScenePuffs, AnOversizedFrameLeavesTheDrawToTheGame) {
     hm.poke_rom32(0x1C0000, 0x00000000);
-    put_obj(hm, 6, 3, GameObj{}.handler(SQUASH).world_x(fixed(50)).frame(0x1C0000).zoom_y(240));
-    EXPECT_TRUE(declined_clean(run(SQUASH, O)));
-    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SWELL).world_x(fixed(50)).frame(0x1C0000).zoom_y(16), GROWTH, 0x0400));
-    EXPECT_TRUE(declined_clean(run(SWELL, O)));
+    put_obj(hm, 6, 3, GameObj{}.handler(CB_PUFFS_STATE_SQUASH).world_x(fixed(50)).frame(0x1C0000).zoom_y(240));
+    EXPECT_TRUE(declined_clean(run(CB_PUFFS_STATE_SQUASH, O)));
+    put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(CB_PUFFS_STATE_SWELL).world_x(fixed(50)).frame(0x1C0000).zoom_y(16), GROWTH, 0x0400));
+    EXPECT_TRUE(declined_clean(run(CB_PUFFS_STATE_SWELL, O)));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // the palette flashes, through their rows.
 #include <vector>
 
+#include "game/bosses/scripted/obj_1897AA.h"
+#include "game/bosses/scripted/obj_189BE2.h"
+#include "game/bosses/scripted/obj_189D2A.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/hw.h"
 #include "game/core/palette.h"
@@ -14,14 +17,13 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t CORE = 0x1899B0, INTRO = 0x189BE2, INTRO_ESCORTS = 0x189C1E, INTRO_PLACE = 0x189C56;
+constexpr uint32_t INTRO_ESCORTS = 0x189C1E, INTRO_PLACE = 0x189C56;
 constexpr uint32_t INTRO_FLASH = 0x189C7C;
-constexpr uint32_t ESCORT = 0x18B230, FADE_IN = 0x18A540, FADE_IN_TICK = 0x18A550, FADE_OUT = 0x18A572;
-constexpr uint32_t FADE_OUT_TICK = 0x18A582, FLASH_A = 0x189D2A, FLASH_A_WAIT = 0x189D8A, FLASH_B = 0x18A0CC;
-constexpr uint32_t FLASH_B_WAIT = 0x18A12C, BACKGROUND = 0x14D75A;
+constexpr uint32_t FADE_IN = 0x18A540, FADE_IN_TICK = 0x18A550;
+constexpr uint32_t FADE_OUT_TICK = 0x18A582, FLASH_A_WAIT = 0x189D8A;
+constexpr uint32_t FLASH_B_WAIT = 0x18A12C;
 constexpr uint32_t PART = 0x18A4EC;
 
-constexpr uint32_t BG_PALETTE = 0x40B42E;
 
 constexpr uint32_t C = obj_addr(2, 0), P = obj_addr(2, 1);
 
@@ -41,30 +43,30 @@ protected:
 // Eight escorts, 8 down to 1, two frames apart; the fade-out and a wait of
 // 40; the picture placed; 8 frames in a flash state; the core again.
 TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
-    core(INTRO);
+    core(CORE_BOSS_STATE_INTRO);
     hm.put8(C + 34, 0x55);
     hm.put8(C + 35, 0x66);
     std::vector<uint32_t> states, escorts_at;
     uint32_t fade_at = 0, placed_at = 0;
     for (uint32_t f = 0; f < 66; f++) {
         states.push_back(hm.ram32(C));
-        const size_t before = live(3, 2, ESCORT).size();
+        const size_t before = live(3, 2, CORE_CHAINS_STATE_ESCORT).size();
         ASSERT_TRUE(run_obj(hm.ram32(C), C).done()) << f;
-        if (live(3, 2, ESCORT).size() > before) escorts_at.push_back(f);
-        if (!fade_at && !live(3, 2, FADE_OUT).empty()) fade_at = f;
+        if (live(3, 2, CORE_CHAINS_STATE_ESCORT).size() > before) escorts_at.push_back(f);
+        if (!fade_at && !live(3, 2, CORE_CHAINS_STATE_FADE_OUT).empty()) fade_at = f;
         if (!placed_at && obj(P).rel_x() == -32) placed_at = f;
     }
-    std::vector<uint32_t> want(2, INTRO);
+    std::vector<uint32_t> want(2, CORE_BOSS_STATE_INTRO);
     want.insert(want.end(), 16, INTRO_ESCORTS);
     want.insert(want.end(), 40, INTRO_PLACE);
     want.insert(want.end(), 8, INTRO_FLASH);
     EXPECT_EQ(states, want);
-    EXPECT_EQ(hm.ram32(C), CORE);
+    EXPECT_EQ(hm.ram32(C), CORE_BOSS_STATE_CORE);
     EXPECT_EQ(escorts_at, (std::vector<uint32_t>{1, 3, 5, 7, 9, 11, 13, 15}));
     EXPECT_EQ(fade_at, 17u);
     EXPECT_EQ(placed_at, 57u);
 
-    const std::vector<uint32_t> escorts = live(3, 2, ESCORT);
+    const std::vector<uint32_t> escorts = live(3, 2, CORE_CHAINS_STATE_ESCORT);
     ASSERT_EQ(escorts.size(), 8u);
     for (uint32_t i = 0; i < 8; i++) {
         EXPECT_EQ(obj(escorts[i]).param(), 8 - i);
@@ -78,11 +80,11 @@ TEST_F(Chains, TheIntroSendsEightEscortsFadesThePictureInAndReturnsToTheCore) {
 // The escorts and the fade-out own groups three and four: with three full,
 // all of them come up in four, and none spills past it.
 TEST_F(Chains, WithGroupThreeFullTheIntroSpawnsIntoGroupFour) {
-    core(INTRO);
+    core(CORE_BOSS_STATE_INTRO);
     fill_group(3);
     for (uint32_t f = 0; f < 18; f++) ASSERT_TRUE(run_obj(hm.ram32(C), C).done()) << f;
-    EXPECT_EQ(live(4, 1, ESCORT).size(), 8u);
-    const std::vector<uint32_t> fade = live(4, 1, FADE_OUT);
+    EXPECT_EQ(live(4, 1, CORE_CHAINS_STATE_ESCORT).size(), 8u);
+    const std::vector<uint32_t> fade = live(4, 1, CORE_CHAINS_STATE_FADE_OUT);
     ASSERT_EQ(fade.size(), 1u);
     EXPECT_EQ(obj(fade[0]).param(), 0u);
     EXPECT_TRUE(group_empty(5));
@@ -104,8 +106,8 @@ TEST_F(Chains, AnEscortFollowsWhileTheCountBeforeTheDecrementLiesInTwoTo128) {
         ASSERT_TRUE(run_obj(INTRO_ESCORTS, C).done());
         EXPECT_EQ(hm.ram8(C + 34), uint8_t(k.before - 1));
         EXPECT_EQ(hm.ram8(C + 35), 0x66);
-        const std::vector<uint32_t> escorts = live(3, 2, ESCORT);
-        EXPECT_EQ(live(3, 2, FADE_OUT).size(), k.escort ? 0u : 1u);
+        const std::vector<uint32_t> escorts = live(3, 2, CORE_CHAINS_STATE_ESCORT);
+        EXPECT_EQ(live(3, 2, CORE_CHAINS_STATE_FADE_OUT).size(), k.escort ? 0u : 1u);
         EXPECT_EQ(obj(C).handler(), k.escort ? INTRO_ESCORTS : INTRO_PLACE);
         EXPECT_EQ(obj(C).timer(), k.escort ? 2 : 40);
         ASSERT_EQ(escorts.size(), k.escort ? 1u : 0u);
@@ -133,15 +135,15 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
         bool body_frame, flash, frees_part;
     } stages[] = {
         {0x189CCC, 0x189CE8, 1, 1, 0, -1, 1, 2, false, false, false},
-        {0x189CE8, 0x189D20, 8, 0, FLASH_A, -1, 1, 2, false, false, false},
+        {0x189CE8, 0x189D20, 8, 0, CORE_CHAINS_STATE_FLASH_A, -1, 1, 2, false, false, false},
         {0x189E2E, 0x189E6A, 8, -1, 0, 0, -32, -96, false, false, false},
         {0x189EBA, 0x189EDC, 8, -1, 0, -1, 1, 2, true, false, false},
         {0x189FE2, 0x18A01E, 8, -1, 0, 1, -40, -104, false, false, false},
         {0x18A06E, 0x18A08A, 1, 1, 0, -1, 1, 2, false, false, false},
-        {0x18A08A, 0x18A0C2, 8, 0, FLASH_B, -1, 1, 2, false, false, false},
+        {0x18A08A, 0x18A0C2, 8, 0, CORE_CHAINS_STATE_FLASH_B, -1, 1, 2, false, false, false},
         {0x18A1D0, 0x18A20C, 8, -1, 0, 2, -48, -112, false, false, false},
         {0x18A25C, 0x18A27E, 8, -1, 0, -1, 1, 2, true, true, false},
-        {0x18A474, 0x18A4CA, 8, -1, BACKGROUND, 3, 1, 2, false, false, true},
+        {0x18A474, 0x18A4CA, 8, -1, CORE_CHAINS_STATE_BACKGROUND, 3, 1, 2, false, false, true},
     };
     for (const Stage& s : stages) {
         SCOPED_TRACE(hex(s.state));
@@ -213,7 +215,7 @@ TEST_F(Chains, StagesLeaveAPartThatWasNeverSpawnedAlone) {
 // ---- playfield part ------------------------------------------------------------------------
 
 TEST_F(Chains, ThePlayfieldPartScrollsThePictureToTheCoreAndDrawsItsSpriteBeside) {
-    core(CORE);
+    core(CORE_BOSS_STATE_CORE);
     put_obj(hm, 2, 1,
             GameObj{}.handler(STATE_PLAYFIELD_PART).parent(C).flip(3).colour(5).zoom_y(7).zoom_x(9).rel_x(-32).rel_y(-48));
     const RowResult start = run_obj(STATE_PLAYFIELD_PART, P);
@@ -245,7 +247,7 @@ TEST_F(Chains, FadesStepTheBlendWordOfEveryLineAndEnd) {
         std::vector<std::pair<uint32_t, uint16_t>> words;  // frame of the tick, blend word written
     } fades[] = {
         {FADE_IN, FADE_IN_TICK, 46, {{1, 0xBFB7}, {6, 0xBFB7}, {7, 0xBEB8}, {26, 0xBBBB}, {46, 0xB7BF}}},
-        {FADE_OUT, FADE_OUT_TICK, 41, {{1, 0xB7BF}, {2, 0xB8BE}, {36, 0xBEB8}, {37, 0xBFB7}, {41, 0xBFB7}}},
+        {CORE_CHAINS_STATE_FADE_OUT, FADE_OUT_TICK, 41, {{1, 0xB7BF}, {2, 0xB8BE}, {36, 0xBEB8}, {37, 0xBFB7}, {41, 0xBFB7}}},
     };
     hm.put16(RAM_LINE_OFFSET, 0x30);
     for (const Fade& f : fades) {
@@ -310,8 +312,8 @@ TEST_F(Chains, PaletteFlashesRampTwoPalettesWaitAndRampTheBufferBackFromItsResti
         uint32_t start, wait;
         uint32_t flash, second_from, second_to;
     } flashes[] = {
-        {FLASH_A, FLASH_A_WAIT, 0x14E11A, 0x020740, 0x14E29A},
-        {FLASH_B, FLASH_B_WAIT, 0x14E15A, 0x14E29A, 0x14E2DA},
+        {CORE_CHAINS_STATE_FLASH_A, FLASH_A_WAIT, 0x14E11A, 0x020740, 0x14E29A},
+        {CORE_CHAINS_STATE_FLASH_B, FLASH_B_WAIT, 0x14E15A, 0x14E29A, 0x14E2DA},
     };
     const uint32_t tagged[] = {0x14E11A, 0x14E15A, 0x14E21A, 0x020740, 0x14E29A, 0x14E2DA};
     for (uint32_t i = 0; i < std::size(tagged); i++) put_palette(hm, tagged[i], uint8_t(0x10 + 0x20 * i));
@@ -324,8 +326,8 @@ TEST_F(Chains, PaletteFlashesRampTwoPalettesWaitAndRampTheBufferBackFromItsResti
         SCOPED_TRACE(hex(f.start));
         pool_all_free(hm);
         for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
-        for (uint32_t i = 0; i < 16; i++) hm.put32(BG_PALETTE + 4 * i, 0x00050607 + 0x10000 * i);
-        hm.put32(BG_PALETTE + 64, 0xDEAD);
+        for (uint32_t i = 0; i < 16; i++) hm.put32(CORE_FLASH_BG_PALETTE + 4 * i, 0x00050607 + 0x10000 * i);
+        hm.put32(CORE_FLASH_BG_PALETTE + 64, 0xDEAD);
         put_obj(hm, 3, 0, GameObj{}.handler(f.start));
         const uint32_t o = obj_addr(3, 0);
 
@@ -343,8 +345,8 @@ TEST_F(Chains, PaletteFlashesRampTwoPalettesWaitAndRampTheBufferBackFromItsResti
         EXPECT_EQ(ramp_slots(hm).size(), 2u);
         ASSERT_TRUE(run_obj(f.wait, o).done());
         EXPECT_TRUE(obj_is_free(hm, 3, 0));
-        for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(hm.ram32(BG_PALETTE + 4 * i), colour_of(tag_of(0x14E21A), i)) << i;
-        EXPECT_EQ(hm.ram32(BG_PALETTE + 64), 0xDEADu);
+        for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(hm.ram32(CORE_FLASH_BG_PALETTE + 4 * i), colour_of(tag_of(0x14E21A), i)) << i;
+        EXPECT_EQ(hm.ram32(CORE_FLASH_BG_PALETTE + 64), 0xDEADu);
         EXPECT_EQ(ramp_slots(hm).back(), (RampSlot{2, 16, 64, 0xB80}));
         EXPECT_EQ(ramp_colour(hm, 2, 3).r, tag_of(f.flash) << 8);
         EXPECT_EQ(ramp_colour(hm, 2, 3).step_r, int16_t(((tag_of(0x14E21A) - tag_of(f.flash)) << 8) / 64));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/scripted/obj_1897AA.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/ram.h"
@@ -17,12 +18,11 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x1897AA, SET_UP = 0x1897BA, CORE = 0x1899B0, END = 0x1899EC;
+constexpr uint32_t START = 0x1897AA;
 constexpr uint32_t FLASH_STATES[9] = {0x189C7C, 0x189D20, 0x189E6A, 0x189EDC, 0x18A01E,
                                       0x18A0C2, 0x18A20C, 0x18A27E, 0x18A4CA};
-constexpr uint32_t INTRO = 0x189BE2;
 
-constexpr uint32_t PHASE_TABLE_PTR = 0x189756, FIRST_PHASE = 0x18975A, PALETTES = 0x18975C;
+constexpr uint32_t PHASE_TABLE_PTR = 0x189756;
 constexpr uint32_t PHASE_SCRIPTED = 0x18A632, PHASE_SCRIPT = 0x18A684;
 constexpr uint32_t PHASES = 0x1C0000;  // the fixture's phase table: phase 3 is the scripted one
 
@@ -36,17 +36,17 @@ class Core : public ScriptBossTest {
 protected:
     Core() {
         hm.poke_rom32(PHASE_TABLE_PTR, PHASES);
-        hm.poke_rom16(FIRST_PHASE, 3);
+        hm.poke_rom16(CORE_BOSS_ROM_FIRST_PHASE, 3);
         for (uint32_t i = 0; i < 6; i++) hm.poke_rom32(PHASES + 4 * i, 0x111100 + 0x10 * i);
         hm.poke_rom32(PHASES + 4 * 3, PHASE_SCRIPTED);
-        for (uint32_t i = 0; i < 9; i++) hm.poke_rom32(PALETTES + 4 * i, ROM_SOURCE + 0x100 * i);
+        for (uint32_t i = 0; i < 9; i++) hm.poke_rom32(CORE_BOSS_ROM_PALETTES + 4 * i, ROM_SOURCE + 0x100 * i);
     }
     // The core in its scripted phase, the phase started and its script
     // holding, at anchor x 100, with a mark at 50.0 and steps of 5.0.
     void core(int32_t hp = fixed(50)) {
         pool_all_free(hm);
         ListScript(hm, PHASE_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
-        GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT).aux(0);
+        GameObj o = GameObj{}.handler(CORE_BOSS_STATE_CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT).aux(0);
         o.script_timer(ListScript::FOREVER);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
         put_obj(hm, 2, 0, o);
@@ -58,7 +58,7 @@ protected:
             .event_req(SB_EVENT_NONE)
             .place(hm);
     }
-    RowResult frame() { return run_obj(CORE, C); }
+    RowResult frame() { return run_obj(CORE_BOSS_STATE_CORE, C); }
 };
 
 // ---- start and set-up ---------------------------------------------------------------
@@ -67,9 +67,9 @@ TEST_F(Core, StartsAfterTenFramesOfWaiting) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     const Lifecycle life = run_life(C, 11);
     std::vector<uint32_t> want = {START};
-    want.insert(want.end(), 10, SET_UP);
+    want.insert(want.end(), 10, CORE_BOSS_STATE_SET_UP);
     EXPECT_EQ(life.states(), want);
-    EXPECT_EQ(life.last_state, CORE);
+    EXPECT_EQ(life.last_state, CORE_BOSS_STATE_CORE);
     // Waiting writes nothing but the count.
     EXPECT_TRUE(writes_only(life.frames[1].result, {{C + 6, C + 7}}));
     EXPECT_EQ(life.frames[1].after.timer(), 9);
@@ -81,15 +81,15 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     hm.put32(RAM_RNG_SEED, 0x13572468);
     for (uint32_t i = 0; i < 240; i++) hm.put16(0x62B230 + 2 * i, uint16_t(0x8000 | 0x1111 * (i % 4) | i));
     for (const uint32_t t : {0x627630u, 0x626030u, 0x626230u}) hm.put16(t + 2 * 232, 0x1234);
-    GameObj o = GameObj{}.handler(SET_UP).timer(1).aux(0x80).coll_flags(0xFF);
+    GameObj o = GameObj{}.handler(CORE_BOSS_STATE_SET_UP).timer(1).aux(0x80).coll_flags(0xFF);
     o.put<uint16_t>(SBO_LAST_PATTERN, 7);
     put_obj(hm, 2, 0, o);
     ScriptBossBlock::after_reset().move_bits(0xFF).flags(0xFF).ctl_bits(0x80).place(hm);
     hm.put8(SB_BLOCK + 0x7D, 0xFF);
 
-    ASSERT_TRUE(run_obj(SET_UP, C).done());
+    ASSERT_TRUE(run_obj(CORE_BOSS_STATE_SET_UP, C).done());
     const GameObj after = obj(C);
-    EXPECT_EQ(after.handler(), CORE);
+    EXPECT_EQ(after.handler(), CORE_BOSS_STATE_CORE);
     EXPECT_EQ(after.get<uint32_t>(SBO_PHASE_TABLE), PHASES);
     EXPECT_EQ(after.get<uint16_t>(SBO_LAST_PATTERN), 0);
     EXPECT_EQ(after.coll_flags(), 16);  // the reset's
@@ -141,19 +141,19 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
 // With groups 3 and 4 full the part's address is the failed spawn's value,
 // which every later use of it leaves harmless.
 TEST_F(Core, SetUpWithoutRoomKeepsTheFailedSpawnAsThePart) {
-    put_obj(hm, 2, 0, GameObj{}.handler(SET_UP).timer(1));
+    put_obj(hm, 2, 0, GameObj{}.handler(CORE_BOSS_STATE_SET_UP).timer(1));
     fill_group(3);
     fill_group(4);
-    ASSERT_TRUE(run_obj(SET_UP, C).done());
+    ASSERT_TRUE(run_obj(CORE_BOSS_STATE_SET_UP, C).done());
     EXPECT_EQ(block().core_part(), 0xFFFFFFFFu);
     EXPECT_TRUE(group_empty(5));
-    EXPECT_EQ(obj(C).handler(), CORE);
+    EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_CORE);
 
     // With group 3 full the part and the fades go on into group 4.
     pool_all_free(hm);
-    put_obj(hm, 2, 0, GameObj{}.handler(SET_UP).timer(1));
+    put_obj(hm, 2, 0, GameObj{}.handler(CORE_BOSS_STATE_SET_UP).timer(1));
     fill_group(3);
-    ASSERT_TRUE(run_obj(SET_UP, C).done());
+    ASSERT_TRUE(run_obj(CORE_BOSS_STATE_SET_UP, C).done());
     EXPECT_EQ(block().core_part(), obj_addr(4, 0));
     EXPECT_EQ(live(4, 1, STATE_PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(4, 0)});
     EXPECT_EQ(live(4, 1, FADE_STATE_START_B).size(), 3u);
@@ -261,7 +261,7 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().hp(), fixed(3));
-    EXPECT_EQ(obj(C).handler(), END);
+    EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_END);
     EXPECT_EQ(obj(C).timer(), 1);
     EXPECT_EQ(live(0, 1, STATE_END_OBJECT), std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(obj_addr(0, 0)).parent(), C);
@@ -272,7 +272,7 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
                                 {OBJ_FREE_BITS, OBJ_FREE_BITS + 3}}));
 
     const Lifecycle life = run_life(C, 3);
-    EXPECT_EQ(life.states(), std::vector<uint32_t>{END});
+    EXPECT_EQ(life.states(), std::vector<uint32_t>{CORE_BOSS_STATE_END});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
 
     // The end state counts its wait down first and frees the core at 0 or
@@ -284,13 +284,13 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     for (const Wait& w : waits) {
         SCOPED_TRACE(hex(w.timer));
         core();
-        hm.put32(C, END);
+        hm.put32(C, CORE_BOSS_STATE_END);
         hm.put16(C + 6, w.timer);
-        ASSERT_TRUE(run_obj(END, C).done());
+        ASSERT_TRUE(run_obj(CORE_BOSS_STATE_END, C).done());
         EXPECT_EQ(obj_is_free(hm, 2, 0), w.freed);
         if (!w.freed) {
             EXPECT_EQ(obj(C).timer(), uint16_t(w.timer - 1));
-            EXPECT_EQ(obj(C).handler(), END);
+            EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_END);
         }
     }
 
@@ -299,7 +299,7 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     hm.put16(SB_PHASE, 0xFFFF);
     fill_group(0);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(obj(C).handler(), END);
+    EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_END);
     EXPECT_TRUE(group_empty(1));
 }
 
@@ -310,7 +310,7 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     hm.put8(C + 53, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().ctl_bits(), SB_CTL_FIRE_B);
-    EXPECT_EQ(obj(C).handler(), CORE);
+    EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_CORE);
     EXPECT_EQ(obj(C).colour(), 2);
 
     // The intro: a relay on the core, then the intro chain in two frames; no flash, no mark.
@@ -327,7 +327,7 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     EXPECT_EQ(block().event_req(), 0);
     EXPECT_EQ(block().ctl_bits(), 0);
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
-    EXPECT_EQ(obj(C).handler(), INTRO);
+    EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_INTRO);
     EXPECT_EQ(obj(C).timer(), 2);
     EXPECT_EQ(live(3, 2, STATE_ESCORT_RELAY), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
@@ -341,7 +341,7 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
         hm.put16(SB_EVENT_REQ, uint16_t(SB_EVENT_INTRO));
         for (uint32_t g = 3; g < 3 + full; g++) fill_group(g);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(obj(C).handler(), INTRO);
+        EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_INTRO);
         EXPECT_EQ(live(4, 1, STATE_ESCORT_RELAY).size(), full == 1 ? 1u : 0u);
         EXPECT_TRUE(group_empty(5));
     }
@@ -473,7 +473,7 @@ TEST_F(Core, EachFlashStateKeepsFlashingAndMarkingAndReArmsItselfUntilItsWaitRun
         EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, SB_FLAG_MARK_LOWERED);
 
         ASSERT_TRUE(run_obj(state, C).done());
-        EXPECT_EQ(obj(C).handler(), CORE);
+        EXPECT_EQ(obj(C).handler(), CORE_BOSS_STATE_CORE);
         EXPECT_EQ(obj(C).timer(), 0);
         EXPECT_EQ(obj(C).colour(), 0);  // the alternative colour after the flash
     }
@@ -482,7 +482,7 @@ TEST_F(Core, EachFlashStateKeepsFlashingAndMarkingAndReArmsItselfUntilItsWaitRun
     struct Case {
         uint16_t timer, left;
         uint32_t next;
-    } cases[] = {{0xFFF0, 0, CORE}, {0x8001, 0, CORE}, {0x8000, 0x7FFF, FLASH_STATES[0]}};
+    } cases[] = {{0xFFF0, 0, CORE_BOSS_STATE_CORE}, {0x8001, 0, CORE_BOSS_STATE_CORE}, {0x8000, 0x7FFF, FLASH_STATES[0]}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.timer));
         core();

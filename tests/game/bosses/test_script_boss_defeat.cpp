@@ -3,6 +3,8 @@
 #include <iterator>
 #include <vector>
 
+#include "game/bosses/scripted/obj_17AA2E.h"
+#include "game/bosses/scripted/obj_18B9CE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/list_script.h"
@@ -17,7 +19,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SMOKE = 0x179ED0;
 constexpr uint32_t SCRIPT = 0x1C8000;
 
 constexpr uint32_t B = obj_addr(2, 0);  // the boss body
@@ -224,7 +225,7 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
         EXPECT_EQ(obj(O).pixel_x(), 182 - 8);
         EXPECT_EQ(obj(O).colour(), 0x2C);
         smoke += smokes ? 1 : 0;
-        const std::vector<uint32_t> puffs = live(5, 2, SMOKE);
+        const std::vector<uint32_t> puffs = live(5, 2, BOSS_END_PIECE_SMOKE);
         ASSERT_EQ(puffs.size(), smoke);
         if (smokes) {
             EXPECT_EQ(obj(puffs.back()).param(), 0u);  // on the wreck's own anchor
@@ -237,13 +238,13 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     fill_group(5);
     hm.put32(SB_RNG2_SEED, ranged_seed(20, 0));
     ASSERT_TRUE(run_obj(0x17AA36, O).done());
-    EXPECT_EQ(live(6, 1, SMOKE).size(), 1u);
-    EXPECT_TRUE(live(7, 1, SMOKE).empty());
+    EXPECT_EQ(live(6, 1, BOSS_END_PIECE_SMOKE).size(), 1u);
+    EXPECT_TRUE(live(7, 1, BOSS_END_PIECE_SMOKE).empty());
     // With both full, none.
     fill_group(6);
     hm.put32(SB_RNG2_SEED, ranged_seed(20, 0));
     ASSERT_TRUE(run_obj(0x17AA36, O).done());
-    EXPECT_TRUE(live(7, 1, SMOKE).empty());
+    EXPECT_TRUE(live(7, 1, BOSS_END_PIECE_SMOKE).empty());
 
     // An animation the service leaves to the game declines the wreck's frame.
     hm.put16(O + 64, 13);
@@ -280,7 +281,7 @@ TEST_F(Defeat, TheEndObjectClosesTheFightAndSurvivesItsOwnReset) {
 
 // ---- destructible part ------------------------------------------------------------------
 
-constexpr uint32_t PART_START = 0x18B9CE, PART = 0x18B9DE;
+constexpr uint32_t PART_START = 0x18B9CE;
 constexpr uint32_t START_ZOOMED = 0x18BFCC, START_PLAIN = 0x17A870;
 constexpr uint32_t DESC = 0x1CB000, DATA = 0x1CB100, LIST = 0x1CB200, FRAME = 0x1C2000;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
@@ -320,7 +321,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
-        GameObj o = GameObj{}.handler(PART).parent(B).param(DESC).hp(fixed(400));
+        GameObj o = GameObj{}.handler(BOSS_DEFEAT_STATE_PART_STEP).parent(B).param(DESC).hp(fixed(400));
         o.x(fixed(140)).y(fixed(70)).rel_x(12).rel_y(-6).world_x(fixed(150)).world_y(fixed(80));
         o.box_left(-10).box_right(30).box_top(-20).box_bottom(50).colour(0x25);
         o.frame(FRAME).anim_list(LIST + 2).anim_timer(3).anim_type(0).hit_by(0);
@@ -354,7 +355,7 @@ TEST_F(Part, StartsFromItsDescriptorsRecord) {
         put_obj(hm, 3, 0, o);
         ASSERT_TRUE(run_obj(PART_START, O).done());
         const GameObj p = obj(O);
-        EXPECT_EQ(p.handler(), PART);
+        EXPECT_EQ(p.handler(), BOSS_DEFEAT_STATE_PART_STEP);
         EXPECT_EQ(p.hp(), fixed(412));  // 400 raised by the rank, no fraction
         EXPECT_EQ(p.attack(), fixed(3));
         EXPECT_EQ(p.box_left(), -10);
@@ -402,11 +403,11 @@ TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
             SCOPED_TRACE(f);
             const uint16_t phase = hm.ram16(O + 94);
             if (f == 2) hm.put8(O + 53, 0);
-            const RowResult r = run_obj(PART, O);
+            const RowResult r = run_obj(BOSS_DEFEAT_STATE_PART_STEP, O);
             ASSERT_TRUE(r.done());
             EXPECT_TRUE(played(r).empty());
             const GameObj p = obj(O);
-            EXPECT_EQ(p.handler(), PART);
+            EXPECT_EQ(p.handler(), BOSS_DEFEAT_STATE_PART_STEP);
             colours.push_back(p.colour());
             EXPECT_EQ(p.hit_by(), 0);
             EXPECT_EQ(hm.ram8(O + 31), uint8_t(0x40 + (sin_entry(phase >> 8) >> 8) + 64));
@@ -439,7 +440,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         hm.put8(O + 35, 0x41);  // body flags of its own beside the end bit
         const bool alt = k.hp == 1;  // this break's sound from the other set
         hm.put8(RAM_SND_ALT, alt);
-        const RowResult r = run_obj(PART, O);
+        const RowResult r = run_obj(BOSS_DEFEAT_STATE_PART_STEP, O);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(O);
@@ -464,13 +465,13 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         EXPECT_EQ(p.world_pixel_x(), 190);
         EXPECT_EQ(hm.ram8(SB_MOVE_BITS), 0x31);
         // Broken open, it does not report again until its hit points are gone.
-        ASSERT_TRUE(run_obj(PART, O).done());
+        ASSERT_TRUE(run_obj(BOSS_DEFEAT_STATE_PART_STEP, O).done());
         EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE).size(), 1u);
     }
 
     // Straight from full hit points to none: one report, the wreck's frame.
     put_obj(hm, 3, 0, running().hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    const RowResult r = run_obj(PART, O);
+    const RowResult r = run_obj(BOSS_DEFEAT_STATE_PART_STEP, O);
     ASSERT_TRUE(r.done());
     const GameObj p = obj(O);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
@@ -506,7 +507,7 @@ TEST_F(Part, DeclinesOnForeignRoutinesAndBeforeTheBreaksSound) {
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, running().hp(k.hp).anim_type(k.anim_type).frame(k.frame).hit_by(1).hit_partner(SHOT));
         descriptor(START_ZOOMED, k.live, k.death);
-        EXPECT_TRUE(declined_clean(run_obj(PART, O)));
+        EXPECT_TRUE(declined_clean(run_obj(BOSS_DEFEAT_STATE_PART_STEP, O)));
     }
 }
 
@@ -542,7 +543,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             hm.put32(SB_RNG2_SEED, seed);
             if (k.five_full) fill_group(5);
 
-            const RowResult r = run_obj(PART, O);
+            const RowResult r = run_obj(BOSS_DEFEAT_STATE_PART_STEP, O);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(O).colour(), 0x25);
             EXPECT_TRUE(live(7, 1, OBJ_STATE_SPARK).empty());
@@ -566,7 +567,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             break;
         }
     }
-    ASSERT_TRUE(run_obj(PART, O).done());
+    ASSERT_TRUE(run_obj(BOSS_DEFEAT_STATE_PART_STEP, O).done());
     EXPECT_TRUE(live(5, 2, OBJ_STATE_SPARK).empty());
 }
 

@@ -2,6 +2,8 @@
 // decorations, through their rows.
 #include <vector>
 
+#include "game/bosses/scripted/obj_189BE2.h"
+#include "game/bosses/scripted/obj_18B230.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_common.h"
@@ -13,11 +15,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t ESCORT_START = 0x18B230, ESCORT = 0x18B2CA, ESCORT_GONE = 0x18B3AE;
-constexpr uint32_t RELAY = 0x18B41C, DECORATION_START = 0x18B4B8, DECORATION = 0x18B4E8;
 
 constexpr uint32_t ESCORT_SCRIPT = 0x18B3C2;
-constexpr uint32_t RELAY_RECORD = 0x18B59C, DECORATION_RECORD = 0x18B5B8, OFFSETS = 0x18B56C;
+constexpr uint32_t RELAY_RECORD = 0x18B59C, DECORATION_RECORD = 0x18B5B8;
 constexpr uint32_t RELAY_ANIM = 0x18B5D4, DECORATION_ANIM = 0x18B600;
 
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
@@ -52,9 +52,9 @@ protected:
         hm.poke_rom16(DECORATION_ANIM, 0);
         put_anim_list(hm, DECORATION_ANIM + 2, {{9, frame(5)}, {9, frame(6)}});
         for (uint32_t i = 0; i < 6; i++) {
-            hm.poke_rom32(OFFSETS + 8 * i, frame(8 + i));
-            hm.poke_rom16(OFFSETS + 8 * i + 4, uint16_t(10 + i));
-            hm.poke_rom16(OFFSETS + 8 * i + 6, uint16_t(-20 - int(i)));
+            hm.poke_rom32(CORE_ESCORT_DECORATION_OFFSETS + 8 * i, frame(8 + i));
+            hm.poke_rom16(CORE_ESCORT_DECORATION_OFFSETS + 8 * i + 4, uint16_t(10 + i));
+            hm.poke_rom16(CORE_ESCORT_DECORATION_OFFSETS + 8 * i + 6, uint16_t(-20 - int(i)));
         }
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
@@ -62,17 +62,17 @@ protected:
     // An escort at (200, 100) in flight, 5.0 hit points left.
     void escort(int32_t hp = fixed(5)) {
         pool_all_free(hm);
-        GameObj o = GameObj{}.handler(ESCORT).hp(hp).world_x(fixed(200)).world_y(fixed(100)).script(ESCORT_SCRIPT);
+        GameObj o = GameObj{}.handler(CORE_ESCORT_STATE_ESCORT).hp(hp).world_x(fixed(200)).world_y(fixed(100)).script(ESCORT_SCRIPT);
         o.script_timer(ListScript::FOREVER).colour(0x33).aux(0).hit_by(0);
         put_obj(hm, 3, 0, o);
     }
     // The escort's relay (frame 3 on its list) and the relay's decoration.
     void relay() {
         GameObj r =
-            GameObj{}.handler(RELAY).parent(E).param(D).frame(frame(3)).rel_x(-8).rel_y(6).anim_list(RELAY_ANIM + 2);
+            GameObj{}.handler(CORE_ESCORT_STATE_RELAY).parent(E).param(D).frame(frame(3)).rel_x(-8).rel_y(6).anim_list(RELAY_ANIM + 2);
         r.anim_timer(4).anim_type(0).hit_by(0).zoom_y(0).zoom_x(0);
         put_obj(hm, 3, 1, r);
-        GameObj d = GameObj{}.handler(DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
+        GameObj d = GameObj{}.handler(CORE_ESCORT_STATE_DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
         d.anim_timer(4).anim_type(0);
         put_obj(hm, 3, 2, d);
     }
@@ -101,7 +101,7 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
         pool_all_free(hm);
         put_obj(hm, 3, 0,
                 GameObj{}
-                    .handler(ESCORT_START)
+                    .handler(CORE_CHAINS_STATE_ESCORT)
                     .param(5)
                     .world_x(0x0000ABCD)
                     .world_y(0x0000DCBA)
@@ -114,7 +114,7 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
         const uint32_t seed_after = hm.ram32(SB_RNG2_SEED);
         hm.put32(SB_RNG2_SEED, seed);
 
-        ASSERT_TRUE(run_obj(ESCORT_START, E).done());
+        ASSERT_TRUE(run_obj(CORE_CHAINS_STATE_ESCORT, E).done());
         const GameObj o = obj(E);
         EXPECT_EQ(o.angle(), 0x8000);
         EXPECT_EQ(o.speed(), int16_t(512 + speed));
@@ -130,15 +130,15 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
         EXPECT_EQ(o.coll_flags(), 8);
         EXPECT_EQ(o.hp(), fixed(10));
         EXPECT_EQ(o.attack(), fixed(1));
-        EXPECT_EQ(o.handler(), ESCORT);
+        EXPECT_EQ(o.handler(), CORE_ESCORT_STATE_ESCORT);
         EXPECT_EQ(live(3, 2, STATE_ESCORT_RELAY), std::vector<uint32_t>{R});
         EXPECT_EQ(obj(R).parent(), E);
     }
     // The relay's groups are 3 and 4: with 3 full beside the escort, 4.
     pool_all_free(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5));
+    put_obj(hm, 3, 0, GameObj{}.handler(CORE_CHAINS_STATE_ESCORT).param(5));
     for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
-    ASSERT_TRUE(run_obj(ESCORT_START, E).done());
+    ASSERT_TRUE(run_obj(CORE_CHAINS_STATE_ESCORT, E).done());
     EXPECT_EQ(live(4, 1, STATE_ESCORT_RELAY), std::vector<uint32_t>{obj_addr(4, 0)});
     EXPECT_TRUE(group_empty(5));
 }
@@ -151,12 +151,12 @@ TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
     } frames[] = {{1, 6}, {1, 8}, {0, 0}, {2, 6}, {0, 8}};
     for (const auto& f : frames) {
         hm.put8(E + 53, f.hit_by);
-        ASSERT_TRUE(run_obj(ESCORT, E).done());
+        ASSERT_TRUE(run_obj(CORE_ESCORT_STATE_ESCORT, E).done());
         EXPECT_EQ(obj(E).colour(), f.colour);
         EXPECT_EQ(obj(E).hit_by(), 0);
     }
     EXPECT_EQ(obj(E).speed(), 0x0321);
-    EXPECT_EQ(obj(E).handler(), ESCORT);
+    EXPECT_EQ(obj(E).handler(), CORE_ESCORT_STATE_ESCORT);
     const std::vector<uint32_t> reactions = live(3, 2, STATE_VORTEX_REACTION);
     ASSERT_EQ(reactions.size(), 1u);
     EXPECT_EQ(obj(reactions[0]).param(), 256u);
@@ -164,7 +164,7 @@ TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
     escort();
     ListScript(hm, ESCORT_SCRIPT).op(0x123456, 3);
     hm.put8(RAM_BOMB_STATE, 0x02);
-    EXPECT_TRUE(declined_clean(run_obj(ESCORT, E)));
+    EXPECT_TRUE(declined_clean(run_obj(CORE_ESCORT_STATE_ESCORT, E)));
 }
 
 TEST_F(Escorts, FlyingPastTheLeftEdgeEndsItWithoutPoints) {
@@ -179,9 +179,9 @@ TEST_F(Escorts, FlyingPastTheLeftEdgeEndsItWithoutPoints) {
         ListScript(hm, ESCORT_SCRIPT).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(k.x), 100);
         hm.put8(E + 53, 2);
         hm.put32(E + 54, PLAYER_RECS[0]);
-        const RowResult r = run_obj(ESCORT, E);
+        const RowResult r = run_obj(CORE_ESCORT_STATE_ESCORT, E);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(E).handler(), k.gone ? ESCORT_GONE : ESCORT);
+        EXPECT_EQ(obj(E).handler(), k.gone ? CORE_ESCORT_STATE_ESCORT_GONE : CORE_ESCORT_STATE_ESCORT);
         EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE), k.gone ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
         EXPECT_EQ(played(r), k.gone ? std::vector<uint8_t>{SOUND_EXPLOSION} : std::vector<uint8_t>{});
         EXPECT_EQ(score(0), 1000u);
@@ -214,7 +214,7 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         hm.put8(RAM_SND_ALT, k.alt_sound ? 1 : 0);
         hm.put8(RAM_SND_ALT + 1, 0x5A);  // the byte after the switch is not read
         if (k.five_full) fill_group(5);
-        const RowResult r = run_obj(ESCORT, E);
+        const RowResult r = run_obj(CORE_ESCORT_STATE_ESCORT, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
@@ -225,19 +225,19 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         EXPECT_EQ(obj(piece).param(), 0u);
         EXPECT_EQ(obj(E).aux(), 0x84);
         EXPECT_EQ(obj(E).timer(), 1);
-        EXPECT_EQ(obj(E).handler(), ESCORT_GONE);
+        EXPECT_EQ(obj(E).handler(), CORE_ESCORT_STATE_ESCORT_GONE);
     }
     const Lifecycle life = run_life(E, 3);
-    EXPECT_EQ(life.states(), std::vector<uint32_t>{ESCORT_GONE});
+    EXPECT_EQ(life.states(), std::vector<uint32_t>{CORE_ESCORT_STATE_ESCORT_GONE});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     // Its wait counts down first and ends at 0 or below: 0x8000 waits.
     for (const auto& [timer, freed] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(0), true},
                                        std::pair{uint16_t(0x8000), false}}) {
         SCOPED_TRACE(hex(timer));
         escort();
-        hm.put32(E, ESCORT_GONE);
+        hm.put32(E, CORE_ESCORT_STATE_ESCORT_GONE);
         hm.put16(E + 6, timer);
-        ASSERT_TRUE(run_obj(ESCORT_GONE, E).done());
+        ASSERT_TRUE(run_obj(CORE_ESCORT_STATE_ESCORT_GONE, E).done());
         EXPECT_EQ(obj_is_free(hm, 3, 0), freed);
         if (!freed) {
             EXPECT_EQ(obj(E).timer(), uint16_t(timer - 1));
@@ -250,9 +250,9 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
     hm.put8(E + 53, 0);
     fill_group(5);
     fill_group(6);
-    ASSERT_TRUE(run_obj(ESCORT, E).done());
+    ASSERT_TRUE(run_obj(CORE_ESCORT_STATE_ESCORT, E).done());
     EXPECT_TRUE(live(7, 1, STATE_DEATH_PIECE).empty());
-    EXPECT_EQ(obj(E).handler(), ESCORT_GONE);
+    EXPECT_EQ(obj(E).handler(), CORE_ESCORT_STATE_ESCORT_GONE);
 }
 
 // ---- relay --------------------------------------------------------------------------------
@@ -274,8 +274,8 @@ TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
     EXPECT_EQ(r.anim_type(), 0);
     EXPECT_EQ(r.frame(), frame(3));  // the list's first step
     EXPECT_EQ(r.anim_timer(), 5);
-    EXPECT_EQ(r.handler(), RELAY);
-    EXPECT_EQ(live(3, 2, DECORATION_START), std::vector<uint32_t>{D});
+    EXPECT_EQ(r.handler(), CORE_ESCORT_STATE_RELAY);
+    EXPECT_EQ(live(3, 2, CORE_ESCORT_STATE_DECORATION_START), std::vector<uint32_t>{D});
     EXPECT_EQ(r.param(), D);
     EXPECT_EQ(obj(D).parent(), R);
     // The decoration's groups are 3 and 4: with 3 full, 4.
@@ -283,7 +283,7 @@ TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
     put_obj(hm, 3, 1, GameObj{}.handler(STATE_ESCORT_RELAY).parent(E).anim_type(7));
     for (uint32_t s = 2; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
     ASSERT_TRUE(run_obj(STATE_ESCORT_RELAY, R).done());
-    EXPECT_EQ(live(4, 1, DECORATION_START), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(live(4, 1, CORE_ESCORT_STATE_DECORATION_START), std::vector<uint32_t>{obj_addr(4, 0)});
     EXPECT_EQ(obj(R).param(), obj_addr(4, 0));
     EXPECT_TRUE(group_empty(5));
 
@@ -315,7 +315,7 @@ TEST_F(Escorts, TheRelayPassesEachHitOnScaledByTheBosssPercentages) {
         hm.put8(R + 52, 0x40);
         hm.put8(R + 53, k.hit_by);
         hm.put32(R + 54, SHOT);
-        const RowResult r = run_obj(RELAY, R);
+        const RowResult r = run_obj(CORE_ESCORT_STATE_RELAY, R);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).hp(), fixed(5) + k.passed);
         if (k.hit_by) {
@@ -336,7 +336,7 @@ TEST_F(Escorts, TheRelayRidesOnItsEscortIsDrawnInItsColourAndCanBeShot) {
     relay();
     put_coll_list(hm, COLL_TARGETS, {0x12345678});
     put_coll_list(hm, COLL_HAZARDS, {});
-    ASSERT_TRUE(run_obj(RELAY, R).done());
+    ASSERT_TRUE(run_obj(CORE_ESCORT_STATE_RELAY, R).done());
     const GameObj r = obj(R);
     EXPECT_EQ(r.world_pixel_x(), 200 - 8);
     EXPECT_EQ(r.world_pixel_y(), 100 + 6);
@@ -353,7 +353,7 @@ TEST_F(Escorts, TheRelayRidesOnItsEscortIsDrawnInItsColourAndCanBeShot) {
     escort();
     relay();
     hm.put16(R + 64, 13);
-    EXPECT_TRUE(declined_clean(run_obj(RELAY, R)));
+    EXPECT_TRUE(declined_clean(run_obj(CORE_ESCORT_STATE_RELAY, R)));
 }
 
 TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo) {
@@ -367,7 +367,7 @@ TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo)
         relay();
         hm.put8(E + 35, k.escort_flags);
         hm.put8(SB_CTL_BITS, k.ctl_bits);
-        const RowResult r = run_obj(RELAY, R);
+        const RowResult r = run_obj(CORE_ESCORT_STATE_RELAY, R);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 3, 1), k.ends);
         EXPECT_EQ(obj_is_free(hm, 3, 2), k.ends);
@@ -379,10 +379,10 @@ TEST_F(Escorts, TheRelayEndsWithItsDecorationWhenTheEscortIsGoneOrTheBossSaysSo)
 
 TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTable) {
     escort();
-    put_obj(hm, 3, 1, GameObj{}.handler(RELAY).parent(E).frame(frame(1)));
-    put_obj(hm, 3, 2, GameObj{}.handler(DECORATION_START).parent(R));
-    ASSERT_TRUE(run_obj(DECORATION_START, D).done());
-    EXPECT_EQ(obj(D).handler(), DECORATION);
+    put_obj(hm, 3, 1, GameObj{}.handler(CORE_ESCORT_STATE_RELAY).parent(E).frame(frame(1)));
+    put_obj(hm, 3, 2, GameObj{}.handler(CORE_ESCORT_STATE_DECORATION_START).parent(R));
+    ASSERT_TRUE(run_obj(CORE_ESCORT_STATE_DECORATION_START, D).done());
+    EXPECT_EQ(obj(D).handler(), CORE_ESCORT_STATE_DECORATION);
     EXPECT_EQ(obj(D).frame(), frame(5));
     EXPECT_EQ(obj(D).hp(), fixed(3));
 
@@ -399,12 +399,12 @@ TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTab
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.relay_frame));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        GameObj relay = GameObj{}.handler(RELAY).parent(E).frame(k.relay_frame).colour(0x44);
+        GameObj relay = GameObj{}.handler(CORE_ESCORT_STATE_RELAY).parent(E).frame(k.relay_frame).colour(0x44);
         put_obj(hm, 3, 1, relay.world_x(fixed(50)).world_y(fixed(60)));
-        GameObj d = GameObj{}.handler(DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
+        GameObj d = GameObj{}.handler(CORE_ESCORT_STATE_DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
         d.anim_timer(4).anim_type(0);
         put_obj(hm, 3, 2, d);
-        ASSERT_TRUE(run_obj(DECORATION, D).done());
+        ASSERT_TRUE(run_obj(CORE_ESCORT_STATE_DECORATION, D).done());
         EXPECT_EQ(obj(D).rel_x(), k.dx);
         EXPECT_EQ(obj(D).rel_y(), k.dy);
         EXPECT_EQ(obj(D).pixel_x(), 50 + k.dx - 8);

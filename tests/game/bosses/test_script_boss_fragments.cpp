@@ -4,6 +4,7 @@
 // cycle.
 #include <vector>
 
+#include "game/bosses/scripted/obj_179C26.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_anim.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t STUCK = 0x17A070;
 
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -235,7 +235,7 @@ TEST_F(Fragments, TheFlashCountsItselfFirstAndStopsAtEight) {
         }
         const GameObj o = obj(O);
         EXPECT_EQ(live_count(), k.live + 1);
-        EXPECT_EQ(o.handler(), STUCK);
+        EXPECT_EQ(o.handler(), DEATH_PIECE_STATE_STUCK);
         EXPECT_EQ(o.rel_x(), -7);
         EXPECT_EQ(o.rel_y(), 9);
         EXPECT_EQ(o.anim_list(), 0x17A0D6u + 2);
@@ -262,7 +262,7 @@ TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
     struct Case {
         uint32_t state;
         int16_t x, y;  // where the anchor is shown
-    } cases[] = {{STATE_PIECE_STILL, 93, 59}, {STATE_PIECE_FLYING, 40, 30}, {STUCK, 100 - 7, 50 + 9}};
+    } cases[] = {{STATE_PIECE_STILL, 93, 59}, {STATE_PIECE_FLYING, 40, 30}, {DEATH_PIECE_STATE_STUCK, 100 - 7, 50 + 9}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state));
         fragment(k.state, 12);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/body_script.h"
+#include "game/bosses/scripted/obj_184A10.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/obj_init.h"
@@ -18,15 +19,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x184A10, SET_UP = 0x184A20, PARTS = 0x184BAE, BODY = 0x184D6C;
-constexpr uint32_t END = 0x184DA8, FORM_CHANGE = 0x184EDE;
-constexpr uint32_t PHASES = 0x184FEA, PATTERNS_FRESH = 0x185002, PATTERNS_WORN = 0x185042, FIRE_WORDS = 0x18596E;
-constexpr uint32_t ENTRY = 0x185082, FIGHT = 0x1851B4, FALL = 0x185648, RISE = 0x1856D8, SECOND = 0x1857D8;
+constexpr uint32_t START = 0x184A10;
 constexpr uint32_t SCRIPT_ENTRY = 0x185112, SCRIPT_FALL = 0x1856C4, SCRIPT_RISE = 0x1857C4;
-constexpr uint32_t SCRIPT_SECOND = 0x185890;
 
-constexpr uint32_t PART_DESCRIBED = 0x18657E, PART_RELAY = 0x186782, PART_SECOND_FORM = 0x18675E;
-constexpr uint32_t POD = 0x186064;
 
 // Body-script operations.
 // Fight-pattern operations.
@@ -43,8 +38,8 @@ uint32_t shake_of(uint32_t seed) { return (step_main(seed) >> 16) & 3; }
 class TwoForm : public ScriptBossTest {
 protected:
     TwoForm() {
-        const uint32_t handlers[] = {PHASE_DEFEAT, ENTRY, FIGHT, FALL, RISE, SECOND, 0x123456};
-        for (uint32_t i = 0; i < std::size(handlers); i++) hm.poke_rom32(PHASES + 4 * i, handlers[i]);
+        const uint32_t handlers[] = {PHASE_DEFEAT, TWO_FORM_PHASE_ENTRY, TWO_FORM_PHASE_FIGHT, TWO_FORM_PHASE_FALL, TWO_FORM_PHASE_RISE, TWO_FORM_PHASE_SECOND_FORM, 0x123456};
+        for (uint32_t i = 0; i < std::size(handlers); i++) hm.poke_rom32(TWO_FORM_ROM_PHASE_TABLE + 4 * i, handlers[i]);
         for (uint32_t i = 0; i < 16; i++) hm.poke_rom8(ROM_RANK_HP_BONUS + i, uint8_t(2 * i + 1));
         hm.put16(RAM_RANK_WORD, 128);
         hm.put32(RAM_RNG_SEED, 0x31415926);
@@ -56,13 +51,13 @@ protected:
     void body(int16_t phase, int32_t hp = fixed(200)) {
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        GameObj o = GameObj{}.handler(BODY).hp(hp).world_x(fixed(160)).world_y(fixed(100)).angle(0x4321);
+        GameObj o = GameObj{}.handler(TWO_FORM_STATE_BODY).hp(hp).world_x(fixed(160)).world_y(fixed(100)).angle(0x4321);
         // At rest and full size, no pattern yet, not hit, no vortex reaction.
         o.speed(0).zoom_y(0).zoom_x(0).colour(0).aux(0).hit_by(0);
         o.put<int32_t>(SBO_SCALE, 0);
         o.put<int16_t>(92, 0);
         o.put<int16_t>(94, 0);
-        o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
+        o.put<uint32_t>(SBO_PHASE_TABLE, TWO_FORM_ROM_PHASE_TABLE);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
             .phase(phase)
@@ -81,7 +76,7 @@ protected:
         hm.put16(B + 74, 0);
         return ListScript(hm, at, size);
     }
-    RowResult frame() { return run_obj(BODY, B); }
+    RowResult frame() { return run_obj(TWO_FORM_STATE_BODY, B); }
     uint32_t score(uint32_t player) const { return hm.ram32(PLAYER_RECS[player] + 72); }
 };
 
@@ -91,11 +86,11 @@ TEST_F(TwoForm, StartsSetsUpOnTheTenthFrameAndSpawnsItsPartsTwoFramesLater) {
     put_obj(hm, 2, 0, GameObj{}.handler(START));
     const Lifecycle life = run_life(B, 13);
     std::vector<uint32_t> want = {START};
-    want.insert(want.end(), 10, SET_UP);
-    want.insert(want.end(), 2, PARTS);
+    want.insert(want.end(), 10, TWO_FORM_STATE_SET_UP);
+    want.insert(want.end(), 2, TWO_FORM_STATE_PARTS);
     EXPECT_EQ(life.states(), want);
-    EXPECT_EQ(life.last_state, BODY);
-    EXPECT_EQ(life.frames[9].after.handler(), SET_UP);
+    EXPECT_EQ(life.last_state, TWO_FORM_STATE_BODY);
+    EXPECT_EQ(life.frames[9].after.handler(), TWO_FORM_STATE_SET_UP);
     EXPECT_EQ(life.frames[10].after.timer(), 2);
     EXPECT_TRUE(writes_only(life.frames[11].result, {{B + 6, B + 7}}));
 }
@@ -103,15 +98,15 @@ TEST_F(TwoForm, StartsSetsUpOnTheTenthFrameAndSpawnsItsPartsTwoFramesLater) {
 TEST_F(TwoForm, SetUpGivesTheBossItsColoursPercentagesHitPointsAndFirstParts) {
     hm.put8(RAM_RANK_BYTE, 0x35);  // rank sixteenth 3: 7 hundredths more
     hm.put16(RAM_ZONE, 1);
-    GameObj o = GameObj{}.handler(SET_UP).timer(1).world_x(0x11112222).world_y(0x33334444).zoom_y(1).zoom_x(2);
+    GameObj o = GameObj{}.handler(TWO_FORM_STATE_SET_UP).timer(1).world_x(0x11112222).world_y(0x33334444).zoom_y(1).zoom_x(2);
     o.put<uint32_t>(SBO_SCALE, 0x123456);
     o.put<uint16_t>(94, 77);
     put_obj(hm, 2, 0, o);
     ScriptBossBlock::after_reset().flags_ext(0x01).phase(4).place(hm);
 
-    ASSERT_TRUE(run_obj(SET_UP, B).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_STATE_SET_UP, B).done());
     const GameObj a = obj(B);
-    EXPECT_EQ(a.handler(), PARTS);
+    EXPECT_EQ(a.handler(), TWO_FORM_STATE_PARTS);
     EXPECT_EQ(a.timer(), 2);
     EXPECT_EQ(uint32_t(a.world_x()), 0xFF9C2222u);
     EXPECT_EQ(uint32_t(a.world_y()), 0xFF9C4444u);
@@ -119,7 +114,7 @@ TEST_F(TwoForm, SetUpGivesTheBossItsColoursPercentagesHitPointsAndFirstParts) {
     EXPECT_EQ(hm.ram16(B + 30), 0);
     EXPECT_EQ(hm.ram16(B + 94), 0);
     EXPECT_EQ(hm.ram16(B + 98), 0xFFFF);
-    EXPECT_EQ(a.get<uint32_t>(SBO_PHASE_TABLE), PHASES);
+    EXPECT_EQ(a.get<uint32_t>(SBO_PHASE_TABLE), TWO_FORM_ROM_PHASE_TABLE);
     // 300 + 3 x 7 = 321.0; a tenth of it a step; the first mark five steps down.
     EXPECT_EQ(a.hp(), 0x01410000);
     const ScriptBossBlock b = block();
@@ -146,7 +141,7 @@ TEST_F(TwoForm, SetUpGivesTheBossItsColoursPercentagesHitPointsAndFirstParts) {
     const std::vector<PalUpload> own(up.begin() + 8, up.end());
     EXPECT_EQ(own, (std::vector<PalUpload>{{32, 0x019500, 0x6400}, {32, 0x019400, 0x6300}, {16, 0x01E4C0, 0x6480},
                                            {32, 0x016900, 0x6500}, {32, 0x019500, 0x6680}}));
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), PART_RELAY);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), TWO_FORM_PART_RELAY);
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0x186B6Au);
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), B);
     EXPECT_EQ(b.tf_part_cb66(), obj_addr(3, 0));
@@ -155,22 +150,22 @@ TEST_F(TwoForm, SetUpGivesTheBossItsColoursPercentagesHitPointsAndFirstParts) {
 
     // With group 3 full the first parts go into group 4.
     pool_all_free(hm);
-    put_obj(hm, 2, 0, GameObj{}.handler(SET_UP).timer(1));
+    put_obj(hm, 2, 0, GameObj{}.handler(TWO_FORM_STATE_SET_UP).timer(1));
     fill_group(3);
-    ASSERT_TRUE(run_obj(SET_UP, B).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_STATE_SET_UP, B).done());
     EXPECT_EQ(block().tf_part_cb66(), obj_addr(4, 0));
     EXPECT_EQ(obj(obj_addr(4, 1)).handler(), 0x186326u);
     EXPECT_TRUE(group_empty(5));
 }
 
 TEST_F(TwoForm, ThePartsComeInOrderAndFourOfThemAreKept) {
-    put_obj(hm, 2, 0, GameObj{}.handler(PARTS).timer(1));
-    ASSERT_TRUE(run_obj(PARTS, B).done());
-    EXPECT_EQ(obj(B).handler(), BODY);
+    put_obj(hm, 2, 0, GameObj{}.handler(TWO_FORM_STATE_PARTS).timer(1));
+    ASSERT_TRUE(run_obj(TWO_FORM_STATE_PARTS, B).done());
+    EXPECT_EQ(obj(B).handler(), TWO_FORM_STATE_BODY);
     const std::pair<uint32_t, uint32_t> want[] = {
-        {PART_DESCRIBED, 0x186972}, {PART_DESCRIBED, 0x186908}, {PART_DESCRIBED, 0x186930}, {PART_RELAY, 0x186B3A},
-        {PART_DESCRIBED, 0x186A42}, {PART_DESCRIBED, 0x186A1A}, {PART_DESCRIBED, 0x1869F2}, {PART_DESCRIBED, 0x186876},
-        {PART_DESCRIBED, 0x18689E}, {0x187246, 0},           {0x187024, 0},           {0x118D12, 0x187008},
+        {TWO_FORM_PART_DESCRIBED, 0x186972}, {TWO_FORM_PART_DESCRIBED, 0x186908}, {TWO_FORM_PART_DESCRIBED, 0x186930}, {TWO_FORM_PART_RELAY, 0x186B3A},
+        {TWO_FORM_PART_DESCRIBED, 0x186A42}, {TWO_FORM_PART_DESCRIBED, 0x186A1A}, {TWO_FORM_PART_DESCRIBED, 0x1869F2}, {TWO_FORM_PART_DESCRIBED, 0x186876},
+        {TWO_FORM_PART_DESCRIBED, 0x18689E}, {0x187246, 0},           {0x187024, 0},           {0x118D12, 0x187008},
         {0x118D12, 0x187016},       {0x17A664, 0x184F56},
     };
     for (uint32_t i = 0; i < std::size(want); i++) {
@@ -188,9 +183,9 @@ TEST_F(TwoForm, ThePartsComeInOrderAndFourOfThemAreKept) {
 
     // With group 3 full they come up in group 4 and are kept from there.
     pool_all_free(hm);
-    put_obj(hm, 2, 0, GameObj{}.handler(PARTS).timer(1));
+    put_obj(hm, 2, 0, GameObj{}.handler(TWO_FORM_STATE_PARTS).timer(1));
     fill_group(3);
-    ASSERT_TRUE(run_obj(PARTS, B).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_STATE_PARTS, B).done());
     for (uint32_t i = 0; i < std::size(want); i++) EXPECT_EQ(obj(obj_addr(4, i)).param(), want[i].second) << i;
     EXPECT_EQ(block().tf_part_cb62(), obj_addr(4, 3));
     EXPECT_EQ(block().tf_part_cb5a(), obj_addr(4, 8));
@@ -369,7 +364,7 @@ TEST_F(TwoForm, TheFallEndsWhenTheBodyStopsAndSilencesItsRumble) {
 TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     body(4, 0);
     ScriptBossBlock::at(hm).flags(0).tf_part_cb62(obj_addr(4, 5)).place(hm);
-    put_obj(hm, 4, 5, GameObj{}.handler(PART_RELAY));
+    put_obj(hm, 4, 5, GameObj{}.handler(TWO_FORM_PART_RELAY));
     ListScript(hm, SCRIPT_RISE).op(SCRIPT_OP_SET_Y, 1, 0, 81).op(SCRIPT_OP_SET_Y, ListScript::FOREVER, 0, 80);
     ASSERT_TRUE(frame().done());
     const std::vector<uint32_t> effects = live(3, 2, STATE_SMOKE_EMITTER);
@@ -396,32 +391,32 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     // The form change on the same frame: the first form's relay goes, the
     // second form's parts and eleven pods come.
     EXPECT_TRUE(obj_is_free(hm, 4, 5));
-    EXPECT_EQ(live(3, 2, PART_SECOND_FORM).size(), 1u);
-    EXPECT_EQ(obj(live(3, 2, PART_SECOND_FORM)[0]).param(), 0x186C0Eu);
-    EXPECT_EQ(obj(live(3, 2, PART_RELAY)[0]).param(), 0x186B9Au);
-    const std::vector<uint32_t> pods = live(3, 2, POD);
+    EXPECT_EQ(live(3, 2, TWO_FORM_PART_SECOND_FORM).size(), 1u);
+    EXPECT_EQ(obj(live(3, 2, TWO_FORM_PART_SECOND_FORM)[0]).param(), 0x186C0Eu);
+    EXPECT_EQ(obj(live(3, 2, TWO_FORM_PART_RELAY)[0]).param(), 0x186B9Au);
+    const std::vector<uint32_t> pods = live(3, 2, TWO_FORM_PART_POD);
     ASSERT_EQ(pods.size(), 11u);
     for (uint32_t i = 0; i < 11; i++) EXPECT_EQ(obj(pods[i]).param(), 10 - i);
-    EXPECT_EQ(obj(B).handler(), FORM_CHANGE);
+    EXPECT_EQ(obj(B).handler(), TWO_FORM_STATE_FORM_CHANGE);
     EXPECT_EQ(obj(B).timer(), 1);
     EXPECT_EQ(b.ctl_bits(), SB_CTL_EVENT);
 
     // One frame later the first form's other parts go and the body goes on.
     const uint32_t kept[4] = {SB_TF_PART_CB66, SB_TF_PART_CB5E, SB_TF_PART_CB56, SB_TF_PART_CB5A};
     for (uint32_t i = 0; i < 4; i++) {
-        put_obj(hm, 5, 10 + i, GameObj{}.handler(PART_DESCRIBED));
+        put_obj(hm, 5, 10 + i, GameObj{}.handler(TWO_FORM_PART_DESCRIBED));
         hm.put32(kept[i], obj_addr(5, 10 + i));
     }
-    put_obj(hm, 5, 20, GameObj{}.handler(PART_DESCRIBED));
+    put_obj(hm, 5, 20, GameObj{}.handler(TWO_FORM_PART_DESCRIBED));
     hm.put16(B + 6, 2);
-    RowResult wait = run_obj(FORM_CHANGE, B);
+    RowResult wait = run_obj(TWO_FORM_STATE_FORM_CHANGE, B);
     ASSERT_TRUE(wait.done());
     EXPECT_TRUE(writes_only(wait, {{B + 6, B + 7}}));
-    ASSERT_TRUE(run_obj(FORM_CHANGE, B).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_STATE_FORM_CHANGE, B).done());
     for (uint32_t i = 0; i < 4; i++) EXPECT_TRUE(obj_is_free(hm, 5, 10 + i)) << i;
     EXPECT_FALSE(obj_is_free(hm, 5, 20));
     EXPECT_EQ(block().ctl_bits(), 0);
-    EXPECT_EQ(obj(B).handler(), BODY);
+    EXPECT_EQ(obj(B).handler(), TWO_FORM_STATE_BODY);
 
     // With groups 3 and 4 full the second form's parts find no room
     // (and the death piece its own groups).
@@ -439,7 +434,7 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
-    EXPECT_EQ(obj(B).handler(), FORM_CHANGE);
+    EXPECT_EQ(obj(B).handler(), TWO_FORM_STATE_FORM_CHANGE);
 
     // With the first group of each full, everything goes into the second:
     // the rise effect and the second form's parts into 4, the piece into 6.
@@ -454,9 +449,9 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(6, 1, STATE_DEATH_PIECE).size(), 1u);
     EXPECT_TRUE(live(4, 1, STATE_SMOKE_EMITTER).empty());
-    EXPECT_EQ(live(4, 1, PART_SECOND_FORM).size(), 1u);
-    EXPECT_EQ(live(4, 1, PART_RELAY).size(), 1u);
-    EXPECT_EQ(live(4, 1, POD).size(), 11u);
+    EXPECT_EQ(live(4, 1, TWO_FORM_PART_SECOND_FORM).size(), 1u);
+    EXPECT_EQ(live(4, 1, TWO_FORM_PART_RELAY).size(), 1u);
+    EXPECT_EQ(live(4, 1, TWO_FORM_PART_POD).size(), 11u);
 }
 
 // ---- fight -------------------------------------------------------------------------------------
@@ -465,8 +460,8 @@ TEST_F(TwoForm, EachFightPicksTheNextOfSixteenPatternsFromTheTableItsHitPointsCa
     for (uint32_t i = 0; i < 16; i++) {
         ListScript(hm, 0x1C1000 + 0x40 * i, 12).op(HOME, uint16_t(100 + i));
         ListScript(hm, 0x1C2000 + 0x40 * i, 12).op(HOME, uint16_t(200 + i));
-        hm.poke_rom32(PATTERNS_FRESH + 4 * i, 0x1C1000 + 0x40 * i);
-        hm.poke_rom32(PATTERNS_WORN + 4 * i, 0x1C2000 + 0x40 * i);
+        hm.poke_rom32(TWO_FORM_ROM_PATTERNS_FRESH + 4 * i, 0x1C1000 + 0x40 * i);
+        hm.poke_rom32(TWO_FORM_ROM_PATTERNS_WORN + 4 * i, 0x1C2000 + 0x40 * i);
     }
     struct Case {
         int32_t hp, mark;
@@ -674,14 +669,14 @@ TEST_F(TwoForm, TheFirstFormsDefeatPaysThirtyThousandAndStartsTheFall) {
 // ---- second form, explosion, end ------------------------------------------------------------
 
 TEST_F(TwoForm, TheSecondFormRequestsFireAndStepsARingOfOverlappingFireWords) {
-    for (uint32_t i = 0; i < 10; i++) hm.poke_rom8(FIRE_WORDS + i, uint8_t(0x11 * i + 1));
+    for (uint32_t i = 0; i < 10; i++) hm.poke_rom8(TWO_FORM_ROM_FIRE_WORDS + i, uint8_t(0x11 * i + 1));
     body(5);
     ScriptBossBlock::at(hm).flags(0).ctl_bits(0x01).place(hm);
-    ListScript(hm, SCRIPT_SECOND).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0x0100, 0x5500);
+    ListScript(hm, TWO_FORM_SCRIPT_SECOND_FORM).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0x0100, 0x5500);
     hm.put16(RAM_GAME_FRAME, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().tf_fire_index(), 0);
-    EXPECT_EQ(obj(B).script(), SCRIPT_SECOND);
+    EXPECT_EQ(obj(B).script(), TWO_FORM_SCRIPT_SECOND_FORM);
     EXPECT_EQ(block().tf_part_y(), 240);
     EXPECT_EQ(block().attack_bits(), 0x04);
     EXPECT_EQ(block().tf_body_angle(), 0x5500);
@@ -810,7 +805,7 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), B);
 
     const Lifecycle life = run_life(B, 4);
-    EXPECT_EQ(life.states(), (std::vector<uint32_t>{BODY, END}));
+    EXPECT_EQ(life.states(), (std::vector<uint32_t>{TWO_FORM_STATE_BODY, TWO_FORM_STATE_END}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
     EXPECT_EQ(obj(live(0, 1, STATE_END_OBJECT)[0]).parent(), B);

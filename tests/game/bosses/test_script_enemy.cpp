@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "game/bosses/scripted/obj_17D394.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
@@ -304,7 +305,6 @@ TEST_F(ScriptEnemy, TheKillerScoresThePointsWhenThereIsOne) {
 
 // ---- launch -------------------------------------------------------------------------------
 
-constexpr uint32_t EFFECT = 0x17CCBE;
 
 TEST_F(ScriptEnemy, TheLaunchPlacesTheEnemyAndStartsItsEffectAndWait) {
     // Offsets (4, -6), radius 16, angle 64 (straight down): polar adds the radius to y.
@@ -317,7 +317,7 @@ TEST_F(ScriptEnemy, TheLaunchPlacesTheEnemyAndStartsItsEffectAndWait) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.placement));
         object(GameObj{}.handler(0x17D394).parent(PARENT).param(param).angle(0x1111));
-        const EnemyLaunch l{k.placement, false, true, EnemyBounds::set1, BoundsEdge::outside, EFFECT, 0x140000, 35};
+        const EnemyLaunch l{k.placement, false, true, EnemyBounds::set1, BoundsEdge::outside, SE_TRAIL_LAUNCH_EFFECT_GROW, 0x140000, 35};
         bool waits = false;
         capture([&] { waits = ScriptEnemy_Launch(&ctx, O, l); });
         ASSERT_TRUE(waits);
@@ -327,7 +327,7 @@ TEST_F(ScriptEnemy, TheLaunchPlacesTheEnemyAndStartsItsEffectAndWait) {
         EXPECT_EQ(o.pixel_x(), k.x);
         EXPECT_EQ(o.angle(), k.angle);
         EXPECT_EQ(o.timer(), 35);
-        const std::vector<uint32_t> effects = live(11, 1, EFFECT);
+        const std::vector<uint32_t> effects = live(11, 1, SE_TRAIL_LAUNCH_EFFECT_GROW);
         ASSERT_EQ(effects.size(), 1u);
         EXPECT_EQ(obj(effects[0]).parent(), O);
         EXPECT_EQ(obj(effects[0]).param(), 0x140000u);
@@ -357,12 +357,12 @@ TEST_F(ScriptEnemy, TheLaunchGivesUpWithoutATargetOrOffTheScreen) {
         SCOPED_TRACE(k.what);
         object(GameObj{}.handler(0x17D394).parent(PARENT).param(uint32_t(uint8_t(k.dx)) << 24 | 0x000000));
         hm.put32(RAM_TARGET_PLAYER, k.target);
-        const EnemyLaunch l{EnemyPlacement::plain, k.takes_target, true, EnemyBounds::set1, k.edge, EFFECT, 7, 17};
+        const EnemyLaunch l{EnemyPlacement::plain, k.takes_target, true, EnemyBounds::set1, k.edge, SE_TRAIL_LAUNCH_EFFECT_GROW, 7, 17};
         bool waits = true;
         capture([&] { waits = ScriptEnemy_Launch(&ctx, O, l); });
         EXPECT_EQ(waits, k.waits);
         EXPECT_EQ(obj_is_free(hm, 5, 0), !k.waits);
-        EXPECT_EQ(live(11, 1, EFFECT).size(), k.waits ? 1u : 0u);
+        EXPECT_EQ(live(11, 1, SE_TRAIL_LAUNCH_EFFECT_GROW).size(), k.waits ? 1u : 0u);
         if (k.takes_target) {
             EXPECT_EQ(obj(O).target(), k.target);
         }
@@ -371,12 +371,12 @@ TEST_F(ScriptEnemy, TheLaunchGivesUpWithoutATargetOrOffTheScreen) {
     fill_group(11);
     // Group 11 is the pool's last: the word after its free bits is not searched.
     hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
-    const EnemyLaunch l{EnemyPlacement::plain, false, false, EnemyBounds::set1, BoundsEdge::inside, EFFECT, 0, 9};
+    const EnemyLaunch l{EnemyPlacement::plain, false, false, EnemyBounds::set1, BoundsEdge::inside, SE_TRAIL_LAUNCH_EFFECT_GROW, 0, 9};
     bool waits = false;
     capture([&] { waits = ScriptEnemy_Launch(&ctx, O, l); });
     EXPECT_TRUE(waits);
     EXPECT_EQ(obj(O).timer(), 9);
-    EXPECT_TRUE(live(0, 11, EFFECT).empty());
+    EXPECT_TRUE(live(0, 11, SE_TRAIL_LAUNCH_EFFECT_GROW).empty());
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
 }
 

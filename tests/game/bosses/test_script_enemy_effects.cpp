@@ -4,6 +4,9 @@
 // countdowns free their objects.
 #include <vector>
 
+#include "game/bosses/scripted/obj_17C856.h"
+#include "game/bosses/scripted/obj_17D136.h"
+#include "game/bosses/scripted/obj_17D394.h"
 #include "game/bosses/scripted/script_boss.h"
 
 #include "tests/game/bosses/script_enemy_fixture.h"
@@ -12,10 +15,7 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t FLASH_RUN = 0x17C8CC, TURNED = 0x17C908, TURNED_RUN = 0x17C9D0;
-constexpr uint32_t GROW = 0x17CCBE, GROWING = 0x17CDA6, HOLDING = 0x17CE04, SHRINKING = 0x17CE88;
-constexpr uint32_t RIDING = 0x17DA00, RIDING_RUN = 0x17DAA0;
-constexpr uint32_t LIST_FLASH = 0x17C8E0, LIST_GROW = 0x17CC9E, LIST_RIDING = 0x17DB54, TURNED_TABLE = 0x17CAD2;
+constexpr uint32_t LIST_FLASH = 0x17C8E0, LIST_GROW = 0x17CC9E, TURNED_TABLE = 0x17CAD2;
 constexpr uint32_t FX = obj_addr(11, 0);
 
 class Effects : public ScriptEnemyTest {
@@ -25,8 +25,8 @@ protected:
         put_anim_list(hm, LIST_FLASH + 2, {{2, F1}, {-1, 0}});
         hm.poke_rom16(LIST_GROW, 0);
         put_anim_list(hm, LIST_GROW + 2, {{200, GRID}});
-        hm.poke_rom16(LIST_RIDING, 0);
-        put_anim_list(hm, LIST_RIDING + 2, {{1, F2}, {-1, 0}});
+        hm.poke_rom16(SE_START_FX_LIST_ATTACHED_FLASH, 0);
+        put_anim_list(hm, SE_START_FX_LIST_ATTACHED_FLASH + 2, {{1, F2}, {-1, 0}});
         // Sixteen directions, each with its own list, attribute and nudge.
         for (uint32_t i = 0; i < 16; i++) {
             const uint32_t list = 0x1D1000 + 0x20 * i, frame = 0x1D2000 + 8 * i;
@@ -77,7 +77,7 @@ TEST_F(Effects, TheFlashStaysWhereTheEnemyStartedUntilItsListEnds) {
     const std::vector<Frame> f = life(10);
     ASSERT_EQ(f.size(), 4u);
     EXPECT_EQ(f[0].state, STATE_START_FLASH);
-    EXPECT_EQ(f[1].state, FLASH_RUN);
+    EXPECT_EQ(f[1].state, SE_START_FX_STATE_FLASH);
     EXPECT_EQ(f[0].x, 60 - 8);
     EXPECT_EQ(f[0].y, 70 - 8);
     EXPECT_EQ((std::vector<size_t>{f[0].drawn, f[1].drawn, f[2].drawn, f[3].drawn}), (std::vector<size_t>{1, 1, 1, 0}));
@@ -104,11 +104,11 @@ TEST_F(Effects, TheTurnedFlashTakesTheEntryOfTheNearestSixteenthAndRidesTheGrand
     } cases[] = {{0x7800, 8}, {0x0700, 0}, {0x0800, 1}, {0xF7FF, 15}, {0xF800, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.heading);
-        launch(TURNED, 0, k.heading);
+        launch(SE_LAUNCH_TURNED_FLASH, 0, k.heading);
         hm.put16(FX + 30, 0x3344);
-        ASSERT_TRUE(run_obj(TURNED, FX).done());
+        ASSERT_TRUE(run_obj(SE_LAUNCH_TURNED_FLASH, FX).done());
         const GameObj fx = obj(FX);
-        EXPECT_EQ(fx.handler(), TURNED_RUN);
+        EXPECT_EQ(fx.handler(), SE_START_FX_STATE_TURNED_FLASH);
         EXPECT_EQ(fx.get<uint16_t>(30), 0);  // full size
         EXPECT_EQ(fx.param(), TURNED_TABLE);
         EXPECT_EQ(fx.parent(), PARENT);
@@ -125,12 +125,12 @@ TEST_F(Effects, TheTurnedFlashTakesTheEntryOfTheNearestSixteenthAndRidesTheGrand
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
     // It follows the grandparent and goes when its list has ended.
-    launch(TURNED, 0, 0x7800);
-    ASSERT_TRUE(run_obj(TURNED, FX).done());
+    launch(SE_LAUNCH_TURNED_FLASH, 0, 0x7800);
+    ASSERT_TRUE(run_obj(SE_LAUNCH_TURNED_FLASH, FX).done());
     hm.put16(PARENT + 80, 140);
-    ASSERT_TRUE(run_obj(TURNED_RUN, FX).done());
+    ASSERT_TRUE(run_obj(SE_START_FX_STATE_TURNED_FLASH, FX).done());
     EXPECT_EQ(obj(FX).world_pixel_x(), 140 + 5);
-    ASSERT_TRUE(run_obj(TURNED_RUN, FX).done());
+    ASSERT_TRUE(run_obj(SE_START_FX_STATE_TURNED_FLASH, FX).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
 }
 
@@ -144,7 +144,7 @@ TEST_F(Effects, TheGrowHoldShrinkEffectLivesFifteenPlusTheHoldPlusSevenFrames) {
     } cases[] = {{0x20000, 2, false}, {0x140006, 20, true}, {0x10000, 1, false}, {0x00003, 1, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.param));
-        launch(GROW, k.param);
+        launch(SE_TRAIL_LAUNCH_EFFECT_GROW, k.param);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         std::vector<uint8_t> sounds;
         const std::vector<Frame> f = life(60, &sounds);
@@ -162,8 +162,8 @@ TEST_F(Effects, TheGrowHoldShrinkEffectLivesFifteenPlusTheHoldPlusSevenFrames) {
         EXPECT_EQ(zooms[14 + k.full_frames], 0);
         EXPECT_EQ(zooms[15 + k.full_frames], 32);
         EXPECT_EQ(zooms[21 + k.full_frames], 224);
-        EXPECT_EQ(f[15].state, GROWING);
-        EXPECT_EQ(f[21 + k.full_frames].state, SHRINKING);
+        EXPECT_EQ(f[15].state, SE_START_FX_STATE_GROWING);
+        EXPECT_EQ(f[21 + k.full_frames].state, SE_START_FX_STATE_SHRINKING);
         EXPECT_EQ(sounds, (std::vector<uint8_t>{uint8_t(k.alt ? 124 : 41)}));
     }
 }
@@ -171,8 +171,8 @@ TEST_F(Effects, TheGrowHoldShrinkEffectLivesFifteenPlusTheHoldPlusSevenFrames) {
 // Hung on the grandparent at the enemy's offsets; each grow and shrink frame
 // moves the sprite by the cells the smaller image leaves.
 TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
-    launch(GROW, 0x20012);
-    ASSERT_TRUE(run_obj(GROW, FX).done());
+    launch(SE_TRAIL_LAUNCH_EFFECT_GROW, 0x20012);
+    ASSERT_TRUE(run_obj(SE_TRAIL_LAUNCH_EFFECT_GROW, FX).done());
     GameObj fx = obj(FX);
     EXPECT_EQ(fx.parent(), PARENT);
     EXPECT_EQ(fx.colour(), 0x12);
@@ -193,7 +193,7 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
                  {224, 0}};  // zoom y 232 is past 224, not at it: it shrinks on and both bytes wrap
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom));
-        launch(SHRINKING, 0);
+        launch(SE_START_FX_STATE_SHRINKING, 0);
         hm.put32(FX + 8, PARENT);
         hm.put16(FX + 22, 5);
         hm.put16(FX + 26, uint16_t(-3));
@@ -202,26 +202,26 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
         hm.put32(FX + 16, GRID);
         hm.put32(FX + 58, LIST_GROW + 2);
         hm.put16(FX + 62, 50);
-        ASSERT_TRUE(run_obj(SHRINKING, FX).done());
+        ASSERT_TRUE(run_obj(SE_START_FX_STATE_SHRINKING, FX).done());
         fx = obj(FX);
         EXPECT_EQ(fx.zoom_y(), uint8_t(k.zoom + 8 + 32));
         EXPECT_EQ(fx.zoom_x(), uint8_t(k.zoom + 32));
         EXPECT_EQ(fx.pixel_x(), 105 - 16 + k.g);
         EXPECT_EQ(fx.pixel_y(), 47 - 24 + k.g);
-        EXPECT_EQ(fx.handler(), SHRINKING);
+        EXPECT_EQ(fx.handler(), SE_START_FX_STATE_SHRINKING);
     }
 }
 
 // An animation the engine has no form of: the start and the steps that use
 // the tick decline; the full-size frames draw on regardless.
 TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
-    launch(GROW, 0x20000);
+    launch(SE_TRAIL_LAUNCH_EFFECT_GROW, 0x20000);
     hm.poke_rom16(LIST_GROW, 13);
-    const RowResult r = run_obj(GROW, FX);
+    const RowResult r = run_obj(SE_TRAIL_LAUNCH_EFFECT_GROW, FX);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
 
-    for (const uint32_t state : {GROWING, HOLDING}) {
+    for (const uint32_t state : {SE_START_FX_STATE_GROWING, SE_START_FX_STATE_HOLDING}) {
         SCOPED_TRACE(hex(state));
         launch(state, 0);
         hm.put32(FX + 8, PARENT);
@@ -229,23 +229,23 @@ TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
         hm.put16(FX + 64, 13);
         hm.put16(FX + 6, 5);
         ASSERT_TRUE(run_obj(state, FX).done());
-        EXPECT_EQ(obj(FX).handler(), HOLDING);
+        EXPECT_EQ(obj(FX).handler(), SE_START_FX_STATE_HOLDING);
         EXPECT_FALSE(drawn_sprites(hm).empty());
     }
-    launch(SHRINKING, 0);
+    launch(SE_START_FX_STATE_SHRINKING, 0);
     hm.put32(FX + 8, PARENT);
     hm.put32(FX + 16, GRID);
     hm.put16(FX + 64, 13);
-    EXPECT_TRUE(declined_clean(run_obj(SHRINKING, FX)));
+    EXPECT_TRUE(declined_clean(run_obj(SE_START_FX_STATE_SHRINKING, FX)));
 }
 
 // The riding flash hangs on the grandparent at the enemy's offsets and follows it.
 TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
-    launch(RIDING, 0);
+    launch(SE_LAUNCH_RIDING_FLASH, 0);
     hm.put16(FX + 30, 0x3344);
-    ASSERT_TRUE(run_obj(RIDING, FX).done());
+    ASSERT_TRUE(run_obj(SE_LAUNCH_RIDING_FLASH, FX).done());
     GameObj fx = obj(FX);
-    EXPECT_EQ(fx.handler(), RIDING_RUN);
+    EXPECT_EQ(fx.handler(), SE_START_FX_STATE_ATTACHED_FLASH);
     EXPECT_EQ(fx.get<uint16_t>(30), 0);
     EXPECT_EQ(fx.parent(), PARENT);
     EXPECT_EQ(fx.colour(), 8);
@@ -256,10 +256,10 @@ TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     hm.put16(PARENT + 84, 90);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(RIDING_RUN, FX).done());
+    ASSERT_TRUE(run_obj(SE_START_FX_STATE_ATTACHED_FLASH, FX).done());
     EXPECT_EQ(obj(FX).world_pixel_y(), 87);
-    EXPECT_EQ(obj(FX).handler(), RIDING_RUN);
-    ASSERT_TRUE(run_obj(RIDING_RUN, FX).done());
+    EXPECT_EQ(obj(FX).handler(), SE_START_FX_STATE_ATTACHED_FLASH);
+    ASSERT_TRUE(run_obj(SE_START_FX_STATE_ATTACHED_FLASH, FX).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "game/bosses/scripted/obj_17D136.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
@@ -16,7 +17,6 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
 
 struct Chain {
     uint32_t launch, delayed;
@@ -27,8 +27,8 @@ struct Chain {
 };
 constexpr Chain C_17D136{0x17D136, 0x17D186, 0x17D1E0, 0x17D1F6, 0x17D2B8, STATE_START_FLASH, 42, 42, STATE_SCRIPT_ENEMY};
 constexpr Chain C_17D4F4{0x17D4F4, 0, 0x17DD50, 0x17DD66, 0x17D64A, 0, 16, 99, STATE_APPROACH};
-constexpr Chain C_17D66E{0x17D66E, 0x17D6C8, 0x17D856, 0x17D86C, 0x17D8CE, TURNED_FLASH, 17, 17, STATE_TURRET};
-constexpr Chain C_17D912{0x17D912, 0, 0x17DAB4, 0x17DACA, 0x17DB2C, RIDING_FLASH, 17, 100, STATE_LISTED};
+constexpr Chain C_17D66E{0x17D66E, 0x17D6C8, 0x17D856, 0x17D86C, 0x17D8CE, SE_LAUNCH_TURNED_FLASH, 17, 17, STATE_TURRET};
+constexpr Chain C_17D912{0x17D912, 0, 0x17DAB4, 0x17DACA, 0x17DB2C, SE_LAUNCH_RIDING_FLASH, 17, 100, STATE_LISTED};
 constexpr Chain C_181AEC{0x181AEC, 0, 0x17DAB4, 0x17DACA, 0x181BA8, 0, 17, 100, STATE_LISTED};
 constexpr Chain C_17DB68{0x17DB68, 0x17DBB8, 0x17DD50, 0x17DD66, 0x17DD9E, STATE_START_FLASH, 0, 0, STATE_FIRE_ONCE};
 constexpr Chain C_17DDD0{0x17DDD0, 0x17DE20, 0x17DE80, 0x17DE96, 0x17DEAA, STATE_START_FLASH, 42, 42, STATE_SCRIPT_ENEMY};
@@ -40,7 +40,7 @@ constexpr Chain ALL[] = {C_17D136, C_17D4F4, C_17D66E, C_17D912, C_181AEC, C_17D
 
 // Descriptors {effect, record, list, script}, each with its own.
 constexpr uint32_t DESC[3] = {0x184214, 0x184224, 0x184234};
-constexpr uint32_t DESC_EFFECT[3] = {STATE_START_FLASH, TURNED_FLASH, RIDING_FLASH};
+constexpr uint32_t DESC_EFFECT[3] = {STATE_START_FLASH, SE_LAUNCH_TURNED_FLASH, SE_LAUNCH_RIDING_FLASH};
 constexpr uint32_t desc_record(uint32_t i) { return 0x1D3000 + 0x40 * i; }
 constexpr uint32_t desc_list(uint32_t i) { return 0x1D3400 + 0x40 * i; }
 constexpr uint32_t desc_script(uint32_t i) { return 0x1D3800 + 0x40 * i; }
@@ -244,7 +244,7 @@ TEST_F(Launches, ChainsWithoutAWaitStartInTheLaunchFrame) {
                 EXPECT_EQ(e.timer(), k.chain.launch == C_17D912.launch ? 0 : 0x55);
             }
             // Only the riding flash's chain shows an effect; the others leave group 11 alone.
-            const std::vector<uint32_t> fx = live(11, 1, RIDING_FLASH);
+            const std::vector<uint32_t> fx = live(11, 1, SE_LAUNCH_RIDING_FLASH);
             ASSERT_EQ(fx.size(), k.chain.launch == C_17D912.launch ? 1u : 0u);
             if (fx.empty()) {
                 EXPECT_TRUE(group_empty(11));

@@ -3,6 +3,9 @@
 // and per-frame routines do, how the vortex takes them, and where they decline.
 #include <vector>
 
+#include "game/bosses/scripted/obj_17C05E.h"
+#include "game/bosses/scripted/obj_17D586.h"
+#include "game/bosses/scripted/obj_18037A.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/list_script.h"
 #include "game/core/ram.h"
@@ -15,11 +18,8 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t PLACED = 0x18037A;
-constexpr uint32_t SMOKE_PUFF = 0x17A3F4, TURRET_PUFF = 0x17A42A;
+constexpr uint32_t SMOKE_PUFF = 0x17A3F4;
 constexpr uint32_t AIMED_SHOT = 0x17DDD0;
-constexpr uint32_t FOLLOW = 0x0CEBEE;
-constexpr uint32_t AIMING_ENTRY = 0x17D8E2, QUIET_ENTRY = 0x17D8D8;
 constexpr uint32_t DIR_LIST = 0x1D0300;
 constexpr uint32_t NO_ROWS = 0x1C0300;  // a frame record the sprite list cannot take
 constexpr uint32_t dir_frame(uint32_t i) { return 0x1E0000 + 0x10 * i; }
@@ -70,7 +70,7 @@ TEST_F(MainStates, EveryRegisteringStateAppendsToFullListsWithoutATest) {
         const char* what;
         uint32_t state;
     } cases[] = {
-        {"steered", STATE_STEERED}, {"listed", STATE_LISTED}, {"placed", PLACED}, {"turret", STATE_TURRET}, {"one shot", STATE_FIRE_ONCE},
+        {"steered", STATE_STEERED}, {"listed", STATE_LISTED}, {"placed", SE_PLACED_STATE_SELF}, {"turret", STATE_TURRET}, {"one shot", STATE_FIRE_ONCE},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -330,7 +330,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         {"smoke counts", TICK_SMOKE, 100, 1, smoke_counted},
         {"smoke puffs every third frame", TICK_SMOKE, 100, 2, smoke_puffed},
         {"with group 5 full the puff takes 6", TICK_SMOKE, 100, 2, smoke_puffed, true},
-        {"follows the parent's sprite", FOLLOW, 100, 0, followed},
+        {"follows the parent's sprite", SE_STEERED_TICK_FOLLOW_PARENT, 100, 0, followed},
         {"on the bound", TICK_SMOKE, 0, 0, freed},
         {"just inside", TICK_SMOKE, 1, 0, smoke_counted},
         {"no routine", 0, 100, 0, declined},
@@ -440,14 +440,14 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         reset_pool();
-        GameObj o = enemy(PLACED, 0, 0).hp(0).hit_by(2);
+        GameObj o = enemy(SE_PLACED_STATE_SELF, 0, 0).hp(0).hit_by(2);
         o.put<uint32_t>(98, 0x00012345);
         sounding(o, k.x, 100);
         hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         hm.put32(E, 0);  // the state writes itself back
-        const RowResult r = run_obj(PLACED, E);
+        const RowResult r = run_obj(SE_PLACED_STATE_SELF, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         EXPECT_EQ(e_free(), !k.kept);
@@ -460,7 +460,7 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         EXPECT_EQ(obj(E).hp(), 0);
-        EXPECT_EQ(obj(E).handler(), k.vortex ? COLL_STATE_VORTEX_END : PLACED);
+        EXPECT_EQ(obj(E).handler(), k.vortex ? COLL_STATE_VORTEX_END : SE_PLACED_STATE_SELF);
         EXPECT_EQ(obj(E).colour(), k.vortex ? 0x21 : 6);
         EXPECT_EQ(score(0), k.vortex ? 1000u + 0x12345 : 1000u);
     }
@@ -470,9 +470,9 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
     enum Bad { step, anim, frame };
     for (const Bad bad : {step, anim, frame}) {
         reset_pool();
-        sounding(enemy(PLACED, 0, 0).anim_type(bad == anim ? 13 : 0).frame(bad == frame ? NO_ROWS : F1), 100, 100);
+        sounding(enemy(SE_PLACED_STATE_SELF, 0, 0).anim_type(bad == anim ? 13 : 0).frame(bad == frame ? NO_ROWS : F1), 100, 100);
         if (bad == step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
-        EXPECT_TRUE(declined_clean(run_obj(PLACED, E))) << bad;
+        EXPECT_TRUE(declined_clean(run_obj(SE_PLACED_STATE_SELF, E))) << bad;
     }
 }
 
@@ -489,17 +489,17 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         uint16_t facing, want_facing;
         bool steps_on = false;  // an entry of no frames first: the script reaches the next one this frame
     } cases[] = {
-        {"left of the aim", AIMING_ENTRY, true, 0x1000, 0x0C00},
-        {"the aiming entry reached in this frame", QUIET_ENTRY, true, 0x1000, 0x0C00, true},
-        {"the aiming entry left in this frame", AIMING_ENTRY, true, 0x1000, 0x1000, true},
-        {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
-        {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
-        {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
-        {"a step short of half a turn", AIMING_ENTRY, true, 0x8100, 0x8500},
-        {"a step right of the aim", AIMING_ENTRY, true, 0x0100, 0xFD00},
-        {"a step left of the aim", AIMING_ENTRY, true, 0xFF00, 0x0300},
-        {"no target", AIMING_ENTRY, false, 0x1000, 0x1000},
-        {"another entry", QUIET_ENTRY, true, 0x1000, 0x1000},
+        {"left of the aim", SE_AIMER_ENTRY_AIMING, true, 0x1000, 0x0C00},
+        {"the aiming entry reached in this frame", SE_AIMER_ENTRY_NO_SMOKE, true, 0x1000, 0x0C00, true},
+        {"the aiming entry left in this frame", SE_AIMER_ENTRY_AIMING, true, 0x1000, 0x1000, true},
+        {"right of the aim", SE_AIMER_ENTRY_AIMING, true, 0xF0FF, 0xF4FF},
+        {"on the aim", SE_AIMER_ENTRY_AIMING, true, 0x0080, 0x0080},
+        {"half a turn off", SE_AIMER_ENTRY_AIMING, true, 0x8000, 0x7C00},
+        {"a step short of half a turn", SE_AIMER_ENTRY_AIMING, true, 0x8100, 0x8500},
+        {"a step right of the aim", SE_AIMER_ENTRY_AIMING, true, 0x0100, 0xFD00},
+        {"a step left of the aim", SE_AIMER_ENTRY_AIMING, true, 0xFF00, 0x0300},
+        {"no target", SE_AIMER_ENTRY_AIMING, false, 0x1000, 0x1000},
+        {"another entry", SE_AIMER_ENTRY_NO_SMOKE, true, 0x1000, 0x1000},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -526,8 +526,8 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         EXPECT_EQ(targets(), 1u);
         // Smoke counts except on the quiet entry; a count of 2 is not yet a puff.
         EXPECT_EQ(e.script(), entry_after);
-        EXPECT_EQ(e.get<int16_t>(100), entry_after == QUIET_ENTRY ? 1 : 2);
-        EXPECT_TRUE(live(5, 2, TURRET_PUFF).empty());
+        EXPECT_EQ(e.get<int16_t>(100), entry_after == SE_AIMER_ENTRY_NO_SMOKE ? 1 : 2);
+        EXPECT_TRUE(live(5, 2, SE_AIMER_SMOKE_PUFF).empty());
     }
 }
 
@@ -537,15 +537,15 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
     o.put<int16_t>(100, 2);
     holding(o, 100, 100);
     ASSERT_TRUE(run_obj(STATE_TURRET, E).done());
-    EXPECT_EQ(live(5, 1, TURRET_PUFF).size(), 1u);
+    EXPECT_EQ(live(5, 1, SE_AIMER_SMOKE_PUFF).size(), 1u);
     EXPECT_EQ(obj(E).get<int16_t>(100), 0);
     // The puff's groups are 5 and 6: with 5 full (beside the turret), 6.
     reset_pool();
     holding(o, 100, 100);
     for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
     ASSERT_TRUE(run_obj(STATE_TURRET, E).done());
-    EXPECT_EQ(live(6, 1, TURRET_PUFF).size(), 1u);
-    EXPECT_TRUE(live(7, 1, TURRET_PUFF).empty());
+    EXPECT_EQ(live(6, 1, SE_AIMER_SMOKE_PUFF).size(), 1u);
+    EXPECT_TRUE(live(7, 1, SE_AIMER_SMOKE_PUFF).empty());
 
     // Strictly inside bounds three (x 16..300).
     for (const int16_t x : {16, 17, 299, 300}) {

@@ -3,6 +3,8 @@
 // the launch chains that start them.
 #include <vector>
 
+#include "game/bosses/scripted/obj_17C240.h"
+#include "game/bosses/scripted/obj_17D394.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
@@ -12,9 +14,7 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t BUFFER_REST = 0x17C508;
-constexpr uint32_t LEAVING = 0x17C344;
-constexpr uint32_t GROW_FX = 0x17CCBE, RING_MEMBER = 0x17EFC8, RING_DONE = 0x17EDA4;
+constexpr uint32_t RING_MEMBER = 0x17EFC8;
 constexpr uint32_t B = obj_addr(3, 0);  // the trail buffer of the enemy E
 constexpr uint32_t RING = B + 16;
 
@@ -34,7 +34,7 @@ class Trails : public ScriptEnemyTest {
 protected:
     Trails() {
         // The leaving script holds; its frames word tells it apart.
-        ListScript(hm, LEAVING).op(SCRIPT_OP_SET_SPEED, 0x0444, 0x10);
+        ListScript(hm, SE_TRAIL_LEAVING_SCRIPT).op(SCRIPT_OP_SET_SPEED, 0x0444, 0x10);
         // Every chain's start record (hit points 2.5, colour 0x2A), list and script.
         for (const Chain& k : {CHAIN_1, CHAIN_2, CHAIN_3, CHAIN_RING, CHAIN_6, SPLIT}) {
             const uint16_t words[] = {0x012A, 0, 25, 3, uint16_t(-6), 6, uint16_t(-9), 9, 500};
@@ -55,7 +55,7 @@ protected:
         o.put<uint16_t>(106, 3);
         ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x15).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
         place(o.script_timer(0));
-        put_obj(hm, 3, 0, GameObj{}.handler(BUFFER_REST).parent(E));
+        put_obj(hm, 3, 0, GameObj{}.handler(SE_TRAIL_STATE_BUFFER_AT_REST).parent(E));
         for (uint32_t i = 0; i < 8; i++) {
             hm.put16(RING + 8 * i, uint16_t(10 * i));
             hm.put16(RING + 8 * i + 2, uint16_t(100 + i));
@@ -79,7 +79,7 @@ TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
     const RowResult start = run_obj(STATE_TRAIL_BUFFER, B);
     ASSERT_TRUE(start.done());
     EXPECT_TRUE(writes_only(start, {{B, B + 3}, {RING, RING + 63}, {E + 34, E + 35}, {E + 102, E + 107}}));
-    EXPECT_EQ(obj(B).handler(), BUFFER_REST);
+    EXPECT_EQ(obj(B).handler(), SE_TRAIL_STATE_BUFFER_AT_REST);
     EXPECT_EQ(obj(E).get<uint16_t>(34), 7);
     EXPECT_EQ(obj(E).get<uint32_t>(102), RING);
     EXPECT_EQ(obj(E).get<uint16_t>(106), 0);
@@ -88,7 +88,7 @@ TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
         EXPECT_EQ(hm.ram16(RING + 8 * i + 2), 90) << i;
         EXPECT_EQ(hm.ram32(RING + 8 * i + 4), F2) << i;
     }
-    const RowResult r = run_obj(BUFFER_REST, B);
+    const RowResult r = run_obj(SE_TRAIL_STATE_BUFFER_AT_REST, B);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {}));
 }
@@ -164,8 +164,8 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " " << k.x << "," << k.y);
         trail(k.state, k.x, k.y, 0);
         if (k.on_leaving) {
-            ListScript(hm, LEAVING).op(SCRIPT_OP_SET_POS, 0x0444, uint16_t(k.x), uint16_t(k.y));
-            hm.put32(E + 68, LEAVING);
+            ListScript(hm, SE_TRAIL_LEAVING_SCRIPT).op(SCRIPT_OP_SET_POS, 0x0444, uint16_t(k.x), uint16_t(k.y));
+            hm.put32(E + 68, SE_TRAIL_LEAVING_SCRIPT);
             hm.put16(E + 72, 9);
         }
         hm.put16(E + 74, 5);
@@ -173,11 +173,11 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
         EXPECT_FALSE(e_free());
         const GameObj e = obj(E);
         if (k.leaves) {
-            EXPECT_EQ(e.script(), LEAVING);
+            EXPECT_EQ(e.script(), SE_TRAIL_LEAVING_SCRIPT);
             EXPECT_EQ(e.script_timer(), 0x0444);
             EXPECT_EQ(e.loop_count(), 0);
         } else {
-            EXPECT_EQ(e.script(), k.on_leaving ? LEAVING : SCRIPT + 10);
+            EXPECT_EQ(e.script(), k.on_leaving ? SE_TRAIL_LEAVING_SCRIPT : SCRIPT + 10);
             EXPECT_EQ(e.loop_count(), 5);
         }
         EXPECT_EQ(e.handler(), k.state);
@@ -284,7 +284,7 @@ TEST_F(Trails, TheFirstStatesPlaceTheEnemyAndShowTheGrowEffect) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(r.sound_msgs.empty());
         EXPECT_EQ(e_free(), !k.kept);
-        const std::vector<uint32_t> fx = live(11, 1, GROW_FX);
+        const std::vector<uint32_t> fx = live(11, 1, SE_TRAIL_LAUNCH_EFFECT_GROW);
         ASSERT_EQ(fx.size(), k.kept ? 1u : 0u);
         if (!k.kept) continue;
         EXPECT_EQ(obj(fx[0]).param(), k.effect_param);
@@ -491,7 +491,7 @@ TEST_F(Trails, TheRingSendsEightMembersAtEighthsOfATurn) {
         EXPECT_EQ(angles, (std::vector<uint32_t>{224, 192, 160, 128, 96, 64, 32, 0}));
         EXPECT_EQ(obj(E).target(), k.target);
         EXPECT_EQ(obj(E).timer(), 2);
-        EXPECT_EQ(obj(E).handler(), RING_DONE);
+        EXPECT_EQ(obj(E).handler(), SE_TRAIL_LAUNCH_STATE_RING_DONE);
     }
 }
 

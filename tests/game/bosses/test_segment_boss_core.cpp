@@ -4,6 +4,7 @@
 // time-out, the end, and the operations of the controller's script copy.
 #include <vector>
 
+#include "game/bosses/scripted/fn_19C304.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/obj_init.h"
@@ -16,9 +17,7 @@ using namespace tq_test;
 using namespace tq_test::seg_boss;
 
 constexpr uint32_t O = CTL_OBJ;
-constexpr uint32_t PHASES = 0x19C7A8;
 constexpr uint32_t HANDLERS[7] = {0x17AE7C, 0x19C7C4, 0x19C9E4, 0x19C890, 0x19CA84, 0x19C93A, 0x19CB2A};
-constexpr uint32_t INTRO = 0x19C82C, FIRST_TRANSITION = 0x19C8D6, SECOND_TRANSITION = 0x19C980;
 constexpr uint32_t SET_SCRIPTS = 0x19CB9A;
 constexpr uint32_t LISTS[3] = {0x19CBDA, 0x19CBEE, 0x19CBF6};
 constexpr uint32_t SCRIPT = 0x1C3000;  // the script a test walks
@@ -37,7 +36,7 @@ constexpr int16_t SET_SIZES[3] = {10, 4, 8};
 class SegmentBossCore : public SegmentBossTest {
 protected:
     SegmentBossCore() {
-        for (uint32_t i = 0; i < 7; i++) hm.poke_rom32(PHASES + 4 * i, HANDLERS[i]);
+        for (uint32_t i = 0; i < 7; i++) hm.poke_rom32(SEG_CORE_PHASE_TABLE + 4 * i, HANDLERS[i]);
         for (uint32_t n = 0; n < ENDING_NUMBER; n++) {
             hm.poke_rom32(SET_SCRIPTS + 4 * n, hold(n));
             ListScript(hm, hold(n)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
@@ -58,9 +57,9 @@ protected:
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
-        GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
+        GameObj o = GameObj{}.handler(SEG_CORE_SELF).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER);
-        o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
+        o.put<uint32_t>(SBO_PHASE_TABLE, SEG_CORE_PHASE_TABLE);
         put_obj(hm, 2, 0, o);
         ScriptBossBlock::after_reset()
             .phase(phase)
@@ -70,7 +69,7 @@ protected:
             .hp_step(fixed(5))
             .place(hm);
     }
-    RowResult frame(uint32_t row = CTL) { return SegmentBossTest::frame(row, O); }
+    RowResult frame(uint32_t row = SEG_CORE_SELF) { return SegmentBossTest::frame(row, O); }
     native_regs_t after() const { return SegmentBossTest::after(O); }
     uint16_t bits() const { return hm.ram16(SB_ATTACK_BITS); }
 };
@@ -104,9 +103,9 @@ TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
     EXPECT_TRUE(same_regs(r.regs, want));
 
     const GameObj o = obj(O);
-    EXPECT_EQ(o.handler(), CTL);
+    EXPECT_EQ(o.handler(), SEG_CORE_SELF);
     EXPECT_EQ(o.timer(), 0);
-    EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), PHASES);
+    EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), SEG_CORE_PHASE_TABLE);
     EXPECT_EQ(o.get<uint16_t>(98), 0);
     // 1000.0 raised by 10 per cent; marks three steps and one step down.
     EXPECT_EQ(o.hp(), fixed(1100));
@@ -174,7 +173,7 @@ TEST_F(SegmentBossCore, TheStartKeepsFailedSpawnsWhereItStoresThem) {
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(SEG_SORTIE), 0xFFFFFFFFu);
-    EXPECT_EQ(obj(O).handler(), CTL);
+    EXPECT_EQ(obj(O).handler(), SEG_CORE_SELF);
 
     // With group 3 full the parts come up in group 4.
     core(1);
@@ -196,19 +195,19 @@ TEST_F(SegmentBossCore, AFinishedBossSpawnsTheSceneEndAndFreesItselfAfterOneFram
     want.d[0] = obj_addr(0, 0);
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(live(0, 1, 0x17AE0A), std::vector<uint32_t>{obj_addr(0, 0)});
-    EXPECT_EQ(obj(O).handler(), END);
+    EXPECT_EQ(obj(O).handler(), SEG_CORE_STATE_END);
     EXPECT_EQ(obj(O).timer(), 1);
 
-    const RowResult e = frame(END);
+    const RowResult e = frame(SEG_CORE_STATE_END);
     ASSERT_TRUE(e.done());
     EXPECT_TRUE(same_regs(e.regs, after()));
     EXPECT_TRUE(obj_is_free(hm, 2, 0));
 
     core(SB_PHASE_END);
     hm.put16(O + 6, 3);
-    ASSERT_TRUE(frame(END).done());
+    ASSERT_TRUE(frame(SEG_CORE_STATE_END).done());
     EXPECT_FALSE(obj_is_free(hm, 2, 0));
-    EXPECT_EQ(obj(O).handler(), END);
+    EXPECT_EQ(obj(O).handler(), SEG_CORE_STATE_END);
     EXPECT_EQ(obj(O).timer(), 2);
 }
 
@@ -227,7 +226,7 @@ TEST_F(SegmentBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
     }
     // The intro's script likewise.
     core(1, 0);
-    ListScript(hm, INTRO).op(SCRIPT_OP_SOUND, 0, 37, 22).op(0x178AAA, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+    ListScript(hm, SEG_CORE_SCRIPT_INTRO).op(SCRIPT_OP_SOUND, 0, 37, 22).op(0x178AAA, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     const RowResult intro = frame();
     EXPECT_TRUE(declined_clean(intro));
     EXPECT_TRUE(intro.sound_msgs.empty());
@@ -243,10 +242,10 @@ TEST_F(SegmentBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
 
 TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) {
     core(1, 0);
-    ListScript(hm, INTRO).op(SCRIPT_OP_WAIT, 2).end();
+    ListScript(hm, SEG_CORE_SCRIPT_INTRO).op(SCRIPT_OP_WAIT, 2).end();
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).script(), INTRO);
+    EXPECT_EQ(obj(O).script(), SEG_CORE_SCRIPT_INTRO);
     EXPECT_EQ(obj(O).script_timer(), 1);
     EXPECT_EQ(bits(), 0x0001);
     EXPECT_EQ(live(5, 2, 0x19EFAA), std::vector<uint32_t>{obj_addr(5, 0)});
@@ -262,7 +261,7 @@ TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) 
 
     // With group 5 full the emitter goes into group 6.
     core(1, 0);
-    ListScript(hm, INTRO).op(SCRIPT_OP_WAIT, 2).end();
+    ListScript(hm, SEG_CORE_SCRIPT_INTRO).op(SCRIPT_OP_WAIT, 2).end();
     fill_group(5);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(6, 1, 0x19EFAA), std::vector<uint32_t>{obj_addr(6, 0)});
@@ -273,7 +272,7 @@ TEST_F(SegmentBossCore, TheTransitionsPlayTheirScriptsAndLeadOn) {
         int16_t phase;
         uint32_t script;
         int16_t next;
-    } cases[] = {{3, FIRST_TRANSITION, 4}, {5, SECOND_TRANSITION, 6}};
+    } cases[] = {{3, SEG_CORE_SCRIPT_FIRST_TRANSITION, 4}, {5, SEG_CORE_SCRIPT_SECOND_TRANSITION, 6}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.phase);
         core(k.phase, 0);
@@ -402,7 +401,7 @@ TEST_F(SegmentBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) 
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.timer << " " << k.phase);
         core(k.phase);
-        ListScript(hm, INTRO).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        ListScript(hm, SEG_CORE_SCRIPT_INTRO).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(RAM_ZONE_TIMER, uint16_t(k.timer));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().phase(), k.after);
@@ -446,7 +445,7 @@ TEST_F(SegmentBossCore, D0IsTheMarkRulesValueOnMarkB) {
     hm.put32(O, START);  // the controller writes its own state back every frame
     const RowResult quiet = frame();
     ASSERT_TRUE(quiet.done());
-    EXPECT_EQ(obj(O).handler(), CTL);
+    EXPECT_EQ(obj(O).handler(), SEG_CORE_SELF);
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(60));
     want.a[1] = SCRIPT_OP_WAIT;

@@ -3,6 +3,7 @@
 // operations, returning), and the intro emitter with its particles.
 #include <vector>
 
+#include "game/bosses/scripted/fn_19D610.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
@@ -153,13 +154,12 @@ TEST_F(SegmentBossEffects, EffectObjectsLingerTwoFramesOnceTheFightIsOver) {
 // ---- the sortie -----------------------------------------------------------------------------------
 
 constexpr uint32_t SORTIE = obj_addr(11, 0);
-constexpr uint32_t SORTIE_ANIM = 0x19D76E, OUT_SCRIPT = 0x19D788, RETURN_SCRIPT = 0x19D7B0;
 constexpr uint32_t DIRECTIONS = 0x1D1000;  // 32 entries {frame, attribute}
 
 TEST_F(SegmentBossEffects, TheSortieStartsHiddenOnItsFirstFrame) {
-    hm.poke_rom16(SORTIE_ANIM, 0x8007);
-    hm.poke_rom16(SORTIE_ANIM + 2, 12);
-    hm.poke_rom32(SORTIE_ANIM + 4, TILE_FRAME);
+    hm.poke_rom16(SEG_SORTIE_ANIM_TYPE, 0x8007);
+    hm.poke_rom16(SEG_SORTIE_ANIM_TYPE + 2, 12);
+    hm.poke_rom32(SEG_SORTIE_ANIM_TYPE + 4, TILE_FRAME);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     put_obj(hm, 11, 0, GameObj{}.handler(0x19D610).parent(CTL_OBJ).speed(5).target(7).world_x(fixed(3)));
     const RowResult r = frame(0x19D610, SORTIE);
@@ -180,7 +180,7 @@ TEST_F(SegmentBossEffects, TheSortieStartsHiddenOnItsFirstFrame) {
 }
 
 TEST_F(SegmentBossEffects, TheWaitingSortieKeepsAboveTheAnchorUntilCalled) {
-    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_WAIT, 0x0123);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_WAIT, 0x0123);
     for (const bool called : {false, true}) {
         SCOPED_TRACE(called);
         // Its start's clear leaves no script.
@@ -190,12 +190,12 @@ TEST_F(SegmentBossEffects, TheWaitingSortieKeepsAboveTheAnchorUntilCalled) {
         ASSERT_TRUE(r.done());
         native_regs_t want = after(SORTIE);
         want.a[4] = CTL_OBJ;
-        if (called) want.a[1] = OUT_SCRIPT;
+        if (called) want.a[1] = SEG_SORTIE_SCRIPT_OUT;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj(SORTIE).world_x(), fixed(100, 0x1234));
         EXPECT_EQ(obj(SORTIE).world_pixel_y(), 51);
         EXPECT_EQ(obj(SORTIE).handler(), called ? 0x19D686u : 0x19D640u);
-        EXPECT_EQ(obj(SORTIE).script(), called ? OUT_SCRIPT : 0u);
+        EXPECT_EQ(obj(SORTIE).script(), called ? SEG_SORTIE_SCRIPT_OUT : 0u);
         EXPECT_EQ(obj(SORTIE).script_timer(), called ? 0x0123 : 0);
     }
 }
@@ -215,7 +215,7 @@ protected:
     }
     void sortie(int16_t speed, uint16_t heading, uint16_t anim_type = 10) {
         GameObj s = GameObj{}.handler(0x19D686).parent(CTL_OBJ).speed(speed).angle(heading);
-        s.world_x(fixed(60, 0x8000)).world_y(fixed(50)).script(OUT_SCRIPT).script_timer(3).target(PLAYER_RECS[0]);
+        s.world_x(fixed(60, 0x8000)).world_y(fixed(50)).script(SEG_SORTIE_SCRIPT_OUT).script_timer(3).target(PLAYER_RECS[0]);
         s.anim_type(anim_type).anim_list(DIRECTIONS).frame(TILE_FRAME).loop_count(0);
         s.colour(0).zoom_y(0).zoom_x(0);  // cleared by its start
         put_obj(hm, 11, 0, s);
@@ -238,7 +238,7 @@ TEST_F(SortieOut, TheRankedTurnTurnsTowardTheTargetAtARaisedRate) {
         SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " " << k.o1);
         sortie(1000, 0x4000);
         put_player(hm, 0, PlayerRec{}.pixel_x(k.px).pixel_y(k.py));
-        ListScript(hm, OUT_SCRIPT).op(0x178F3E, 3, uint16_t(k.o1), uint16_t(k.o2));
+        ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(0x178F3E, 3, uint16_t(k.o1), uint16_t(k.o2));
         const uint8_t a = atan(int16_t(k.px + 24 - 60), int16_t(k.py + 16 - 50));
         const RowResult r = frame(0x19D686, SORTIE);
         ASSERT_TRUE(r.done());
@@ -258,7 +258,7 @@ TEST_F(SortieOut, TheRankedTurnTurnsTowardTheTargetAtARaisedRate) {
         SCOPED_TRACE(hex(target));
         sortie(1000, 0x4000);
         hm.put32(SORTIE + 76, target);
-        ListScript(hm, OUT_SCRIPT).op(0x178F3E, 3, 300, 0x0200);
+        ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(0x178F3E, 3, 300, 0x0200);
         ASSERT_TRUE(frame(0x19D686, SORTIE).done());
         EXPECT_EQ(obj(SORTIE).speed(), 1000);
         EXPECT_EQ(obj(SORTIE).angle(), 0x4000);
@@ -272,7 +272,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
     sortie(100, 0x2000);
     hm.put32(SB_RNG2_SEED, 0x00370001);
     const int16_t turn = draws_for({0x10})[0];
-    ListScript(hm, OUT_SCRIPT).op(0x178DB6, 3, 28, 0x0310);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(0x178DB6, 3, 28, 0x0310);
     RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
     const uint8_t wandered = uint8_t(0x20 + turn);
@@ -286,7 +286,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
     // Aim: the heading toward the target, masked and biased by operand 2.
     sortie(100, 0x2000);
     put_player(hm, 0, PlayerRec{}.pixel_x(10).pixel_y(90));
-    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_TURN_TO_OBJECT, 3, 60, 0x08F0);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_TURN_TO_OBJECT, 3, 60, 0x08F0);
     const uint8_t aim = uint8_t((atan(10 + 24 - 60, 90 + 16 - 50) & 0xF0) + 0x08);
     r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
@@ -309,7 +309,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
     sortie(100, 0x2C00);  // angle 44: entry (44 + 4) / 8 = 6
-    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_WAIT, 3);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_WAIT, 3);
     RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(SORTIE).frame(), TILE_FRAME);
@@ -332,7 +332,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
     for (const uint16_t t : {3, 11, 13, 17, 0x8000}) {
         SCOPED_TRACE(t);
         sortie(100, 0x2C00, t);
-        ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 3);
+        ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 3);
         hm.put16(SORTIE + 72, 0);
         const RowResult r = frame(0x19D686, SORTIE);
         EXPECT_TRUE(declined_clean(r));
@@ -343,7 +343,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
     hm.put32(SORTIE + 58, 0x1D2000);
     put_anim_list(hm, 0x1D2000, {{5, TILE_FRAME}, {5, GRID_FRAME}});
     hm.put16(SORTIE + 62, 3);
-    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 3);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 3);
     hm.put16(SORTIE + 72, 0);
     const RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
@@ -352,7 +352,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
 
     // Type 16, the highest it ticks: the arc's entry for heading 0x2C.
     sortie(100, 0x2C00, 16);
-    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_WAIT, 3);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_WAIT, 3);
     ASSERT_TRUE(frame(0x19D686, SORTIE).done());
     EXPECT_EQ(obj(SORTIE).flip(), 0x03);
 }
@@ -360,17 +360,17 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
 TEST_F(SortieOut, WithTheBitClearTheSortieStillFliesOnceAndTurnsHome) {
     sortie(100, 0x2C00);
     hm.put16(SB_ATTACK_BITS, uint16_t(~bit(0)));
-    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_TURN, 3, 0, 0);
-    ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_WAIT, 0x0321);
+    ListScript(hm, SEG_SORTIE_SCRIPT_OUT).op(SCRIPT_OP_TURN, 3, 0, 0);
+    ListScript(hm, SEG_SORTIE_SCRIPT_RETURN).op(SCRIPT_OP_WAIT, 0x0321);
     const RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(uint32_t(obj(SORTIE).world_x()), uint32_t(fixed(60, 0x8000)) + move_x(100, 0x2C));
     EXPECT_EQ(uint32_t(obj(SORTIE).world_y()), uint32_t(fixed(50)) + move_y(100, 0x2C));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(obj(SORTIE).handler(), 0x19D6FAu);
-    EXPECT_EQ(obj(SORTIE).script(), RETURN_SCRIPT);
+    EXPECT_EQ(obj(SORTIE).script(), SEG_SORTIE_SCRIPT_RETURN);
     EXPECT_EQ(obj(SORTIE).script_timer(), 0x0321);
-    EXPECT_EQ(r.regs.a[1], RETURN_SCRIPT);
+    EXPECT_EQ(r.regs.a[1], SEG_SORTIE_SCRIPT_RETURN);
 }
 
 TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
@@ -379,9 +379,9 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     hm.put32(SORTIE + 58, 0x1D2000);
     put_anim_list(hm, 0x1D2000, {{5, TILE_FRAME}});
     hm.put16(SORTIE + 62, 3);
-    hm.put32(SORTIE + 68, RETURN_SCRIPT);
+    hm.put32(SORTIE + 68, SEG_SORTIE_SCRIPT_RETURN);
     hm.put16(SORTIE + 72, 0x8000);
-    ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x20E0).end();
+    ListScript(hm, SEG_SORTIE_SCRIPT_RETURN).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x20E0).end();
     RowResult r = frame(0x19D6FA, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(SORTIE).target_x(), 100);
@@ -396,7 +396,7 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     sortie(0x0300, 0x2C00, 0);
     hm.put32(SORTIE + 58, 0x1D2000);
     hm.put16(SORTIE + 62, 3);
-    hm.put32(SORTIE + 68, RETURN_SCRIPT);
+    hm.put32(SORTIE + 68, SEG_SORTIE_SCRIPT_RETURN);
     hm.put16(SORTIE + 72, 0x8000);
     hm.put32(SORTIE + 80, uint32_t(fixed(98)));
     hm.put32(SORTIE + 84, uint32_t(fixed(53)));

@@ -4,6 +4,8 @@
 // with its stepped animation.
 #include <vector>
 
+#include "game/bosses/scripted/fn_19C304.h"
+#include "game/bosses/scripted/fn_19D7D2.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
@@ -15,9 +17,9 @@ using namespace tq_test;
 using namespace tq_test::seg_boss;
 
 constexpr uint32_t SEG = obj_addr(3, 16);
-constexpr uint32_t SEG_START = 0x19D7D2, TRAIL_SETUP = 0x19D988, ALIVE = 0x19D876, FALLING = 0x19E65A;
-constexpr uint32_t TABLE = 0x19DD9C, RIDE_ANIM = 0x19DEB4, ROPE_ANIM = 0x19DF76;
-constexpr uint32_t FLIGHT = 0x19DCF6, FALL = 0x19E65E, TARGET_AT_PLACE_ENTRY = 0x19DD3C;
+constexpr uint32_t TRAIL_SETUP = 0x19D988, ALIVE = 0x19D876, FALLING = 0x19E65A;
+constexpr uint32_t RIDE_ANIM = 0x19DEB4, ROPE_ANIM = 0x19DF76;
+constexpr uint32_t TARGET_AT_PLACE_ENTRY = 0x19DD3C;
 constexpr uint32_t DIRECTIONS = RIDE_ANIM + 2;  // 32 entries {frame, attribute}, up to the rope's
 constexpr uint32_t ROPE_FRAME = 0x1D0200;
 constexpr uint16_t ROPE_TILE = 0x0777;
@@ -39,7 +41,7 @@ protected:
     Segments() {
         controller(100, 60);
         for (uint32_t n = 0; n < 20; n++) {
-            const uint32_t r = TABLE + 14 * n;
+            const uint32_t r = SEG_SEGMENT_TABLE + 14 * n;
             hm.poke_rom16(r, uint16_t(row_x(n)));
             hm.poke_rom16(r + 2, uint16_t(row_y(n)));
             hm.poke_rom16(r + 4, uint16_t(ride_x(n)));
@@ -55,8 +57,8 @@ protected:
         put_tile_frame(hm, ROPE_FRAME, ROPE_TILE, 0x0002);
         hm.poke_rom16(ROPE_ANIM, 0);
         put_anim_list(hm, ROPE_ANIM + 2, {{1, ROPE_FRAME}, {-1, 0}});
-        ListScript(hm, FLIGHT).op(SCRIPT_OP_WAIT, 0x0040);
-        ListScript(hm, FALL).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
+        ListScript(hm, SEG_SEGMENT_SCRIPT_FLIGHT).op(SCRIPT_OP_WAIT, 0x0040);
+        ListScript(hm, SEG_SEGMENT_SCRIPT_FALL).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
         put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         hm.put16(SEG_SEGMENTS_LOST, 0);  // the boss's start and its reset clear the counts
@@ -69,7 +71,7 @@ protected:
         GameObj s = GameObj{}.handler(ALIVE).parent(CTL_OBJ).player_index(uint8_t(i)).hp(fixed(50));
         s.param(trail(i)).rel_x(row_x(i)).rel_y(row_y(i)).world_x(fixed(x, 0x1111)).world_y(fixed(y, 0x2222));
         s.anim_type(10).anim_list(DIRECTIONS).frame(TILE_FRAME).coll_flags(10);
-        s.script(FLIGHT).script_timer(0x0040).target(PLAYER_RECS[0]).loop_count(0);
+        s.script(SEG_SEGMENT_SCRIPT_FLIGHT).script_timer(0x0040).target(PLAYER_RECS[0]).loop_count(0);
         // What the start's clear leaves.
         s.flip(0).colour(0).zoom_y(0).zoom_x(0).angle(0).speed(0).velocity2(0).aux(0).hit_by(0);
         s.put<int16_t>(100, ride_x(i));
@@ -89,15 +91,15 @@ TEST_F(Segments, TheStartTakesItsRowAndFillsItsTrail) {
     rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 2 ? 10 : 50 + i); });
     hm.put8(RAM_RANK_BYTE, 0x21);
     for (uint32_t a = trail(3); a < trail(4); a++) hm.put8(a, 0xEE);
-    put_obj(hm, 3, 16, GameObj{}.handler(SEG_START).parent(CTL_OBJ).param(0xABCD0003).speed(9).hp(3));
-    const RowResult r = run(SEG_START);
+    put_obj(hm, 3, 16, GameObj{}.handler(SEG_CORE_STATE_SEGMENT).parent(CTL_OBJ).param(0xABCD0003).speed(9).hp(3));
+    const RowResult r = run(SEG_CORE_STATE_SEGMENT);
     ASSERT_TRUE(r.done());
     const uint16_t x = 100 + 13, y = uint16_t(60 - 23);
     native_regs_t want = after(SEG);
     want.d[0] = x;
     want.d[1] = (want.d[1] & 0xFFFF0000) | y;
     want.d[7] = want.d[7] | 0xFFFF;
-    want.a[1] = TABLE + 14 * 3 + 14;
+    want.a[1] = SEG_SEGMENT_TABLE + 14 * 3 + 14;
     want.a[3] = trail(3) + 192;
     want.a[4] = CTL_OBJ;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -113,7 +115,7 @@ TEST_F(Segments, TheStartTakesItsRowAndFillsItsTrail) {
     EXPECT_EQ(s.attack(), fixed(1));
     EXPECT_EQ(s.anim_type(), 10);
     EXPECT_EQ(s.anim_list(), RIDE_ANIM + 2);
-    EXPECT_EQ(s.script(), FLIGHT);
+    EXPECT_EQ(s.script(), SEG_SEGMENT_SCRIPT_FLIGHT);
     EXPECT_EQ(s.script_timer(), 0x0040);
     EXPECT_EQ(s.loop_count(), 0);
     EXPECT_EQ(s.target(), PLAYER_RECS[0]);
@@ -140,9 +142,9 @@ TEST_F(Segments, TheStartTakesItsRowAndFillsItsTrail) {
     EXPECT_EQ(hm.ram8(trail(4)), 0);
 
     // An animation the controller cannot start declines.
-    put_obj(hm, 3, 16, GameObj{}.handler(SEG_START).parent(CTL_OBJ).param(3));
+    put_obj(hm, 3, 16, GameObj{}.handler(SEG_CORE_STATE_SEGMENT).parent(CTL_OBJ).param(3));
     hm.poke_rom16(RIDE_ANIM, 13);
-    EXPECT_TRUE(declined_clean(run(SEG_START)));
+    EXPECT_TRUE(declined_clean(run(SEG_CORE_STATE_SEGMENT)));
 }
 
 TEST_F(Segments, TheTrailSetUpOfASegmentUsesItsIndex) {
@@ -582,7 +584,7 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
         EXPECT_EQ(live(5, 2, 0x179F6C), std::vector<uint32_t>{obj_addr(5, 0)});
         EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
         // The fall script's first frame ran from 56, 86 on the drawn speed.
-        EXPECT_EQ(s.script(), FALL);
+        EXPECT_EQ(s.script(), SEG_SEGMENT_SCRIPT_FALL);
         EXPECT_EQ(s.script_timer(), 0x001F);
         EXPECT_EQ(s.speed(), speed);
         EXPECT_EQ(uint32_t(s.world_x()), uint32_t(fixed(56, 0x1111)) + move_x(speed, 0));
@@ -677,7 +679,7 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         controller(100, 60);
         segment(6, 50, k.y);
         hm.put32(SEG, ALIVE);
-        hm.put32(SEG + 68, FALL);
+        hm.put32(SEG + 68, SEG_SEGMENT_SCRIPT_FALL);
         hm.put16(SEG + 72, 5);
         hm.put16(SEG + 66, 0x0100);
         hm.put16(SB_PHASE, uint16_t(k.phase));
@@ -706,7 +708,7 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
     controller(100, 60);
     segment(6, 50, 100);
     hm.put32(SEG, FALLING);
-    hm.put32(SEG + 68, FALL);
+    hm.put32(SEG + 68, SEG_SEGMENT_SCRIPT_FALL);
     hm.put16(SEG + 72, 5);
     hm.put16(RAM_GAME_FRAME, 0);
     fill_group(5);
@@ -733,7 +735,7 @@ protected:
     void falling(int16_t timer) {
         segment(6, 50, 100);
         hm.put32(SEG, FALLING);
-        hm.put32(SEG + 68, FALL);
+        hm.put32(SEG + 68, SEG_SEGMENT_SCRIPT_FALL);
         hm.put16(SEG + 72, 5);
         hm.put16(SEG + 64, 13);
         hm.put32(SEG + 58, LIST);
@@ -796,7 +798,7 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     // an instant entry to the next, ten bytes on.
     hm.poke_rom16(LINKED, 0);
     put_anim_list(hm, LINKED + 2, {{6, GRID_FRAME}});
-    ListScript(hm, FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
+    ListScript(hm, SEG_SEGMENT_SCRIPT_FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
     falling(0);
     hm.put16(SEG + 72, 0);
     const RowResult t = run(FALLING);
@@ -804,12 +806,12 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     EXPECT_EQ(obj(SEG).anim_type(), 0);
     EXPECT_EQ(obj(SEG).anim_timer(), 5);
     EXPECT_EQ(obj(SEG).frame(), GRID_FRAME);
-    EXPECT_EQ(obj(SEG).script(), FALL + 10);
+    EXPECT_EQ(obj(SEG).script(), SEG_SEGMENT_SCRIPT_FALL + 10);
     EXPECT_EQ(played(t), std::vector<uint8_t>{SOUND_LANDING});
 
     // A type the controller cannot start declines, its script's sound unsent.
     hm.poke_rom16(LINKED, 17);
-    ListScript(hm, FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
+    ListScript(hm, SEG_SEGMENT_SCRIPT_FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
     falling(0);
     hm.put16(SEG + 72, 0);
     const RowResult r = run(FALLING);
@@ -817,7 +819,7 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     EXPECT_TRUE(r.sound_msgs.empty());
 
     // So does an operation the list-script engine does not know.
-    ListScript(hm, FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(0x178AAA, 3);
+    ListScript(hm, SEG_SEGMENT_SCRIPT_FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(0x178AAA, 3);
     falling(0);
     hm.put16(SEG + 72, 0);
     const RowResult u = run(FALLING);

@@ -3,6 +3,9 @@
 // firing, last frame), the shrink-away sprite and the lurker's companion.
 #include <vector>
 
+#include "game/bosses/scripted/fn_182026.h"
+#include "game/bosses/scripted/fn_183C32.h"
+#include "game/bosses/scripted/fn_194814.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
@@ -17,9 +20,7 @@ using namespace tq_test;
 constexpr uint32_t O = obj_addr(6, 2), PARENT = obj_addr(2, 0);
 constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0020, WAIT_SCRIPT = 0x1C0300;
 constexpr int16_t PARENT_X = 120, PARENT_Y = 90;
-constexpr uint32_t SWEEP_START = 0x183C32, SWEEP = 0x1840A6, TRAILING = 0x184122;
-constexpr uint32_t SPREAD_START = 0x183DBA, SPREAD = 0x183DF8, LAST_FRAME = 0x183EC6;
-constexpr uint32_t SHRINKING = 0x182026, RESERVE = 0x18301C;
+constexpr uint32_t SWEEP_START = 0x183C32;
 
 std::vector<uint8_t> longs_bytes(std::initializer_list<uint32_t> longs) {
     std::vector<uint8_t> out;
@@ -103,7 +104,7 @@ TEST_F(Emitters, TheSweepOpensOnTheFarSideOfItsAim) {
         EXPECT_EQ(hm.ram8(O + 67), aim >= 128 ? 0x01 : 0xFF);
         EXPECT_EQ(hm.ram8(O + 66), 96);
         EXPECT_EQ(o.param(), 0x17EFA6u);
-        EXPECT_EQ(o.handler(), SWEEP);
+        EXPECT_EQ(o.handler(), SHOT_EMITTER_STATE_SWEEP);
     }
 }
 
@@ -145,7 +146,7 @@ TEST_F(Emitters, WithoutATargetPlayerTheSweepEmitterGoesAtOnce) {
 // A shot each time the steps left are a multiple of the period, from the
 // parent's anchor, at the heading before the turn.
 TEST_F(Emitters, TheSweepFiresOnMultiplesOfItsPeriodAndTurnsEveryStep) {
-    place(emitter(SWEEP).param(0x17EFA6).angle(100 << 8).rel_x(-4).rel_y(6));
+    place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(100 << 8).rel_x(-4).rel_y(6));
     hm.put8(O + 66, 5);
     hm.put8(O + 67, 0xFF);
     hm.put16(O + 92, 2);
@@ -153,13 +154,13 @@ TEST_F(Emitters, TheSweepFiresOnMultiplesOfItsPeriodAndTurnsEveryStep) {
         uint8_t left_after;
         bool shot;
         uint32_t handler;
-    } frames[] = {{4, false, SWEEP}, {3, true, SWEEP}, {2, false, SWEEP}, {1, true, SWEEP}, {0, false, TRAILING}};
+    } frames[] = {{4, false, SHOT_EMITTER_STATE_SWEEP}, {3, true, SHOT_EMITTER_STATE_SWEEP}, {2, false, SHOT_EMITTER_STATE_SWEEP}, {1, true, SHOT_EMITTER_STATE_SWEEP}, {0, false, SHOT_EMITTER_STATE_TRAILING}};
     uint8_t heading = 100;
     for (const auto& f : frames) {
         SCOPED_TRACE(int(f.left_after));
         const size_t before = shots().size();
         hm.put32(O, 0x00ABCDEF);  // the state writes its next handler itself
-        const RowResult r = run(SWEEP);
+        const RowResult r = run(SHOT_EMITTER_STATE_SWEEP);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots().size(), before + (f.shot ? 1 : 0));
         if (f.shot) {
@@ -182,55 +183,55 @@ TEST_F(Emitters, TheSweepFiresOnMultiplesOfItsPeriodAndTurnsEveryStep) {
     // With group 9 full the shot goes into group 10.
     pool_all_free(hm);
     fill_group(9);
-    place(emitter(SWEEP).param(0x17EFA6).angle(100 << 8));
+    place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(100 << 8));
     hm.put8(O + 66, 4);
     hm.put16(O + 92, 2);
-    ASSERT_TRUE(run(SWEEP).done());
+    ASSERT_TRUE(run(SHOT_EMITTER_STATE_SWEEP).done());
     EXPECT_EQ(hm.ram32(obj_addr(10, 0)), 0x17EFA6u);
     EXPECT_EQ(hm.ram32(obj_addr(10, 0) + 12), 100u);
 }
 
 TEST_F(Emitters, ASweepWithPeriodZeroFiresOnEveryStepAndPhaseZeroStopsIt) {
-    place(emitter(SWEEP).param(0x17EFA6).angle(10 << 8));
+    place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(10 << 8));
     hm.put8(O + 66, 3);
     hm.put8(O + 67, 1);
     hm.put16(O + 92, 0);
-    for (int i = 0; i < 3; i++) ASSERT_TRUE(run(SWEEP).done());
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(run(SHOT_EMITTER_STATE_SWEEP).done());
     EXPECT_EQ(shots(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x17EFA6, 10}, {0x17EFA6, 11}, {0x17EFA6, 12}}));
-    EXPECT_EQ(obj(O).handler(), TRAILING);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_TRAILING);
 
     // A count of 0 fires once more and ends: it wraps to 255.
     pool_all_free(hm);
-    place(emitter(SWEEP).param(0x17EFA6).angle(10 << 8));
+    place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(10 << 8));
     hm.put8(O + 66, 0);
     hm.put16(O + 92, 7);
-    ASSERT_TRUE(run(SWEEP).done());
+    ASSERT_TRUE(run(SHOT_EMITTER_STATE_SWEEP).done());
     EXPECT_EQ(shots().size(), 1u);
-    EXPECT_EQ(obj(O).handler(), TRAILING);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_TRAILING);
 
     // The boss's phase word at 0 ends the sweep before anything else.
     pool_all_free(hm);
     hm.put16(SB_PHASE, 0);
-    place(emitter(SWEEP).param(0x17EFA6).angle(10 << 8));
+    place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(10 << 8));
     hm.put8(O + 66, 50);
-    const RowResult r = run(SWEEP);
+    const RowResult r = run(SHOT_EMITTER_STATE_SWEEP);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(shots().empty());
     EXPECT_EQ(obj(O).angle() >> 8, 10);
     EXPECT_EQ(hm.ram16(O + 100), 16);
-    EXPECT_EQ(obj(O).handler(), TRAILING);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_TRAILING);
     EXPECT_TRUE(same_regs(r.regs, kept()));
 }
 
 TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
-    place(emitter(TRAILING).rel_x(-4).rel_y(6));
+    place(emitter(SHOT_EMITTER_STATE_TRAILING).rel_x(-4).rel_y(6));
     hm.put32(O, 0x00ABCDEF);  // the state writes its next handler itself
     hm.put16(O + 100, 2);
-    RowResult r = run(TRAILING);
+    RowResult r = run(SHOT_EMITTER_STATE_TRAILING);
     ASSERT_TRUE(r.done());
     EXPECT_FALSE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(hm.ram16(O + 100), 1);
-    EXPECT_EQ(obj(O).handler(), TRAILING);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_TRAILING);
     EXPECT_EQ(obj(O).world_pixel_x(), PARENT_X - 4);
     EXPECT_EQ(obj(O).pixel_y(), PARENT_Y + 6);
     native_regs_t want = kept();
@@ -238,26 +239,26 @@ TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
     want.d[1] = uint16_t(PARENT_Y + 6);
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
-    r = run(TRAILING);
+    r = run(SHOT_EMITTER_STATE_TRAILING);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
     // A count that comes out below 0 has run out as well.
-    place(emitter(TRAILING).rel_x(-4).rel_y(6));
+    place(emitter(SHOT_EMITTER_STATE_TRAILING).rel_x(-4).rel_y(6));
     hm.put16(O + 100, 0);
-    ASSERT_TRUE(run(TRAILING).done());
+    ASSERT_TRUE(run(SHOT_EMITTER_STATE_TRAILING).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
 }
 
 // ---- spread emitter ------------------------------------------------------------------------------
 
 TEST_F(Emitters, TheSpreadEmitterStartsWithItsLifetimeOrGoesWithoutATarget) {
-    place(emitter(SPREAD_START).param(0x03FB001E));
-    RowResult r = run(SPREAD_START);
+    place(emitter(AB_CROWN_STATE_SHOT).param(0x03FB001E));
+    RowResult r = run(AB_CROWN_STATE_SHOT);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(O + 100), 30);
     EXPECT_EQ(obj(O).target(), PLAYER_RECS[0]);
-    EXPECT_EQ(obj(O).handler(), SPREAD);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_SPREAD);
     native_regs_t want = kept();
     want.d[0] = uint16_t(PARENT_Y - 5);
     want.d[1] = 0xFFFF0000u | uint16_t(PARENT_Y - 5);
@@ -265,8 +266,8 @@ TEST_F(Emitters, TheSpreadEmitterStartsWithItsLifetimeOrGoesWithoutATarget) {
     EXPECT_TRUE(same_regs(r.regs, want));
 
     hm.put32(RAM_TARGET_PLAYER, 0);
-    place(emitter(SPREAD_START).param(0x03FB001E).world_x(fixed(3)));
-    r = run(SPREAD_START);
+    place(emitter(AB_CROWN_STATE_SHOT).param(0x03FB001E).world_x(fixed(3)));
+    r = run(AB_CROWN_STATE_SHOT);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(obj(O).target(), 0u);
@@ -291,10 +292,10 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.target));
         pool_all_free(hm);
-        place(emitter(SPREAD).param(0x03FB001E).target(k.target).rel_x(3).rel_y(-5));
+        place(emitter(SHOT_EMITTER_STATE_SPREAD).param(0x03FB001E).target(k.target).rel_x(3).rel_y(-5));
         hm.put32(O, 0x00ABCDEF);  // whatever +0 holds, the state re-arms its own address
         hm.put16(O + 100, 5);
-        const RowResult r = run(SPREAD);
+        const RowResult r = run(SHOT_EMITTER_STATE_SPREAD);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots(), (std::vector<std::pair<uint32_t, uint32_t>>{
                                {0x18417A, k.params[0]}, {0x184184, k.params[1]}, {0x18417A, k.params[2]}}));
@@ -303,7 +304,7 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
         EXPECT_EQ(obj(O).pixel_x(), x);
         EXPECT_EQ(obj(O).pixel_y(), y);
         EXPECT_EQ(hm.ram16(O + 100), 4);
-        EXPECT_EQ(obj(O).handler(), SPREAD);
+        EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_SPREAD);
         native_regs_t want = kept();
         want.d[0] = obj_addr(9, 2);
         want.d[1] = k.params[2];
@@ -313,18 +314,18 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
     // With group 9 full the shots go into group 10.
     pool_all_free(hm);
     fill_group(9);
-    place(emitter(SPREAD).param(0x03FB001E).target(0).rel_x(3).rel_y(-5));
+    place(emitter(SHOT_EMITTER_STATE_SPREAD).param(0x03FB001E).target(0).rel_x(3).rel_y(-5));
     hm.put16(O + 100, 5);
-    ASSERT_TRUE(run(SPREAD).done());
+    ASSERT_TRUE(run(SHOT_EMITTER_STATE_SPREAD).done());
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(hm.ram32(obj_addr(10, i) + 12), cases[1].params[i]) << i;
     EXPECT_EQ(hm.ram32(obj_addr(10, 1)), 0x184184u);
     // The shots look in groups 9 and 10 only.
     pool_all_free(hm);
     fill_group(9);
     fill_group(10);
-    place(emitter(SPREAD).target(PLAYER_RECS[0]).rel_x(3).rel_y(-5));
+    place(emitter(SHOT_EMITTER_STATE_SPREAD).target(PLAYER_RECS[0]).rel_x(3).rel_y(-5));
     hm.put16(O + 100, 5);
-    const RowResult r = run(SPREAD);
+    const RowResult r = run(SHOT_EMITTER_STATE_SPREAD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(group_empty(11));
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
@@ -346,9 +347,9 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
         pool_all_free(hm);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        place(emitter(SPREAD).target(PLAYER_RECS[0]));
+        place(emitter(SHOT_EMITTER_STATE_SPREAD).target(PLAYER_RECS[0]));
         hm.put16(O + 100, 5);
-        const RowResult r = run(SPREAD);
+        const RowResult r = run(SHOT_EMITTER_STATE_SPREAD);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots().size(), k.fires ? 3u : 0u);
         if (!k.fires) {
@@ -369,45 +370,45 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
     for (const auto& [lifetime, ends] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
                                          std::pair{uint16_t(0), true}}) {
         SCOPED_TRACE(lifetime);
-        place(emitter(SPREAD).target(PLAYER_RECS[0]).timer(7));
+        place(emitter(SHOT_EMITTER_STATE_SPREAD).target(PLAYER_RECS[0]).timer(7));
         hm.put32(O, 0x00ABCDEF);
         hm.put16(O + 100, lifetime);
-        ASSERT_TRUE(run(SPREAD).done());
+        ASSERT_TRUE(run(SHOT_EMITTER_STATE_SPREAD).done());
         EXPECT_EQ(hm.ram16(O + 100), uint16_t(lifetime - 1));
-        EXPECT_EQ(obj(O).handler(), ends ? LAST_FRAME : SPREAD);
+        EXPECT_EQ(obj(O).handler(), ends ? SHOT_EMITTER_STATE_LAST_FRAME : SHOT_EMITTER_STATE_SPREAD);
         EXPECT_EQ(obj(O).timer(), ends ? 1 : 7);
     }
 
     // A parent that ends its parts: nothing fired even on a firing frame.
     hm.put16(RAM_GAME_FRAME, 30);
     hm.put8(PARENT + 35, 0x04);
-    place(emitter(SPREAD).target(PLAYER_RECS[0]));
+    place(emitter(SHOT_EMITTER_STATE_SPREAD).target(PLAYER_RECS[0]));
     hm.put16(O + 100, 9);
-    RowResult r = run(SPREAD);
+    RowResult r = run(SHOT_EMITTER_STATE_SPREAD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(shots().empty());
     EXPECT_EQ(hm.ram16(O + 100), 9);
-    EXPECT_EQ(obj(O).handler(), LAST_FRAME);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_LAST_FRAME);
     native_regs_t want = kept();
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
 
-    r = run(LAST_FRAME);
+    r = run(SHOT_EMITTER_STATE_LAST_FRAME);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
     // A count that comes out 0 or below, read signed, frees it too.
     for (const uint16_t t : {uint16_t(0), uint16_t(0x8001)}) {
         SCOPED_TRACE(hex(t));
-        place(emitter(LAST_FRAME).timer(t));
-        ASSERT_TRUE(run(LAST_FRAME).done());
+        place(emitter(SHOT_EMITTER_STATE_LAST_FRAME).timer(t));
+        ASSERT_TRUE(run(SHOT_EMITTER_STATE_LAST_FRAME).done());
         EXPECT_TRUE(obj_is_free(hm, 6, 2));
     }
-    place(emitter(LAST_FRAME).timer(2));
+    place(emitter(SHOT_EMITTER_STATE_LAST_FRAME).timer(2));
     hm.put32(O, 0x00ABCDEF);
-    ASSERT_TRUE(run(LAST_FRAME).done());
+    ASSERT_TRUE(run(SHOT_EMITTER_STATE_LAST_FRAME).done());
     EXPECT_FALSE(obj_is_free(hm, 6, 2));
-    EXPECT_EQ(obj(O).handler(), LAST_FRAME);
+    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_LAST_FRAME);
     EXPECT_EQ(obj(O).timer(), 1);
 }
 
@@ -423,17 +424,17 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.zoom) << " flip " << int(k.flip));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        place(emitter(SHRINKING).frame(GRID).world_x(fixed(100)).world_y(fixed(80)).zoom_x(k.zoom).zoom_y(uint8_t(k.zoom / 2))
+        place(emitter(SHORT_STATES_STATE_SHRINKING).frame(GRID).world_x(fixed(100)).world_y(fixed(80)).zoom_x(k.zoom).zoom_y(uint8_t(k.zoom / 2))
                   .flip(k.flip).script(WAIT_SCRIPT).script_timer(0xFFFF));
         hm.put16(O + 100, 2);
-        const RowResult r = run(SHRINKING);
+        const RowResult r = run(SHORT_STATES_STATE_SHRINKING);
         ASSERT_TRUE(r.done());
         const uint8_t zy = uint8_t(k.zoom / 2) < 237 ? uint8_t(k.zoom / 2 + 12) : 248;
         EXPECT_EQ(obj(O).zoom_x(), k.next);
         EXPECT_EQ(obj(O).zoom_y(), zy);
         EXPECT_EQ(obj(O).pixel_x(), 100 + (k.flip == 1 ? 0 : k.next / 8) - 16);
         EXPECT_EQ(obj(O).pixel_y(), 80 + ((3 * zy) >> 5 & 0x7F) - 24);
-        EXPECT_EQ(obj(O).handler(), SHRINKING);
+        EXPECT_EQ(obj(O).handler(), SHORT_STATES_STATE_SHRINKING);
         EXPECT_FALSE(obj_is_free(hm, 6, 2));
         EXPECT_EQ(hm.ram16(O + 100), 1);
         EXPECT_EQ(drawn_sprites(hm).size(), 6u);
@@ -445,16 +446,16 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     }
     // The script walks 10-byte entries: one of 0 frames hands over at once.
     ListScript(hm, 0x1C0500).op(0x17921A, 0).op(0x17921A, ListScript::FOREVER);
-    place(emitter(SHRINKING).frame(F1).script(0x1C0500).script_timer(0));
+    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).script(0x1C0500).script_timer(0));
     hm.put16(O + 100, 5);
-    ASSERT_TRUE(run(SHRINKING).done());
+    ASSERT_TRUE(run(SHORT_STATES_STATE_SHRINKING).done());
     EXPECT_EQ(obj(O).script(), 0x1C050Au);
 
     // On the last frame it is drawn once more and freed.
-    place(emitter(SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(WAIT_SCRIPT).script_timer(0xFFFF));
+    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(WAIT_SCRIPT).script_timer(0xFFFF));
     hm.put16(O + 100, 1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    const RowResult r = run(SHRINKING);
+    const RowResult r = run(SHORT_STATES_STATE_SHRINKING);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
@@ -462,33 +463,33 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
 
     // A script operation the engine does not know declines the frame.
     ListScript(hm, 0x1C0400).op(0x1C9999, ListScript::FOREVER);
-    place(emitter(SHRINKING).frame(F1).script(0x1C0400).script_timer(0xFFFF));
-    EXPECT_TRUE(declined_clean(run(SHRINKING)));
+    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).script(0x1C0400).script_timer(0xFFFF));
+    EXPECT_TRUE(declined_clean(run(SHORT_STATES_STATE_SHRINKING)));
 
     // So does a frame too broken to draw (a grid of no height counts as 65536 rows).
     put_grid_frame(hm, 0x1C0040, 0, 2, 0x320);
-    place(emitter(SHRINKING).frame(0x1C0040).script(WAIT_SCRIPT).script_timer(0xFFFF));
+    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(0x1C0040).script(WAIT_SCRIPT).script_timer(0xFFFF));
     hm.put16(O + 100, 5);
-    EXPECT_TRUE(declined_clean(run(SHRINKING)));
+    EXPECT_TRUE(declined_clean(run(SHORT_STATES_STATE_SHRINKING)));
 }
 
 // The companion waits until the bomb vortex, then frees itself; either way
 // it returns with A7 above the return address.
 TEST_F(Emitters, TheLurkersCompanionGoesWhenTheVortexComes) {
     place(emitter(0));
-    RowResult r = run(RESERVE);
+    RowResult r = run(SHORT_STATES_STATE_RESERVE);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).handler(), RESERVE);
+    EXPECT_EQ(obj(O).handler(), SHORT_STATES_STATE_RESERVE);
     EXPECT_TRUE(same_regs(r.regs, kept()));
     EXPECT_TRUE(writes_only(r, {{O, O + 3}}));
 
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    place(emitter(RESERVE));
+    place(emitter(SHORT_STATES_STATE_RESERVE));
     const native_regs_t in = regs();
-    r = run(RESERVE);
+    r = run(SHORT_STATES_STATE_RESERVE);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
-    EXPECT_EQ(obj(O).handler(), RESERVE);
+    EXPECT_EQ(obj(O).handler(), SHORT_STATES_STATE_RESERVE);
     EXPECT_TRUE(same_regs(r.regs, kept()));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), longs_bytes({in.d[0], O, in.a[1], 0x18302C, O}));
 }

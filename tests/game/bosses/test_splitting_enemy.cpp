@@ -2,6 +2,7 @@
 // correction, the split into three smaller copies and the bomb vortex.
 #include <vector>
 
+#include "game/bosses/scripted/fn_184322.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/nested_call.h"
@@ -12,7 +13,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(9, 0), SPAWNER = obj_addr(4, 2), SHOT = obj_addr(7, 0);
-constexpr uint32_t START = 0x184322, BODY = 0x1843AE;
 constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0100, WAIT_SCRIPT = 0x1C0300;
 
 
@@ -51,7 +51,7 @@ protected:
     RowResult run(uint32_t row, uint32_t obj = O) { return call_row(row, StackCall{}, regs(obj)); }
     native_regs_t kept() const { return returned_regs(StackCall{}, regs()); }
     static GameObj live(int16_t x, int16_t y, uint8_t zoom) {
-        return GameObj{}.handler(BODY).world_x(fixed(x)).world_y(fixed(y)).hp(fixed(1)).frame(GRID).zoom_x(zoom)
+        return GameObj{}.handler(SPLITTER_STATE_BODY).world_x(fixed(x)).world_y(fixed(y)).hp(fixed(1)).frame(GRID).zoom_x(zoom)
             .zoom_y(zoom).angle(0x1000).anim_timer(0xFFFF).script(WAIT_SCRIPT).script_timer(0xFFFF).anim_type(0).flip(0)
             .colour(0).hit_by(0).loop_count(0);
     }
@@ -70,8 +70,8 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
     } cases[] = {{0, 652, 32, 48}, {64, 488, 28, 44}, {128, 325, 24, 40}, {255, 0, 17, 33}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom));
-        put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER).param(0xFDFE0000u | k.zoom << 8 | 0x44));
-        const RowResult r = run(START);
+        put_obj(hm, 9, 0, GameObj{}.handler(SPLITTER_STATE_START).parent(SPAWNER).param(0xFDFE0000u | k.zoom << 8 | 0x44));
+        const RowResult r = run(SPLITTER_STATE_START);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(O);
         EXPECT_EQ(o.speed(), k.speed);
@@ -90,7 +90,7 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
         EXPECT_EQ(o.script(), 0x184516u);
         EXPECT_EQ(o.script_timer(), 6);
         EXPECT_EQ(o.frame(), GRID);
-        EXPECT_EQ(o.handler(), BODY);
+        EXPECT_EQ(o.handler(), SPLITTER_STATE_BODY);
         native_regs_t want = kept();
         want.d[0] = 0;
         want.d[1] = 0xFFFF0000u | 58;
@@ -99,32 +99,32 @@ TEST_F(Splitting, TheStartSetsSpeedAndBoxByTheZoom) {
         EXPECT_TRUE(same_regs(r.regs, want));
     }
     // Offsets down and right: nothing above the y word in D1.
-    put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER).param(0x05020000));
-    const RowResult down = run(START);
+    put_obj(hm, 9, 0, GameObj{}.handler(SPLITTER_STATE_START).parent(SPAWNER).param(0x05020000));
+    const RowResult down = run(SPLITTER_STATE_START);
     ASSERT_TRUE(down.done());
     EXPECT_EQ(obj(O).world_pixel_x(), 105);
     EXPECT_EQ(down.regs.d[1], 62u);
     // D0 takes the list's whole type word (a timed list with attributes here).
     hm.poke_rom16(0x18450E, 8);
-    put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER).param(0x05020000));
-    const RowResult typed = run(START);
+    put_obj(hm, 9, 0, GameObj{}.handler(SPLITTER_STATE_START).parent(SPAWNER).param(0x05020000));
+    const RowResult typed = run(SPLITTER_STATE_START);
     ASSERT_TRUE(typed.done());
     EXPECT_EQ(typed.regs.d[0], 8u);
     // An animation the service cannot start is the game's.
     hm.poke_rom16(0x18450E, 13);
-    put_obj(hm, 9, 0, GameObj{}.handler(START).parent(SPAWNER));
-    EXPECT_TRUE(declined_clean(run(START)));
+    put_obj(hm, 9, 0, GameObj{}.handler(SPLITTER_STATE_START).parent(SPAWNER));
+    EXPECT_TRUE(declined_clean(run(SPLITTER_STATE_START)));
 }
 
 // The zoom correction takes the frame's height and the x zoom for both axes.
 TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
     place(live(100, 60, 0x40).zoom_y(0x80));
-    const RowResult r = run(BODY);
+    const RowResult r = run(SPLITTER_STATE_BODY);
     ASSERT_TRUE(r.done());
     const int16_t l = (3 * 0x40) >> 5;
     EXPECT_EQ(obj(O).pixel_x(), 100 + l - 16);
     EXPECT_EQ(obj(O).pixel_y(), 60 + l - 24);
-    EXPECT_EQ(obj(O).handler(), BODY);
+    EXPECT_EQ(obj(O).handler(), SPLITTER_STATE_BODY);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{O});
     EXPECT_EQ(hm.ram32(COLL_TARGET_LIST), O);
     EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + 4);
@@ -141,7 +141,7 @@ TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(DIRS + 4 * i, i == 1 ? GRID : F1);
     place(live(100, 60, 0).frame(F1).anim_type(1).anim_list(DIRS));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run(BODY).done());
+    ASSERT_TRUE(run(SPLITTER_STATE_BODY).done());
     EXPECT_EQ(obj(O).frame(), GRID);
     EXPECT_EQ(obj(O).pixel_x(), 100 - 16);
 }
@@ -157,11 +157,11 @@ TEST_F(Splitting, OutsideThePlayFieldItIsFreedWithItsRegistersKept) {
         pool_all_free(hm);
         place(live(k.x, k.y, 0));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run(BODY);
+        const RowResult r = run(SPLITTER_STATE_BODY);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), k.freed);
         if (!k.freed) {
-            EXPECT_EQ(obj(O).handler(), BODY);
+            EXPECT_EQ(obj(O).handler(), SPLITTER_STATE_BODY);
             continue;
         }
         EXPECT_TRUE(same_regs(r.regs, kept()));
@@ -197,11 +197,11 @@ TEST_F(Splitting, ALargeEnemySplitsIntoThreeFannedCopiesWhenDestroyed) {
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         place(live(100, 60, k.zoom).zoom_x(uint8_t(k.zoom ^ 0x80)).hp(0).hit_by(1).hit_partner(SHOT).box_right(4));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run(BODY);
+        const RowResult r = run(SPLITTER_STATE_BODY);
         ASSERT_TRUE(r.done());
         std::vector<uint32_t> params;
         for (uint32_t s = 0; s < 32; s++)
-            if (!obj_is_free(hm, 9, s) && hm.ram32(obj_addr(9, s)) == START) params.push_back(obj(obj_addr(9, s)).param());
+            if (!obj_is_free(hm, 9, s) && hm.ram32(obj_addr(9, s)) == SPLITTER_STATE_START) params.push_back(obj(obj_addr(9, s)).param());
         EXPECT_EQ(params, k.params);
         // The dying enemy explodes and its killer scores it.
         EXPECT_EQ(obj(O).handler(), STATE_EXPLODING);
@@ -211,12 +211,12 @@ TEST_F(Splitting, ALargeEnemySplitsIntoThreeFannedCopiesWhenDestroyed) {
 
 TEST_F(Splitting, ACopyStartsAtItsSplittersPositionASizeSmaller) {
     place(live(150, 90, 0).hp(0).box_right(4).angle(0x1000));
-    ASSERT_TRUE(run(BODY).done());
+    ASSERT_TRUE(run(SPLITTER_STATE_BODY).done());
     uint32_t copy = 0;
     for (uint32_t s = 0; s < 32 && !copy; s++)
-        if (!obj_is_free(hm, 9, s) && hm.ram32(obj_addr(9, s)) == START) copy = obj_addr(9, s);
+        if (!obj_is_free(hm, 9, s) && hm.ram32(obj_addr(9, s)) == SPLITTER_STATE_START) copy = obj_addr(9, s);
     ASSERT_NE(copy, 0u);
-    ASSERT_TRUE(run(START, copy).done());
+    ASSERT_TRUE(run(SPLITTER_STATE_START, copy).done());
     EXPECT_EQ(obj(copy).world_pixel_x(), 150);
     EXPECT_EQ(obj(copy).world_pixel_y(), 90);
     EXPECT_EQ(obj(copy).zoom_x(), 64);
@@ -230,7 +230,7 @@ TEST_F(Splitting, TheVortexCreditsTheScoringPlayer) {
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     rom_roots(hm);
     place(live(150, 90, 0).colour(3));
-    const RowResult r = run(BODY);
+    const RowResult r = run(SPLITTER_STATE_BODY);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(PLAYER_RECS[1] + 72), 2700u);
     EXPECT_EQ(obj(O).colour(), 0x0C);

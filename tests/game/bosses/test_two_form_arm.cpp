@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_184A10.h"
+#include "game/bosses/scripted/obj_186326.h"
+#include "game/bosses/scripted/obj_19090C.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/obj_anim.h"
 #include "game/core/ram.h"
@@ -14,8 +17,7 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t ROOT_START = 0x186326, ROOT = 0x186388, LINK_START = 0x186406, LINK = 0x186482;
-constexpr uint32_t LINKS_ROM = 0x18652E, WOBBLE = 0x17BD48;
+constexpr uint32_t LINKS_ROM = 0x18652E;
 
 constexpr uint32_t BODY = PARENT;         // anchor (100, 50)
 constexpr uint32_t R = obj_addr(3, 0);    // the root
@@ -34,8 +36,8 @@ protected:
             hm.poke_rom_bytes(rec + 12, {uint8_t(20 + n), uint8_t(0x10 * n), uint8_t(0x40 + n), uint8_t(0x80 + n)});
         }
         for (uint32_t k = 0; k < 8; k++) {
-            hm.poke_rom16(WOBBLE + 4 * k, uint16_t(k + 1));
-            hm.poke_rom16(WOBBLE + 4 * k + 2, uint16_t(-int(10 * (k + 1))));
+            hm.poke_rom16(CB_CHAIN_ROM_WOBBLE + 4 * k, uint16_t(k + 1));
+            hm.poke_rom16(CB_CHAIN_ROM_WOBBLE + 4 * k + 2, uint16_t(-int(10 * (k + 1))));
         }
         body();
     }
@@ -46,12 +48,12 @@ protected:
     }
     // The root and its links joined as the start joins them, all straight.
     void chain() {
-        GameObj root = GameObj{}.handler(ROOT).parent(BODY).rel_x(60).rel_y(17).world_x(0).world_y(0);
+        GameObj root = GameObj{}.handler(TWO_FORM_ARM_STATE_ROOT).parent(BODY).rel_x(60).rel_y(17).world_x(0).world_y(0);
         for (const uint32_t off : {92u, 94u, 96u}) root.put<uint16_t>(off, 0);
         put_obj(hm, 3, 0, root);
         hm.put16(R + 66, 0x4000);
         for (uint32_t n = 0; n < 5; n++) {
-            GameObj l = GameObj{}.handler(LINK).parent(R).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
+            GameObj l = GameObj{}.handler(TWO_FORM_ARM_STATE_LINK).parent(R).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
             l.put<uint8_t>(34, uint8_t(n));
             l.put<uint8_t>(66, uint8_t(20 + n));
             l.put<uint8_t>(92, uint8_t(0x10 * n));
@@ -74,10 +76,10 @@ protected:
 };
 
 TEST_F(TwoFormArm, TheRootSpawnsFiveLinksAndJoinsThemInARingBothWays) {
-    put_obj(hm, 3, 0, GameObj{}.handler(ROOT_START).parent(BODY).rel_x(5).speed(0x1234));
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_186326).parent(BODY).rel_x(5).speed(0x1234));
     hm.put16(R + 96, 0x7777);
-    ASSERT_TRUE(run_obj(ROOT_START, R).done());
-    const std::vector<uint32_t> links = live(3, 2, LINK_START);
+    ASSERT_TRUE(run_obj(TWO_FORM_PART_186326, R).done());
+    const std::vector<uint32_t> links = live(3, 2, TWO_FORM_ARM_STATE_LINK_START);
     ASSERT_EQ(links.size(), 5u);
     for (uint32_t n = 0; n < 5; n++) {
         SCOPED_TRACE(n);
@@ -94,26 +96,26 @@ TEST_F(TwoFormArm, TheRootSpawnsFiveLinksAndJoinsThemInARingBothWays) {
     EXPECT_EQ(r.rel_y(), 17);
     EXPECT_EQ(r.get<uint16_t>(66), 0x4000);
     EXPECT_EQ(r.get<uint16_t>(92) | r.get<uint16_t>(94) | r.get<uint16_t>(96), 0);
-    EXPECT_EQ(r.handler(), ROOT);
+    EXPECT_EQ(r.handler(), TWO_FORM_ARM_STATE_ROOT);
 
     // The links' groups are 3 and 4: with two records left in 3, the last three links go to 4.
     reset_pool();
     fill_group(3);
     obj_set_free(hm, 3, OBJ_SLOTS - 2, true);
     obj_set_free(hm, 3, OBJ_SLOTS - 1, true);
-    put_obj(hm, 3, 0, GameObj{}.handler(ROOT_START).parent(BODY).rel_x(5).speed(0x1234));
-    ASSERT_TRUE(run_obj(ROOT_START, R).done());
-    EXPECT_EQ(live(3, 1, LINK_START).size(), 2u);
-    EXPECT_EQ(live(4, 1, LINK_START).size(), 3u);
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_186326).parent(BODY).rel_x(5).speed(0x1234));
+    ASSERT_TRUE(run_obj(TWO_FORM_PART_186326, R).done());
+    EXPECT_EQ(live(3, 1, TWO_FORM_ARM_STATE_LINK_START).size(), 2u);
+    EXPECT_EQ(live(4, 1, TWO_FORM_ARM_STATE_LINK_START).size(), 3u);
     EXPECT_TRUE(group_empty(5));
 }
 
 TEST_F(TwoFormArm, ALinkStartsFromItsRecordAsAShield) {
-    put_obj(hm, 3, 1, GameObj{}.handler(LINK_START).parent(R).param(0xFFFF0003).flip(5).hit_by(2));
+    put_obj(hm, 3, 1, GameObj{}.handler(TWO_FORM_ARM_STATE_LINK_START).parent(R).param(0xFFFF0003).flip(5).hit_by(2));
     hm.put16(L(4) + 96, 0x5555);
-    ASSERT_TRUE(run_obj(LINK_START, L(4)).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_LINK_START, L(4)).done());
     const GameObj l = obj(L(4));
-    EXPECT_EQ(l.handler(), LINK);
+    EXPECT_EQ(l.handler(), TWO_FORM_ARM_STATE_LINK);
     EXPECT_EQ(l.get<uint8_t>(34), 3);
     EXPECT_EQ(l.frame(), F1);
     EXPECT_EQ(l.get<uint32_t>(44), 0xFFF8000Cu);
@@ -129,8 +131,8 @@ TEST_F(TwoFormArm, ALinkStartsFromItsRecordAsAShield) {
     EXPECT_EQ(l.hp(), 0x10000);
     EXPECT_EQ(l.attack(), 0x10000);
     hm.poke_rom32(LINKS_ROM + 16 * 3, LIST_ODD);
-    put_obj(hm, 3, 1, GameObj{}.handler(LINK_START).parent(R).param(3));
-    EXPECT_TRUE(declined_clean(run_obj(LINK_START, L(4))));
+    put_obj(hm, 3, 1, GameObj{}.handler(TWO_FORM_ARM_STATE_LINK_START).parent(R).param(3));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_ARM_STATE_LINK_START, L(4))));
 }
 
 // The drive fed in at the tip (L4) runs down to L0 along +98, shifted right
@@ -168,7 +170,7 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
         hm.put16(CB_BEND_STEP, uint16_t(k.step));
         hm.put16(CB_PIN_INDEX, uint16_t(k.pin));
         hm.put16(CB_LAST_LINK, 9);
-        ASSERT_TRUE(run_obj(ROOT, R).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_ROOT, R).done());
         std::array<uint16_t, 5> want{};
         for (uint32_t n = 0; n < 5; n++) want[n] = uint16_t(k.after[n]);
         EXPECT_EQ(bends(), want);
@@ -188,11 +190,11 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
         hm.put8(SB_FLAGS_EXT, 0);
         hm.put16(CB_BEND_STEP, 0);
         hm.put16(CB_PIN_INDEX, uint16_t(pin));
-        const RowResult r = run_obj(ROOT, R);
+        const RowResult r = run_obj(TWO_FORM_ARM_STATE_ROOT, R);
         if (pin == -251) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(bends(), (std::array<uint16_t, 5>{}));
-            EXPECT_EQ(obj(R).handler(), ROOT);
+            EXPECT_EQ(obj(R).handler(), TWO_FORM_ARM_STATE_ROOT);
         } else {
             EXPECT_TRUE(declined_clean(r));
         }
@@ -204,7 +206,7 @@ TEST_F(TwoFormArm, WithoutADriveTheBendStepDiesAwayByEighths) {
     hm.put16(CB_BEND_STEP, 512);
     std::vector<int16_t> steps;
     for (int f = 0; f < 4; f++) {
-        ASSERT_TRUE(run_obj(ROOT, R).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_ROOT, R).done());
         steps.push_back(int16_t(hm.ram16(CB_BEND_STEP)));
     }
     EXPECT_EQ(steps, (std::vector<int16_t>{64, 8, 1, 0}));
@@ -226,7 +228,7 @@ TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
         hm.put16(R + 96, 0x0300);
         hm.put16(L(2) + 96, 0x0500);
         hm.put16(CB_PIN_INDEX, 5);  // no bend this frame
-        ASSERT_TRUE(run_obj(ROOT, R).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_ROOT, R).done());
         const GameObj r = obj(R);
         const int16_t rx = ctl ? 143 : 160, ry = ctl ? 80 : 67;
         EXPECT_EQ(r.world_x(), fixed(rx));
@@ -272,9 +274,9 @@ TEST_F(TwoFormArm, ALinkWobblesRegistersAndTakesItsAlternatePose) {
         hm.put16(R + 30, 0x0506);
         hm.put32(R + 88, 0x00000007);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        ASSERT_TRUE(run_obj(LINK, L(2)).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_LINK, L(2)).done());
         const GameObj l = obj(L(2));
-        EXPECT_EQ(l.handler(), LINK);
+        EXPECT_EQ(l.handler(), TWO_FORM_ARM_STATE_LINK);
         const int dx = k.row < 0 ? 0 : k.row + 1, dy = k.row < 0 ? 0 : -10 * (k.row + 1);
         EXPECT_EQ(l.pixel_x(), 150 - 8 + dx);
         EXPECT_EQ(l.pixel_y(), 90 - 8 + dy);
@@ -287,7 +289,7 @@ TEST_F(TwoFormArm, ALinkWobblesRegistersAndTakesItsAlternatePose) {
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
     block().phase(-1).place(hm);
-    ASSERT_TRUE(run_obj(LINK, L(2)).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_LINK, L(2)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 3));
 }
 
@@ -302,7 +304,7 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
         const uint32_t seed = ranged_seed(5, draw);
         hm.put32(SB_RNG2_SEED, seed);
         hm.put8(L(1) + 53, 1);
-        ASSERT_TRUE(run_obj(LINK, L(1)).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_LINK, L(1)).done());
         EXPECT_EQ(hm.ram32(SB_RNG2_SEED), step_ranged(seed));
         const std::vector<uint32_t> s = live(11, 1, OBJ_STATE_SPARK);
         ASSERT_EQ(s.size(), draw == 0 ? 1u : 0u);
@@ -317,7 +319,7 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
     chain();
     hm.put32(SB_RNG2_SEED, ranged_seed(5, 0));
     const uint32_t untouched = hm.ram32(SB_RNG2_SEED);
-    ASSERT_TRUE(run_obj(LINK, L(1)).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_LINK, L(1)).done());
     EXPECT_EQ(hm.ram32(SB_RNG2_SEED), untouched);
     EXPECT_TRUE(live(11, 1, OBJ_STATE_SPARK).empty());
 
@@ -330,7 +332,7 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
     hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
     hm.put32(SB_RNG2_SEED, ranged_seed(5, 0));
     hm.put8(L(1) + 53, 1);
-    ASSERT_TRUE(run_obj(LINK, L(1)).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_LINK, L(1)).done());
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
 }
 

@@ -2,6 +2,8 @@
 // and their behaviours, damage-relay parts and gun pods.
 #include <vector>
 
+#include "game/bosses/scripted/obj_184A10.h"
+#include "game/bosses/scripted/obj_186064.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
@@ -11,10 +13,8 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t PART_START = 0x18657E, PART = 0x1865A0, RELAY_START = 0x186782, RELAY_START_0 = 0x18675E;
-constexpr uint32_t RELAY = 0x1867A4, POD_START = 0x186064, POD = 0x1860AA;
-constexpr uint32_t B_GUN = 0x185A0A, B_TURRET = 0x185A94, B_FALLS = 0x185B6E, B_MOVES = 0x185C50;
-constexpr uint32_t GUN_ANIM = 0x1869A2, GUN_OPEN = 0x31FB0, PODS = 0x18616E;
+constexpr uint32_t B_TURRET = 0x185A94, B_MOVES = 0x185C50;
+constexpr uint32_t GUN_ANIM = 0x1869A2, PODS = 0x18616E;
 constexpr uint32_t DESC = 0x1CA000, LIST_DIRS = 0x1CA100, LIST_TIMED = 0x1CA200;
 constexpr uint32_t DIR_FRAMES = 0x1E0000;  // one-tile frames 8 bytes apart, tiles 0x400 + k
 
@@ -36,9 +36,9 @@ protected:
         // Rank bonuses: the descriptor parts' by rank byte / 16, the relay's own by the rank word's high byte.
         rom_bytes(hm, 0x1849E4, 2, [](uint32_t i) { return uint8_t(40 + i); });
         rom_bytes(hm, 0x1849E6, 16, [](uint32_t i) { return uint8_t(10 + i); });
-        put_tile_frame(hm, GUN_OPEN, 0x0777);
+        put_tile_frame(hm, TWO_FORM_PARTS_GUN_OPEN_FRAME, 0x0777);
         hm.poke_rom16(GUN_ANIM, 0);
-        put_anim_list(hm, GUN_ANIM + 2, {{4, GUN_OPEN}, {-1, 0}});
+        put_anim_list(hm, GUN_ANIM + 2, {{4, TWO_FORM_PARTS_GUN_OPEN_FRAME}, {-1, 0}});
         body();
     }
     // Hit points 20, attack 3, box -8..9 x -10..11, offsets (12, -7), alternate (30, 40).
@@ -76,10 +76,10 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
         uint16_t angle;
         uint32_t frame;
     } cases[] = {
-        {PART_START, PART, LIST_TIMED, 0x7800, F2},
-        {PART_START, PART, LIST_DIRS, 0x7800, DIR_FRAMES + 8 * 8},
-        {RELAY_START, RELAY, LIST_DIRS, 0xF900, DIR_FRAMES},
-        {RELAY_START, RELAY, LIST_DIRS, 0x1700, DIR_FRAMES + 8 * 1},
+        {TWO_FORM_PART_DESCRIBED, TWO_FORM_PARTS_STATE_DESCRIBED, LIST_TIMED, 0x7800, F2},
+        {TWO_FORM_PART_DESCRIBED, TWO_FORM_PARTS_STATE_DESCRIBED, LIST_DIRS, 0x7800, DIR_FRAMES + 8 * 8},
+        {TWO_FORM_PART_RELAY, TWO_FORM_PARTS_STATE_RELAY, LIST_DIRS, 0xF900, DIR_FRAMES},
+        {TWO_FORM_PART_RELAY, TWO_FORM_PARTS_STATE_RELAY, LIST_DIRS, 0x1700, DIR_FRAMES + 8 * 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.start) << " " << hex(k.list) << " " << hex(k.angle));
@@ -114,14 +114,14 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
     }
     // The hit-point raise: 120 + (120 / 100) x 13.
     hm.poke_rom16(DESC, 120);
-    put_obj(hm, 3, 0, GameObj{}.handler(PART_START).parent(BODY).param(DESC));
-    ASSERT_TRUE(run_obj(PART_START, Q).done());
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_DESCRIBED).parent(BODY).param(DESC));
+    ASSERT_TRUE(run_obj(TWO_FORM_PART_DESCRIBED, Q).done());
     EXPECT_EQ(obj(Q).hp(), fixed(133));
     // The general engine's types that it has no form of decline.
     describe(0, LIST_TIMED);
     hm.poke_rom16(LIST_TIMED, 13);
-    put_obj(hm, 3, 0, GameObj{}.handler(PART_START).parent(BODY).param(DESC));
-    EXPECT_TRUE(declined_clean(run_obj(PART_START, Q)));
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_DESCRIBED).parent(BODY).param(DESC));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PART_DESCRIBED, Q)));
 }
 
 // The relay start from 0x18675E: a timed list only, its own rank bonus by
@@ -139,18 +139,18 @@ TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodys
         hm.poke_rom16(DESC, 300);
         hm.put16(RAM_RANK_WORD, k.rank);
         block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
-        put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
-        ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
+        put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_SECOND_FORM).parent(BODY).param(DESC));
+        ASSERT_TRUE(run_obj(TWO_FORM_PART_SECOND_FORM, Q).done());
         const GameObj p = obj(Q);
-        EXPECT_EQ(p.handler(), RELAY);
+        EXPECT_EQ(p.handler(), TWO_FORM_PARTS_STATE_RELAY);
         EXPECT_EQ(p.hp(), fixed(300 + 3 * k.bonus));
         EXPECT_EQ(p.frame(), GRID);
         EXPECT_EQ(p.anim_timer(), 3);
         EXPECT_EQ(p.anim_list(), LIST_TIMED + 2);
     }
     describe(0, LIST_DIRS);
-    put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
-    EXPECT_TRUE(declined_clean(run_obj(RELAY_START_0, Q)));
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_SECOND_FORM).parent(BODY).param(DESC));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PART_SECOND_FORM, Q)));
 }
 
 // Placed on the body with its zoom and depth, flashing 6 then 8 on a hit,
@@ -164,13 +164,13 @@ TEST_F(TwoFormParts, ADescriptorPartRidesOnTheBodyFlashesAndRegisters) {
         SCOPED_TRACE(testing::Message() << int(k.colour) << " " << int(k.hit_by) << " " << int(k.ctl));
         reset_pool();
         body();
-        part(PART);
+        part(TWO_FORM_PARTS_STATE_DESCRIBED);
         hm.put8(Q + 29, k.colour);
         hm.put8(Q + 53, k.hit_by);
         hm.put8(SB_CTL_BITS, k.ctl);
-        ASSERT_TRUE(run_obj(PART, Q).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
         const GameObj p = obj(Q);
-        EXPECT_EQ(p.handler(), PART);
+        EXPECT_EQ(p.handler(), TWO_FORM_PARTS_STATE_DESCRIBED);
         EXPECT_EQ(p.colour(), k.want);
         EXPECT_EQ(p.hit_by(), 0);
         EXPECT_EQ(p.world_x() >> 16, 112);
@@ -186,34 +186,34 @@ TEST_F(TwoFormParts, ADescriptorPartRidesOnTheBodyFlashesAndRegisters) {
     reset_pool();
     body();
     hm.put32(BODY + 88, 0x00000012);
-    part(PART);
-    ASSERT_TRUE(run_obj(PART, Q).done());
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
     EXPECT_EQ(obj(Q).get<uint32_t>(88), 0x12u);
     EXPECT_EQ(obj(Q).world_x() >> 16, 112);
 }
 
 TEST_F(TwoFormParts, ADescriptorPartEndsWithTheBossAndLeavesItsDestructionAndUnknownBehavioursToThe68k) {
-    part(PART);
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
     block().phase(-1).place(hm);
-    ASSERT_TRUE(run_obj(PART, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     body();
-    part(PART);
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
     hm.put32(Q + 36, 1);  // the least hit point left still runs here
-    ASSERT_TRUE(run_obj(PART, Q).done());
-    EXPECT_EQ(obj(Q).handler(), PART);
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
+    EXPECT_EQ(obj(Q).handler(), TWO_FORM_PARTS_STATE_DESCRIBED);
     body();
-    part(PART);
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
     hm.put32(Q + 36, 0);
-    EXPECT_TRUE(declined_clean(run_obj(PART, Q)));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q)));
     describe(0x185A00, LIST_TIMED);
-    part(PART);
-    EXPECT_TRUE(declined_clean(run_obj(PART, Q)));
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q)));
     // So is an animation type the service leaves to the game.
     describe(0, LIST_TIMED);
-    part(PART);
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
     hm.put16(Q + 64, 13);
-    EXPECT_TRUE(declined_clean(run_obj(PART, Q)));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q)));
 }
 
 // The enemy gun: idle in phase 1 or away from the front plane; restarts its
@@ -240,22 +240,22 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         {2, 0, 0x9B19, 2048, 0x08, 2, false, 1},  {2, 0, 0x9B19, 40, 0x08, 2, false, 0},
         {2, 0, 385, 5119, 0x08, 2, false, 1},     {2, 0, 385, 1023, 0x08, 2, false, 0},
     };
-    describe(B_GUN, LIST_TIMED);
+    describe(TWO_FORM_PARTS_B_ENEMY_GUN, LIST_TIMED);
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " away " << k.away << " rank " << k.rank << " frame " << k.frame
                                         << " timer " << k.timer);
         reset_pool();
         body();
         block().phase(k.phase).attack_bits(k.attack).body_colour(0x1E).place(hm);
-        part(PART);
-        hm.put32(Q + 16, GUN_OPEN);
+        part(TWO_FORM_PARTS_STATE_DESCRIBED);
+        hm.put32(Q + 16, TWO_FORM_PARTS_GUN_OPEN_FRAME);
         hm.put16(Q + 62, uint16_t(k.timer));
         hm.put16(BODY + 89, k.away);
         hm.put16(Q + 89, k.away);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
         if (k.nine_full) fill_group(9);
-        const RowResult r = run_obj(PART, Q);
+        const RowResult r = run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(group_empty(11));
         const std::vector<uint32_t> enemies = live(k.nine_full ? 10 : 9, 1, 0x17D912);
@@ -309,7 +309,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         reset_pool();
         body();
         block().phase(2).attack_bits(k.attack).body_colour(0x1E).place(hm);
-        part(PART);
+        part(TWO_FORM_PARTS_STATE_DESCRIBED);
         // The part's anchor (100, 50) from last frame; the target's aim point at (target_x, 50).
         hm.put32(Q + 80, uint32_t(fixed(100)));
         hm.put32(Q + 84, uint32_t(fixed(50)));
@@ -322,7 +322,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         hm.put32(Q + 88, k.depth);
         hm.put16(RAM_RANK_WORD, 128);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        ASSERT_TRUE(run_obj(PART, Q).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
         const std::vector<uint32_t> shots = live(9, 2, 0x17D136);
         ASSERT_EQ(shots.size(), uint32_t(k.shots));
         if (k.shots) {
@@ -346,7 +346,7 @@ TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
         reset_pool();
         body();
         block().phase(2).attack_bits(0x40).place(hm);
-        part(PART);
+        part(TWO_FORM_PARTS_STATE_DESCRIBED);
         hm.put16(PLAYER_RECS[0] + 20, 226);
         hm.put16(PLAYER_RECS[0] + 24, 34);
         hm.put32(Q + 80, uint32_t(fixed(100)));
@@ -356,7 +356,7 @@ TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
         hm.put16(Q + 98, 9);
         hm.put16(RAM_RANK_WORD, 384);
         if (k.nine_full) fill_group(9);
-        ASSERT_TRUE(run_obj(PART, Q).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
         const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, 0x17D136);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_TRUE(group_empty(11));
@@ -373,10 +373,10 @@ TEST_F(TwoFormParts, TheFallingPartAndTheMovingPartAnswerThePhaseAndTheEventBit)
         bool spawns, hp_cleared, moved;
         bool three_full = false;  // the piece's groups are 3 and 4
     } cases[] = {
-        {B_FALLS, 3, 0, 0, true, false, false},     {B_FALLS, 3, 0, 0x410400, false, false, false},
-        {B_FALLS, 2, 0, 0, false, false, false},    {B_FALLS, 4, 0, 0, false, true, false},
-        {B_FALLS, 3, 0x02, 0, true, true, false},   {B_MOVES, 2, 0x02, 0, false, false, true},
-        {B_FALLS, 3, 0, 0, true, false, false, true},
+        {TWO_FORM_PARTS_B_FALLS_OFF, 3, 0, 0, true, false, false},     {TWO_FORM_PARTS_B_FALLS_OFF, 3, 0, 0x410400, false, false, false},
+        {TWO_FORM_PARTS_B_FALLS_OFF, 2, 0, 0, false, false, false},    {TWO_FORM_PARTS_B_FALLS_OFF, 4, 0, 0, false, true, false},
+        {TWO_FORM_PARTS_B_FALLS_OFF, 3, 0x02, 0, true, true, false},   {B_MOVES, 2, 0x02, 0, false, false, true},
+        {TWO_FORM_PARTS_B_FALLS_OFF, 3, 0, 0, true, false, false, true},
         {B_MOVES, 2, 0x00, 0, false, false, false},
     };
     for (const Case& k : cases) {
@@ -385,11 +385,11 @@ TEST_F(TwoFormParts, TheFallingPartAndTheMovingPartAnswerThePhaseAndTheEventBit)
         body();
         describe(k.behaviour, LIST_TIMED);
         block().phase(k.phase).ctl_bits(k.ctl).place(hm);
-        part(PART);
+        part(TWO_FORM_PARTS_STATE_DESCRIBED);
         hm.put32(Q + 100, k.spawned_before);
         if (k.three_full)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
-        ASSERT_TRUE(run_obj(PART, Q).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q).done());
         EXPECT_TRUE(group_empty(5));
         const std::vector<uint32_t> pieces = live(k.three_full ? 4 : 3, 1, 0x17A50E);
         ASSERT_EQ(pieces.size(), k.spawns ? 1u : 0u);
@@ -422,14 +422,14 @@ TEST_F(TwoFormParts, ARelayPartPassesItsHitsOnToTheBody) {
         body();
         block().phase(2).body_colour(0x1E).pct_shot1(10).pct_shot2(30).pct_contact(50).ctl_bits(1).place(hm);
         hm.put32(BODY + 36, uint32_t(fixed(1000)));
-        part(RELAY);
+        part(TWO_FORM_PARTS_STATE_RELAY);
         hm.put32(Q + 36, uint32_t(-k.damage));
         hm.put8(Q + 52, 0x0A);
         hm.put8(Q + 53, k.hit_by);
         hm.put32(Q + 54, k.hit_by == 2 ? PLAYER_RECS[0] : SHOT);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(1000));
         hm.put8(SHOT + 34, k.kind);
-        ASSERT_TRUE(run_obj(RELAY, Q).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_RELAY, Q).done());
         EXPECT_EQ(obj(BODY).hp(), fixed(1000) - k.passed);
         if (k.hit_by == 0) {
             EXPECT_EQ(obj(Q).hp(), -k.damage) << "no hit: nothing passed";
@@ -446,11 +446,11 @@ TEST_F(TwoFormParts, ARelayPartPassesItsHitsOnToTheBody) {
     body();
     block().phase(-1).pct_contact(50).place(hm);
     hm.put32(BODY + 36, uint32_t(fixed(1000)));
-    part(RELAY);
+    part(TWO_FORM_PARTS_STATE_RELAY);
     hm.put32(Q + 36, uint32_t(-fixed(100)));
     hm.put8(Q + 53, 2);
     hm.put32(Q + 54, PLAYER_RECS[0]);
-    ASSERT_TRUE(run_obj(RELAY, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_RELAY, Q).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(obj(BODY).hp(), fixed(950));
 }
@@ -459,14 +459,14 @@ TEST_F(TwoFormParts, ARelayPartPassesItsHitsOnToTheBody) {
 // the boxes' overlap; registered unless a scripted phase runs.
 TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
     constexpr uint32_t SHOT = obj_addr(7, 0);
-    part(RELAY);
+    part(TWO_FORM_PARTS_STATE_RELAY);
     hm.put16(Q + 62, 3);
-    ASSERT_TRUE(run_obj(RELAY, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_RELAY, Q).done());
     EXPECT_EQ(obj(Q).anim_timer(), 1);
     EXPECT_EQ(targets(), 1u);
     EXPECT_EQ(hazards(), 1u);
     EXPECT_TRUE(live(5, 2, 0x17A016).empty());
-    EXPECT_EQ(obj(Q).handler(), RELAY);
+    EXPECT_EQ(obj(Q).handler(), TWO_FORM_PARTS_STATE_RELAY);
 
     // Part at sprite (104, 35) after centring, box x 96..113, y 25..46; the
     // shot's box x 106..116, y 30..34: spark at (109, 32) - anchor (112, 43).
@@ -485,7 +485,7 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
         reset_pool();
         body();
         hm.put16(BODY + 80, uint16_t(100 - k.left));
-        part(RELAY);
+        part(TWO_FORM_PARTS_STATE_RELAY);
         hm.put8(Q + 53, 1);
         hm.put32(Q + 54, SHOT);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(int16_t(k.shot_x - k.left)).pixel_y(30).box_left(0)
@@ -493,7 +493,7 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
         hm.put8(SHOT + 34, 1);
         hm.put16(RAM_GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
         block().phase(2).body_colour(0x1E).ctl_bits(1).place(hm);
-        ASSERT_TRUE(run_obj(RELAY, Q).done());
+        ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_RELAY, Q).done());
         const std::vector<uint32_t> sparks = live(5, 2, 0x17A016);
         ASSERT_EQ(sparks.size(), k.spark ? 1u : 0u);
         if (k.spark) {
@@ -505,11 +505,11 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
     // Sparks go to groups 5 and 6 only: with 5 full to 6, with both full nowhere.
     fill_group(5);
     hm.put8(Q + 53, 1);
-    ASSERT_TRUE(run_obj(RELAY, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_RELAY, Q).done());
     EXPECT_EQ(live(6, 1, 0x17A016).size(), 1u);
     fill_group(6);
     hm.put8(Q + 53, 1);
-    ASSERT_TRUE(run_obj(RELAY, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_RELAY, Q).done());
     EXPECT_TRUE(live(7, 1, 0x17A016).empty());
 }
 
@@ -521,10 +521,10 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
         hm.poke_rom16(PODS + 12 * n + 6, uint16_t(30 + n));
         hm.poke_rom32(PODS + 12 * n + 8, 0xC0DE0000 + n);
     }
-    put_obj(hm, 3, 0, GameObj{}.handler(POD_START).parent(BODY).param(0x00010002).flip(3).zoom_y(9));
-    ASSERT_TRUE(run_obj(POD_START, Q).done());
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_POD).parent(BODY).param(0x00010002).flip(3).zoom_y(9));
+    ASSERT_TRUE(run_obj(TWO_FORM_PART_POD, Q).done());
     GameObj p = obj(Q);
-    EXPECT_EQ(p.handler(), POD);
+    EXPECT_EQ(p.handler(), TWO_FORM_PARTS_STATE_POD);
     EXPECT_EQ(p.get<uint8_t>(34), 2);
     EXPECT_EQ(p.rel_x(), -22);
     EXPECT_EQ(p.rel_y(), 32);
@@ -538,7 +538,7 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
         hm.put8(SB_TF_FIRE_WORD, fire);
         hm.put16(Q + 62, 1);
         hm.put32(Q + 58, LIST_TIMED + 8);
-        const RowResult r = run_obj(POD, Q);
+        const RowResult r = run_obj(TWO_FORM_PARTS_STATE_POD, Q);
         ASSERT_TRUE(r.done());
         p = obj(Q);
         EXPECT_EQ(p.world_x() >> 16, 78);
@@ -557,13 +557,13 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
     fill_group(9);
     hm.put16(Q + 62, 1);
     hm.put32(Q + 58, LIST_TIMED + 8);
-    ASSERT_TRUE(run_obj(POD, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_POD, Q).done());
     EXPECT_EQ(live(10, 1, 0x17D66E).size(), 1u);
     fill_group(10);
-    ASSERT_TRUE(run_obj(POD, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_POD, Q).done());
     EXPECT_TRUE(live(11, 1, 0x17D66E).empty());
     block().phase(-1).place(hm);
-    ASSERT_TRUE(run_obj(POD, Q).done());
+    ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_POD, Q).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
 

@@ -3,6 +3,7 @@
 // with the registers they leave, and how it drags its boss and ends.
 #include <vector>
 
+#include "game/bosses/scripted/fn_17ABDC.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/vortex_carrier.h"
@@ -17,7 +18,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t C = obj_addr(3, 0), P = obj_addr(2, 0);
-constexpr uint32_t WALK = 0x17AC00;
 constexpr uint32_t E1 = VC_SCRIPT + 10, E2 = VC_SCRIPT + 20, E3 = VC_SCRIPT + 30;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
@@ -31,7 +31,7 @@ protected:
     // The carrier on its script at s, its +80/+84 fractions its own.
     void carrier(uint32_t s, uint16_t frames, uint16_t loops = 0, int16_t speed = 0) {
         put_obj(hm, 3, 0,
-                GameObj{}.handler(WALK).parent(P).world_x(fixed(7, 0x8000)).world_y(fixed(9, 0x2000)).speed(speed).script(s)
+                GameObj{}.handler(VC_STATE_WALK).parent(P).world_x(fixed(7, 0x8000)).world_y(fixed(9, 0x2000)).speed(speed).script(s)
                     .script_timer(frames).loop_count(loops));
     }
     native_regs_t regs() const {
@@ -39,7 +39,7 @@ protected:
         r.a[0] = C;
         return r;
     }
-    RowResult walk() { return call_row(WALK, StackCall{}, regs()); }
+    RowResult walk() { return call_row(VC_STATE_WALK, StackCall{}, regs()); }
     // What a walk that moved nobody and ended on A1 leaves.
     native_regs_t after(uint32_t a1) const {
         native_regs_t w = returned_regs(StackCall{}, regs());
@@ -62,7 +62,7 @@ TEST_F(VortexCarrier, TheStartTakesItsSpeedFromTheParameterAndBeginsTheScript) {
     want.d[0] = 0x00120345;
     want.a[1] = VC_SCRIPT;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(c().handler(), WALK);
+    EXPECT_EQ(c().handler(), VC_STATE_WALK);
     EXPECT_EQ(c().speed(), 0x0345);
     EXPECT_EQ(c().script(), VC_SCRIPT);
     EXPECT_EQ(c().script_timer(), 7);
@@ -100,7 +100,7 @@ TEST_F(VortexCarrier, EntriesHandOnByTheirFramesAndTheEndMarkerCountsItsLoops) {
             want.d[2] = low(want.d[2], 5);
         }
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(hm.ram32(C), WALK);
+        EXPECT_EQ(hm.ram32(C), VC_STATE_WALK);
     }
     // Aimed one frame's share short of (132, 17) from (100, 50).
     EXPECT_EQ(c().target_x(), 132 - 6);

@@ -13,6 +13,8 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
+#include "game/enemies/stage_enemies_3/obj_105ED6.h"
+#include "game/enemies/stage_enemies_3/obj_1070DA.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -21,14 +23,13 @@
 
 namespace tq_test {
 
-inline constexpr uint32_t BIPED_START = 0x105ED6, BIPED_BODY = 0x105EDE, BIPED_DECIDE = 0x1065B6;
-inline constexpr uint32_t FOOT1_START = 0x1070DA, FOOT1 = 0x107112, FOOT2_START = 0x10747E, FOOT2 = 0x1074B6;
-inline constexpr uint32_t LOWER1_START = 0x107786, LOWER1 = 0x1077DA, LOWER2_START = 0x107B6E, LOWER2 = 0x107BC2;
-inline constexpr uint32_t UPPER1_START = 0x107DB2, UPPER1 = 0x107E00, UPPER2_START = 0x1080A4, UPPER2 = 0x1080F2;
-inline constexpr uint32_t HIP1_START = 0x108294, HIP1 = 0x1082E6, HIP2_START = 0x1084C0, HIP2 = 0x108512;
+inline constexpr uint32_t BIPED_START = 0x105ED6, BIPED_DECIDE = 0x1065B6;
+inline constexpr uint32_t FOOT1_START = 0x1070DA, FOOT2_START = 0x10747E;
+inline constexpr uint32_t LOWER1_START = 0x107786, LOWER2_START = 0x107B6E;
+inline constexpr uint32_t UPPER1_START = 0x107DB2, UPPER2_START = 0x1080A4;
+inline constexpr uint32_t HIP1_START = 0x108294, HIP2_START = 0x1084C0;
 
 // ROM the walker reads.
-inline constexpr uint32_t FOOT_REC = 0x1073FE, LOWER_REC = 0x107A4A, UPPER_REC = 0x107FE4, HIP_REC = 0x108400;
 inline constexpr uint32_t FOOT_STANDING = 0x10741E, FOOT_AIRBORNE = 0x10744E;
 inline constexpr uint32_t LOWER_TABLES = 0x107A12, UPPER_TABLES = 0x107FAC;
 inline constexpr uint32_t LOWER_FRAMES = 0x107A6A, UPPER_FRAMES = 0x108004, HIP_FRAMES = 0x108420;
@@ -88,10 +89,10 @@ protected:
     BipedTest() {
         rom_work_blocks(hm);
         for (uint32_t i = 0; i < 0xB0; i++) put_tile_frame(hm, bframe(i), btile(i));
-        put_record(FOOT_REC, 5);
-        put_record(LOWER_REC, 6);
-        put_record(UPPER_REC, 7);
-        put_record(HIP_REC, 8);
+        put_record(BIPED_LEGS_FOOT_RECORD, 5);
+        put_record(BIPED_LEGS_LOWER_RECORD, 6);
+        put_record(BIPED_LEGS_UPPER_RECORD, 7);
+        put_record(BIPED_LEGS_HIP_RECORD, 8);
         put_behaviour(hm, FOOT_STANDING, {{60, 0x71, bframe(0x70), 0x00000007}}, 0);
         put_behaviour(hm, FOOT_AIRBORNE, {{60, 0x72, bframe(0x71), 0xFFFF0000}}, 0);
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t n) { return uint16_t(10 * set_index(n)); });
@@ -165,7 +166,7 @@ protected:
     // hip at (x + 39, y + 45), leg 2's elsewhere.
     GameObj body(uint8_t mode = BIPED_SETTLING, uint8_t step = 0, int16_t x = 101, int16_t y = 80) const {
         GameObj o = GameObj{}
-                        .handler(BIPED_BODY)
+                        .handler(BIPED_STATE_BODY_MAIN)
                         .timer_byte(mode)
                         .param(work_block(5, 0))
                         .frame(bframe(0))
@@ -196,7 +197,7 @@ protected:
     }
     // An attached piece n (1-8) in its MAIN state, linked to the next.
     GameObj attached(uint32_t n) const {
-        static constexpr uint32_t MAIN[9] = {0, HIP1, FOOT1, LOWER1, UPPER1, HIP2, FOOT2, LOWER2, UPPER2};
+        static constexpr uint32_t MAIN[9] = {0, BIPED_LEGS_STATE_HIP_MAIN1, BIPED_LEGS_STATE_FOOT_MAIN1, BIPED_LEGS_STATE_LOWER_MAIN1, BIPED_LEGS_STATE_UPPER_MAIN1, BIPED_LEGS_STATE_HIP_MAIN2, BIPED_LEGS_STATE_FOOT_MAIN2, BIPED_LEGS_STATE_LOWER_MAIN2, BIPED_LEGS_STATE_UPPER_MAIN2};
         const uint32_t kind = (n - 1) % 4;  // 0 hip, 1 foot, 2 lower, 3 upper
         GameObj o = GameObj{}
                         .handler(MAIN[n])

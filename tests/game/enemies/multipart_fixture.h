@@ -14,7 +14,12 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_112EC0.h"
+#include "game/enemies/stage_enemies_3/fn_1131EA.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_112BEE.h"
+#include "game/enemies/stage_enemies_3/obj_1134B2.h"
+#include "game/enemies/stage_enemies_3/obj_1140BE.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "game/flow/flow_rom.h"
 #include "game/flow/obj_118CF6.h"
@@ -30,26 +35,11 @@ namespace tq_test {
 
 // ---- rows and states ------------------------------------------------------------------
 
-inline constexpr uint32_t MP_SET_UP = 0x113DA8;
-inline constexpr uint32_t MP_ARMOUR_START = 0x112C1A, MP_ARMOUR = 0x112C3C;
-inline constexpr uint32_t MP_CORE_START = 0x112D1A, MP_CORE = 0x112D88;
-inline constexpr uint32_t MP_OFF_SCREEN = 0x112F42, MP_CARRIED = 0x112FF6;
-inline constexpr uint32_t MP_CAPTURE_GOES_ON = 0x113146;
-inline constexpr uint32_t MP_TETHER_START = 0x1131EA, MP_TETHER = 0x11320A, MP_TETHER_AGAIN = 0x113300;
-inline constexpr uint32_t MP_SMOKE_WAIT = 0x1134BA, MP_SMOKE = 0x1134E6;
-inline constexpr uint32_t MP_SMOKE_FREE = 0x113644;
-inline constexpr uint32_t MP_GUN_START = 0x1140BE;
+inline constexpr uint32_t MP_TETHER = 0x11320A;
 
 // ---- ROM ----------------------------------------------------------------------------------
 
-inline constexpr uint32_t MP_STAGE_TABLE = 0x112BFA;
-inline constexpr uint32_t MP_FADE_RECORD = 0x1143EC;
-inline constexpr uint32_t MP_CORE_RECORD = 0x1143FA;
-inline constexpr uint32_t MP_CORE_CAPTURE_ANIM = MP_CORE_RECORD + 22;
-inline constexpr uint32_t MP_ARMOUR_FRONT = 0x1144D6, MP_ARMOUR_BACK = 0x1144B2;
-inline constexpr uint32_t MP_ARMOUR_ANIM = 0x1144BC, MP_ARMOUR_FRAME = 0x4DD60;
-inline constexpr uint32_t MP_TETHER_ANIM = 0x11333A;
-inline constexpr uint32_t MP_GUN_ANIM = 0x114224, MP_GUN_SHOT_ANIM = 0x1143E4;
+inline constexpr uint32_t MP_CORE_CAPTURE_ANIM = STAGE_MP_CORE_RECORD + 22;
 inline constexpr uint32_t MP_CAPTURE_FROM = 0x198E;
 inline constexpr uint32_t MP_CORE_COLOURS = 0x0E4000, MP_CAPTURED_COLOURS = 0x0E4100;
 inline constexpr uint16_t MP_CORE_PALETTE = 0x0420, MP_CORE_RAMP_COUNT = 3;
@@ -91,32 +81,32 @@ protected:
                                 SOUND_TETHER_END + SOUND_ALT_SHIFT, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_CAUGHT + SOUND_ALT_SHIFT,
                                 SOUND_TETHER + SOUND_ALT_SHIFT, SOUND_SMALL_BURST + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         for (uint16_t t = 0; t < 0x500; t++) put_tile_frame(hm, mp_tile(t), t);
-        put_grid_frame(hm, MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
+        put_grid_frame(hm, STAGE_MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
         // Stage 2 enters the enemy; the stages around it enter something else.
-        hm.poke_rom32(MP_STAGE_TABLE + 4 * 1, MP_SET_UP + 2);
-        hm.poke_rom32(MP_STAGE_TABLE + 4 * 2, MP_SET_UP);
-        hm.poke_rom32(MP_STAGE_TABLE + 4 * 3, 0x113F00);
+        hm.poke_rom32(STAGE_MP_ENTRIES + 4 * 1, STAGE_MP_STATE_SET_UP + 2);
+        hm.poke_rom32(STAGE_MP_ENTRIES + 4 * 2, STAGE_MP_STATE_SET_UP);
+        hm.poke_rom32(STAGE_MP_ENTRIES + 4 * 3, 0x113F00);
         hm.put16(RAM_STAGE, 2);
         // Debris of every kind shows one frame and ends; the palette fade only waits.
         put_anim_list(hm, MP_DEBRIS_LIST, {{2, mp_tile(0x4F0)}, {-1, 0}});
         for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * k, MP_DEBRIS_LIST);
-        hm.poke_rom16(MP_FADE_RECORD, 30000);
+        hm.poke_rom16(STAGE_MP_FADE_RECORD, 30000);
         // The animated armour's list lies between the two armour records.
-        put_anim_list(hm, MP_ARMOUR_ANIM,
+        put_anim_list(hm, STAGE_MP_ARMOUR_ANIM,
                       {{2, mp_tile(ARMOUR_TILE)}, {2, mp_tile(ARMOUR_TILE + 1)}, {2, mp_tile(ARMOUR_TILE + 2)},
                        {2, mp_tile(ARMOUR_TILE + 3)}, {-1, 0}});
-        put_part_record(MP_ARMOUR_FRONT, -30, -10, -12, -10, 12, 10);
-        hm.poke_rom32(MP_ARMOUR_FRONT + 6, 0x1140A6);
-        put_part_record(MP_ARMOUR_BACK, 24, 2, 0, 0, 0, 0);
-        hm.poke_rom32(MP_ARMOUR_BACK + 6, 0x1140B4);
+        put_part_record(STAGE_MP_ARMOUR_FRONT, -30, -10, -12, -10, 12, 10);
+        hm.poke_rom32(STAGE_MP_ARMOUR_FRONT + 6, 0x1140A6);
+        put_part_record(STAGE_MP_ARMOUR_BACK, 24, 2, 0, 0, 0, 0);
+        hm.poke_rom32(STAGE_MP_ARMOUR_BACK + 6, 0x1140B4);
         put_core_record();
         put_anim_list(hm, ROM_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {3, mp_tile(CORE_TILE + 1)}, {-1, 0}});
         // The gun parts and their shot show one tile each.
-        put_anim_list(hm, MP_GUN_ANIM, {{2, mp_tile(0x4E0)}, {-1, 0}});
+        put_anim_list(hm, SLOT_GUN_ANIM, {{2, mp_tile(0x4E0)}, {-1, 0}});
         // The shot's list ends two bytes short of the fade record.
-        put_anim_list(hm, MP_GUN_SHOT_ANIM, {{2, mp_tile(0x4E1)}});
-        hm.poke_rom16(MP_GUN_SHOT_ANIM + 6, 0xFFFF);
-        put_anim_list(hm, MP_TETHER_ANIM, {{4, MP_TETHER_TABLES}, {4, MP_TETHER_TABLES + 32}, {-1, 0}});
+        put_anim_list(hm, SLOT_GUN_SHOT_ANIM, {{2, mp_tile(0x4E1)}});
+        hm.poke_rom16(SLOT_GUN_SHOT_ANIM + 6, 0xFFFF);
+        put_anim_list(hm, TETHER_FRAME_TABLES, {{4, MP_TETHER_TABLES}, {4, MP_TETHER_TABLES + 32}, {-1, 0}});
         for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MP_TETHER_TABLES + 4 * i, mp_tile(uint16_t(TETHER_TILE + i)));
         rom_words(hm, ROM_PLAY_AREA, 4, [](uint32_t i) {
             const int16_t b[4] = {MP_BOUND_X_MIN, MP_BOUND_X_MAX, MP_BOUND_Y_MIN, MP_BOUND_Y_MAX};
@@ -145,13 +135,13 @@ protected:
     // its colours, the captured ones, its palette and ramp count, the
     // captured offsets (12, -4) and a capture animation of one frame and an end.
     void put_core_record(int16_t hp = MP_CORE_RECORD_HP) {
-        put_part_record(MP_CORE_RECORD, -20, 6, -8, -6, 9, 7);
-        hm.poke_rom16(MP_CORE_RECORD + 6, uint16_t(hp));
-        hm.poke_rom32(MP_CORE_RECORD + 8, MP_CORE_COLOURS);
-        hm.poke_rom32(MP_CORE_RECORD + 12, MP_CAPTURED_COLOURS);
-        hm.poke_rom16(MP_CORE_RECORD + 16, MP_CORE_PALETTE);
-        hm.poke_rom16(MP_CORE_RECORD + 18, MP_CORE_RAMP_COUNT);
-        hm.poke_rom_bytes(MP_CORE_RECORD + 20, {12, uint8_t(-4)});
+        put_part_record(STAGE_MP_CORE_RECORD, -20, 6, -8, -6, 9, 7);
+        hm.poke_rom16(STAGE_MP_CORE_RECORD + 6, uint16_t(hp));
+        hm.poke_rom32(STAGE_MP_CORE_RECORD + 8, MP_CORE_COLOURS);
+        hm.poke_rom32(STAGE_MP_CORE_RECORD + 12, MP_CAPTURED_COLOURS);
+        hm.poke_rom16(STAGE_MP_CORE_RECORD + 16, MP_CORE_PALETTE);
+        hm.poke_rom16(STAGE_MP_CORE_RECORD + 18, MP_CORE_RAMP_COUNT);
+        hm.poke_rom_bytes(STAGE_MP_CORE_RECORD + 20, {12, uint8_t(-4)});
         put_anim_list(hm, MP_CORE_CAPTURE_ANIM, {{5, mp_tile(CAPTURE_TILE)}, {-1, 0}});
     }
 

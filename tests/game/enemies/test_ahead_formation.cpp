@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/obj_1087E8.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -17,9 +18,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEADER_STATE = 0x1087E8, START = 0x1088F0, CRAFT_STATE = 0x108936;
-constexpr uint32_t LEADER_WINDOW = 0x1088C0 - 8, CRAFT_REC = 0x108BDA;
-constexpr uint32_t APPROACH = 0x108C72, APPROACH_V = 0x108CAE, ATTACK = 0x108D26, ATTACK_V = 0x108CEA;
+constexpr uint32_t LEADER_STATE = 0x1087E8;
+constexpr uint32_t LEADER_WINDOW = 0x1088C0 - 8;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPT = 0x0E0800;
@@ -37,13 +37,13 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 3 ? 300 : -1000); });
         hm.put8(RAM_RANK_BYTE, 3 * 8 + 5);
         put_mover(hm, LEADER_WINDOW, {.aim_min = 10, .aim_max = 200, .fire_bias = 0, .fire_delay = 0x0701});
-        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 10, .aim_max = 300, .fire_bias = 0, .fire_delay = 0x0906,
+        put_mover(hm, AHEAD_CRAFT_RECORD, {.hp = 2, .aim_min = 10, .aim_max = 300, .fire_bias = 0, .fire_delay = 0x0906,
                                   .pair_values = {1, 2, 3, 4}});
         put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_behaviour(hm, APPROACH, {{9, 0x0021, frame(1), FIRE_POINT}}, 0);
-        put_behaviour(hm, APPROACH_V, {{9, 0x0022, frame(2), FIRE_POINT}}, 0);
-        put_behaviour(hm, ATTACK, {{9, 0x0023, frame(3), FIRE_POINT}}, 0);
-        put_behaviour(hm, ATTACK_V, {{9, 0x0024, frame(4), FIRE_POINT}}, 0);
+        put_behaviour(hm, AHEAD_APPROACH_LIST, {{9, 0x0021, frame(1), FIRE_POINT}}, 0);
+        put_behaviour(hm, AHEAD_APPROACH_VARIANT_LIST, {{9, 0x0022, frame(2), FIRE_POINT}}, 0);
+        put_behaviour(hm, AHEAD_ATTACK_LIST, {{9, 0x0023, frame(3), FIRE_POINT}}, 0);
+        put_behaviour(hm, AHEAD_ATTACK_VARIANT_LIST, {{9, 0x0024, frame(4), FIRE_POINT}}, 0);
         no_players();
     }
     void no_players() {
@@ -58,7 +58,7 @@ protected:
                               .speed(77).fire_point(FIRE_POINT));
     }
     GameObj craft(uint8_t sub = 0, uint8_t variant = 0) const {
-        return formation_member(CRAFT_STATE, LEADER, 150, 100, frame(1), FIRE_POINT, APPROACH)
+        return formation_member(AHEAD_STATE_CRAFT, LEADER, 150, 100, frame(1), FIRE_POINT, AHEAD_APPROACH_LIST)
             .hp(1)
             .timer_byte(sub)
             .flags(0)
@@ -121,7 +121,7 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
             EXPECT_EQ(l.speed(), 77);
         }
         EXPECT_EQ(l.pos_x(), fix(x)) << "a whole pixel";
-        const std::vector<uint32_t> spawned = live(5, START);
+        const std::vector<uint32_t> spawned = live(5, AHEAD_STATE_CRAFT_START);
         ASSERT_EQ(spawned.size(), 1u);
         const GameObj c = at(spawned[0]);
         EXPECT_EQ(c.param(), 0u) << "spawned with argument 0";
@@ -166,7 +166,7 @@ TEST_F(Ahead, TheLeaderCountsItsCraftOutAndEndsWhenNoneIsLeft) {
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
-        const std::vector<uint32_t> spawned = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, START);
+        const std::vector<uint32_t> spawned = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, AHEAD_STATE_CRAFT_START);
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (!spawned.empty()) {
             EXPECT_EQ(at(spawned[0]).item(), k.spawned_item);
@@ -180,12 +180,12 @@ TEST_F(Ahead, ACraftStartsWithTheLeadersScriptAndItsVariantsApproachList) {
     for (const uint8_t variant : {0, 1}) {
         SCOPED_TRACE(int(variant));
         pool_all_free(hm);
-        const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(START).item(3).frame(SCRIPT).x(fix(300)).y(fix(90))
+        const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(AHEAD_STATE_CRAFT_START).item(3).frame(SCRIPT).x(fix(300)).y(fix(90))
                                                  .flags(0x01).coll_flags(0x0A).player_index(9));
         hm.put8(o + 54, variant);
-        ASSERT_TRUE(run_obj(START, o).done());
+        ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT_START, o).done());
         const GameObj g = at(o);
-        EXPECT_EQ(g.handler(), CRAFT_STATE);
+        EXPECT_EQ(g.handler(), AHEAD_STATE_CRAFT);
         EXPECT_EQ(g.hp(), fix(2));
         EXPECT_EQ(g.pos_x(), fix(300));
         EXPECT_EQ(g.pos_y(), fix(90));
@@ -195,7 +195,7 @@ TEST_F(Ahead, ACraftStartsWithTheLeadersScriptAndItsVariantsApproachList) {
         EXPECT_EQ(g.script(), SCRIPT);
         EXPECT_EQ(g.flags(), OBJ_STEP_DONE);
         EXPECT_EQ(g.player_index(), variant);
-        EXPECT_EQ(g.behaviour(), variant ? APPROACH_V : APPROACH);
+        EXPECT_EQ(g.behaviour(), variant ? AHEAD_APPROACH_VARIANT_LIST : AHEAD_APPROACH_LIST);
         EXPECT_EQ(g.frame(), variant ? frame(2) : frame(1));
         EXPECT_EQ(g.coll_flags(), 0x04);
     }
@@ -226,12 +226,12 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(3).flags(OBJ_OFFSCREEN_CHECK));
         hm.put16(RAM_RNG3_SEED, 0x0777);
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
         EXPECT_EQ(g.aux(), k.engages ? 20 : 3);
         EXPECT_EQ(g.flags(), OBJ_OFFSCREEN_CHECK | (k.engages ? OBJ_STEP_DONE : 0)) << "the step bit added";
-        const uint32_t list = k.engages ? (k.variant ? ATTACK_V : ATTACK) : APPROACH;
+        const uint32_t list = k.engages ? (k.variant ? AHEAD_ATTACK_VARIANT_LIST : AHEAD_ATTACK_LIST) : AHEAD_APPROACH_LIST;
         EXPECT_EQ(g.behaviour(), list);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777) << "no aim while approaching";
         EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
@@ -270,12 +270,12 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
         // Aim point (154 - 60 ... ): 60 left of and 20 above the fire point (154, 102).
         if (k.player) put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(154 - 60 - 23).pixel_y(102 - 20 - 15));
         leader(0, 3);
-        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
+        put_mover(hm, AHEAD_CRAFT_RECORD, {.hp = 2, .aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
                                   .fire_delay = 0x0906, .pair_values = {1, 2, 3, 4}});
-        const uint32_t o = put_obj(hm, 5, 0, craft(1).aux(k.countdown).behaviour(ATTACK));
+        const uint32_t o = put_obj(hm, 5, 0, craft(1).aux(k.countdown).behaviour(AHEAD_ATTACK_LIST));
         const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
         hm.put16(RAM_RNG3_SEED, first);
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT, o).done());
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? step_byte(first) : first);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT_STATE_LAUNCHED);
@@ -297,14 +297,14 @@ TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
                                             .flags(0x80));
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
-    ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+    ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT, o).done());
     const GameObj g = at(o);
     EXPECT_EQ(g.pos_x(), fix(150)) << "x is not scrolled";
     EXPECT_EQ(g.pos_y(), fix(100) - 0x8000);
     EXPECT_EQ(g.x(), fix(150));
     EXPECT_EQ(g.y(), fix(100) - 0x8000);
     EXPECT_EQ(g.move_count(), 3999);
-    EXPECT_EQ(g.behaviour(), APPROACH) << "its list looped";
+    EXPECT_EQ(g.behaviour(), AHEAD_APPROACH_LIST) << "its list looped";
     EXPECT_EQ(g.behaviour_timer(), 9);
     EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x201});
@@ -318,9 +318,9 @@ TEST_F(Ahead, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         pool_all_free(hm);
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft().pos_x(fix(x)).flags(OBJ_OFFSCREEN_CHECK));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : CRAFT_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : AHEAD_STATE_CRAFT);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
         EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
@@ -362,7 +362,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
             GameObj g = at(o);
             g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT, o).done());
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
@@ -399,26 +399,26 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
 
 TEST_F(Ahead, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
     leader(0, 3);
-    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft(2)))));
+    EXPECT_TRUE(declined_clean(run_obj(AHEAD_STATE_CRAFT, put_obj(hm, 5, 0, craft(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
-    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
+    EXPECT_TRUE(declined_clean(run_obj(AHEAD_STATE_CRAFT, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
     // And the frame it shows, too large for the sprite list, declines at the draw.
     {
         pool_all_free(hm);
         leader(0, 3);
-        ASSERT_TRUE(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft())).done());
+        ASSERT_TRUE(run_obj(AHEAD_STATE_CRAFT, put_obj(hm, 5, 0, craft())).done());
         const uint32_t shown = at(obj_addr(5, 0)).frame();
         std::vector<uint8_t> record;
         for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft());
         hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
-        EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, o)));
+        EXPECT_TRUE(declined_clean(run_obj(AHEAD_STATE_CRAFT, o)));
         for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
     }
 }
 
-TEST_F(Ahead, TheFamilysRowsAreObjectRowsOfItsSubsystem) { expect_obj_rows({LEADER_STATE, START, CRAFT_STATE}, 9); }
+TEST_F(Ahead, TheFamilysRowsAreObjectRowsOfItsSubsystem) { expect_obj_rows({LEADER_STATE, AHEAD_STATE_CRAFT_START, AHEAD_STATE_CRAFT}, 9); }
 
 }  // namespace

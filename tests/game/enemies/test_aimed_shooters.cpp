@@ -9,6 +9,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_2/obj_0EB2BC.h"
+#include "game/enemies/stage_enemies_2/obj_0ED77A.h"
+#include "game/enemies/stage_enemies_2/obj_0EDC0A.h"
+#include "game/enemies/stage_enemies_2/obj_0EEB82.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -20,21 +24,19 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t START_B2 = 0x0EB2BC, START_BA = 0x0EBA0E, MAIN_B2 = 0x0EB2EA;
-constexpr uint32_t START_D7 = 0x0ED77A, MAIN_D7 = 0x0ED7AC;
+constexpr uint32_t START_B2 = 0x0EB2BC, START_BA = 0x0EBA0E;
+constexpr uint32_t START_D7 = 0x0ED77A;
 constexpr uint32_t START_DC = 0x0EDC0A, MAIN_DC = 0x0EDC38, START_E0 = 0x0EE076, MAIN_E0 = 0x0EE0A4;
 constexpr uint32_t START_E4 = 0x0EE43A, MAIN_E4 = 0x0EE468, START_E7 = 0x0EE7AA, MAIN_E7 = 0x0EE7D8;
-constexpr uint32_t START_EB = 0x0EEB82, MAIN_EB = 0x0EEBB0;
+constexpr uint32_t START_EB = 0x0EEB82;
 constexpr uint32_t WAIT_B2 = 0x0EB2B0;
 // ROM they read.
-constexpr uint32_t MOVER_B2 = 0x0EB578, MOVER_D7 = 0x0EDA1E, MOVER_DC = 0x0EDEC2, MOVER_EB = 0x0EEF7C;
-constexpr uint32_t BEH_D7 = 0x0EDAB0;
 struct DirSet {
     uint32_t main, set;
 };
 constexpr DirSet DIR_SETS[] = {
-    {MAIN_B2, 0x0EB5F8}, {MAIN_DC, 0x0EDF60}, {MAIN_E0, 0x0EE394}, {MAIN_E4, 0x0EE758}, {MAIN_E7, 0x0EEAC8},
-    {MAIN_EB, 0x0EF222},
+    {SHOOTER_B2_MAIN, 0x0EB5F8}, {MAIN_DC, 0x0EDF60}, {MAIN_E0, 0x0EE394}, {MAIN_E4, 0x0EE758}, {MAIN_E7, 0x0EEAC8},
+    {CHARGER_MAIN, 0x0EF222},
 };
 // Spawned objects and end states.
 // Fabricated frames and direction animations: set i, quadrant k.
@@ -59,17 +61,17 @@ protected:
             hm.poke_rom16(FIRE_POINTS + 4 * i + 2, uint16_t(2 + i));
         }
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
-        put_mover(hm, MOVER_B2, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0903});
-        put_mover(hm, MOVER_D7, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0904});
-        put_mover(hm, MOVER_DC, {.hp = 5, .fire_bias = 100, .fire_delay = 0x0902});
-        put_mover(hm, MOVER_EB, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0901});
+        put_mover(hm, SHOOTER_B2_MOVER, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, SHOOTER_D7_MOVER, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0904});
+        put_mover(hm, SHOOTER_DC_MOVER, {.hp = 5, .fire_bias = 100, .fire_delay = 0x0902});
+        put_mover(hm, CHARGER_MOVER, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0901});
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
         for (uint32_t s = 0; s < std::size(DIR_SETS); s++)
             for (uint32_t k = 0; k < 4; k++) {
                 hm.poke_rom32(DIR_SETS[s].set + 4 * k, dir_anim(s, k));
                 put_behaviour(hm, dir_anim(s, k), {{7, uint16_t(0x30 + k), frame(8 * s + k), FIRE_POINTS}}, 0);
             }
-        put_behaviour(hm, BEH_D7, {{5, 0x21, frame(60), FIRE_POINTS}}, 0);
+        put_behaviour(hm, SHOOTER_D7_BEHAVIOUR, {{5, 0x21, frame(60), FIRE_POINTS}}, 0);
         put_script(hm, CHARGE_SCRIPT, {{OP_WAIT, frames_operand(3000)}});
         hm.put32(RAM_SCROLL_VEL_Y, 0);
     }
@@ -102,10 +104,10 @@ TEST_F(Shooters, StartsPrepareTheirFamilyAndLeaveTheMemberUnhurtUntilItsScriptSa
         uint32_t row, main, mover, script;
         int32_t hp;
     } cases[] = {
-        {START_B2, MAIN_B2, MOVER_B2, 0x0EB5B0, 3}, {START_BA, MAIN_B2, MOVER_B2, 0x0EBA26, 3},
-        {START_D7, MAIN_D7, MOVER_D7, 0x0EDA56, 4}, {START_DC, MAIN_DC, MOVER_DC, 0x0EDEFA, 5},
-        {START_E0, MAIN_E0, MOVER_DC, 0x0EE32E, 5}, {START_E4, MAIN_E4, MOVER_DC, 0x0EE6F2, 5},
-        {START_E7, MAIN_E7, MOVER_DC, 0x0EEA62, 5}, {START_EB, MAIN_EB, MOVER_EB, 0x0EEFC4, 6},
+        {START_B2, SHOOTER_B2_MAIN, SHOOTER_B2_MOVER, 0x0EB5B0, 3}, {START_BA, SHOOTER_B2_MAIN, SHOOTER_B2_MOVER, 0x0EBA26, 3},
+        {START_D7, SHOOTER_D7_MAIN, SHOOTER_D7_MOVER, 0x0EDA56, 4}, {START_DC, MAIN_DC, SHOOTER_DC_MOVER, 0x0EDEFA, 5},
+        {START_E0, MAIN_E0, SHOOTER_DC_MOVER, 0x0EE32E, 5}, {START_E4, MAIN_E4, SHOOTER_DC_MOVER, 0x0EE6F2, 5},
+        {START_E7, MAIN_E7, SHOOTER_DC_MOVER, 0x0EEA62, 5}, {START_EB, CHARGER_MAIN, CHARGER_MOVER, 0x0EEFC4, 6},
     };
     for (const Case& k : cases) {
         hm.put32(work_block(5, 0) + ANIM_KEY, 0xDEADBEEF);
@@ -119,7 +121,7 @@ TEST_F(Shooters, StartsPrepareTheirFamilyAndLeaveTheMemberUnhurtUntilItsScriptSa
         EXPECT_EQ(m.script(), k.script) << hex(k.row);
         EXPECT_EQ(m.pos_y(), fix(7));
         if (k.row == START_D7) {
-            EXPECT_EQ(m.behaviour(), BEH_D7);
+            EXPECT_EQ(m.behaviour(), SHOOTER_D7_BEHAVIOUR);
             EXPECT_EQ(hm.ram32(work_block(5, 0) + ANIM_KEY), 0xDEADBEEFu);
         } else {
             EXPECT_EQ(m.behaviour(), 0x1234u) << hex(k.row) << ": the heading picks it later";
@@ -135,7 +137,7 @@ TEST_F(Shooters, EachFamilyFiresItsDelayLessOneFramesAfterAimingThenPausesThirty
         uint32_t main;
         uint8_t delay;
         int16_t shot_offset;
-    } cases[] = {{MAIN_B2, 3, 16}, {MAIN_D7, 4, 8}, {MAIN_DC, 2, 8}, {MAIN_E4, 2, 8}, {MAIN_EB, 1, 16}};
+    } cases[] = {{SHOOTER_B2_MAIN, 3, 16}, {SHOOTER_D7_MAIN, 4, 8}, {MAIN_DC, 2, 8}, {MAIN_E4, 2, 8}, {CHARGER_MAIN, 1, 16}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -187,8 +189,8 @@ TEST_F(Shooters, AShotWithNoRoomLeavesTheMemberAimingAgain) {
     leader(2);
     fill_group(9);
     fill_group(10);
-    put_obj(hm, 5, 0, member(MAIN_B2, 1, 250, 40).flags(0x20).aux(1));
-    ASSERT_TRUE(call(MAIN_B2).done());
+    put_obj(hm, 5, 0, member(SHOOTER_B2_MAIN, 1, 250, 40).flags(0x20).aux(1));
+    ASSERT_TRUE(call(SHOOTER_B2_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1);
     EXPECT_EQ(obj(MEMBER).aux(), 0);
 }
@@ -200,9 +202,9 @@ TEST_F(Shooters, APauseOrChargeHoldFoundAtZeroWrapsAndHoldsItsState) {
         uint32_t main;
         uint8_t fire, count, fire_after, count_after, charge_after;
     } cases[] = {
-        {MAIN_B2, 2, 1, 1, 0, 0},   {MAIN_B2, 2, 0, 2, 255, 0}, {MAIN_D7, 2, 0, 2, 255, 0},
-        {MAIN_E7, 2, 0, 2, 255, 0}, {MAIN_EB, 2, 0, 2, 255, 0}, {MAIN_EB, 3, 1, 1, 0, 1},
-        {MAIN_EB, 3, 0, 3, 255, 0}, {MAIN_EB, 3, 2, 3, 1, 0},
+        {SHOOTER_B2_MAIN, 2, 1, 1, 0, 0},   {SHOOTER_B2_MAIN, 2, 0, 2, 255, 0}, {SHOOTER_D7_MAIN, 2, 0, 2, 255, 0},
+        {MAIN_E7, 2, 0, 2, 255, 0}, {CHARGER_MAIN, 2, 0, 2, 255, 0}, {CHARGER_MAIN, 3, 1, 1, 0, 1},
+        {CHARGER_MAIN, 3, 0, 3, 255, 0}, {CHARGER_MAIN, 3, 2, 3, 1, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.main) << " state " << int(k.fire) << " count " << int(k.count));
@@ -219,7 +221,7 @@ TEST_F(Shooters, APauseOrChargeHoldFoundAtZeroWrapsAndHoldsItsState) {
 }
 
 TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnScreen) {
-    for (const uint32_t main : {MAIN_B2, MAIN_D7, MAIN_E7, MAIN_EB}) {
+    for (const uint32_t main : {SHOOTER_B2_MAIN, SHOOTER_D7_MAIN, MAIN_E7, CHARGER_MAIN}) {
         struct Case {
             int16_t x;
             bool armed;
@@ -229,7 +231,7 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
             // The key already names the animation its heading picks: waking, it starts it afresh.
-            hm.put32(work_block(5, 0) + ANIM_KEY, main == MAIN_D7 ? 0x0E0E0E0E : dir_anim(dir_set_of(main), 2));
+            hm.put32(work_block(5, 0) + ANIM_KEY, main == SHOOTER_D7_MAIN ? 0x0E0E0E0E : dir_anim(dir_set_of(main), 2));
             hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
             hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll does not carry them
             leader(2);
@@ -247,18 +249,18 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
             if (!k.armed) continue;
             // Heading 200 lies in quadrant 2 of the family's own set.
-            const uint32_t want = main == MAIN_D7 ? BEH_D7 : dir_anim(dir_set_of(main), 2);
+            const uint32_t want = main == SHOOTER_D7_MAIN ? SHOOTER_D7_BEHAVIOUR : dir_anim(dir_set_of(main), 2);
             EXPECT_EQ(m.behaviour(), want) << hex(main);
         }
     }
 }
 
 TEST_F(Shooters, EveryFamilyFlashesWhileHit) {
-    for (const uint32_t main : {MAIN_B2, MAIN_D7, MAIN_DC, MAIN_E0, MAIN_E4, MAIN_E7, MAIN_EB}) {
+    for (const uint32_t main : {SHOOTER_B2_MAIN, SHOOTER_D7_MAIN, MAIN_DC, MAIN_E0, MAIN_E4, MAIN_E7, CHARGER_MAIN}) {
         SCOPED_TRACE(hex(main));
         leader(2);
         // Already showing the animation its heading (200) picks, which steps on.
-        const uint32_t anim = main == MAIN_D7 ? BEH_D7 : dir_anim(dir_set_of(main), 2);
+        const uint32_t anim = main == SHOOTER_D7_MAIN ? SHOOTER_D7_BEHAVIOUR : dir_anim(dir_set_of(main), 2);
         hm.put32(work_block(5, 0) + ANIM_KEY, anim);
         expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_obj(r, a); }, main, 5, 0,
                          member(main, 2, 250, 40).aux(9).behaviour(anim).base_colour(0x2C));
@@ -272,7 +274,7 @@ TEST_F(Shooters, ShotsAndExplosionsSpillIntoTheNextGroup) {
     struct Case {
         uint32_t main;
         int16_t shot_offset, blast_offset;
-    } cases[] = {{MAIN_B2, 16, 8}, {MAIN_D7, 8, 8}, {MAIN_E7, 8, 8}, {MAIN_EB, 16, 16}};
+    } cases[] = {{SHOOTER_B2_MAIN, 16, 8}, {SHOOTER_D7_MAIN, 8, 8}, {MAIN_E7, 8, 8}, {CHARGER_MAIN, 16, 16}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.main));
         pool_all_free(hm);
@@ -304,7 +306,7 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
     struct Case {
         uint32_t main;
         uint8_t fire;
-    } cases[] = {{MAIN_B2, 3}, {MAIN_D7, 3}, {MAIN_DC, 3}, {MAIN_EB, 4}};
+    } cases[] = {{SHOOTER_B2_MAIN, 3}, {SHOOTER_D7_MAIN, 3}, {MAIN_DC, 3}, {CHARGER_MAIN, 4}};
     for (const Case& k : cases) {
         leader(2);
         put_obj(hm, 5, 0, member(k.main, k.fire, 250, 40));
@@ -313,7 +315,7 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
     // A direction animation whose frame is too large to draw.
     constexpr uint32_t BROKEN = 0x0E0E40;
     put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
-    for (const uint32_t main : {MAIN_B2, MAIN_DC, MAIN_EB}) {
+    for (const uint32_t main : {SHOOTER_B2_MAIN, MAIN_DC, CHARGER_MAIN}) {
         put_behaviour(hm, dir_anim(dir_set_of(main), 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
         leader(2);
         put_obj(hm, 5, 0, member(main, 1));
@@ -321,8 +323,8 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
     }
     // The behaviour family draws the frame its table left.
     leader(2);
-    put_obj(hm, 5, 0, member(MAIN_D7, 1).frame(BROKEN));
-    EXPECT_TRUE(declined_clean(call(MAIN_D7))) << "0ED7AC: a failed draw";
+    put_obj(hm, 5, 0, member(SHOOTER_D7_MAIN, 1).frame(BROKEN));
+    EXPECT_TRUE(declined_clean(call(SHOOTER_D7_MAIN))) << "0ED7AC: a failed draw";
     hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
     put_obj(hm, 5, 0, member(MAIN_E0, 1).script(0x0E0E80).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN_E0)));
@@ -344,17 +346,17 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         bool item;
         Upper upper;
     } cases[] = {
-        {"0EB2EA destroyed", MAIN_B2, 2, 0, false, false, 0, 200, 0, 8, 0, true, OF_BLAST},
-        {"0EB2EA destroyed, last", MAIN_B2, 1, 0, false, false, 0, 2200, 0, 8, 2000, true, OF_POPUP},
-        {"0EB2EA below no hit points", MAIN_B2, 2, 0, false, false, int32_t(0xFFFF0001), 200, 0, 8, 0, true, OF_BLAST},
-        {"0EB2EA cleared", MAIN_B2, 2, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
-        {"0EB2EA caught", MAIN_B2, 2, 0, true, false, fix(1), 0, 200, 0, 0, true, NONE},
-        {"0EB2EA caught, last", MAIN_B2, 1, 0, true, false, fix(1), 0, 2200, 0, 2000, true, OF_POPUP},
-        {"0ED7AC destroyed", MAIN_D7, 2, 0, false, false, 0, 300, 0, 8, 0, true, NONE},
-        {"0ED7AC destroyed, last", MAIN_D7, 1, 0, false, false, 0, 3300, 0, 8, 3000, true, NONE},
-        {"0ED7AC destroyed below 0", MAIN_D7, 2, 0, false, false, -fix(1), 300, 0, 8, 0, true, NONE},
-        {"0ED7AC destroyed, last after an escape", MAIN_D7, 1, 1, false, false, 0, 300, 0, 8, 0, true, NONE},
-        {"0ED7AC cleared, last", MAIN_D7, 1, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
+        {"0EB2EA destroyed", SHOOTER_B2_MAIN, 2, 0, false, false, 0, 200, 0, 8, 0, true, OF_BLAST},
+        {"0EB2EA destroyed, last", SHOOTER_B2_MAIN, 1, 0, false, false, 0, 2200, 0, 8, 2000, true, OF_POPUP},
+        {"0EB2EA below no hit points", SHOOTER_B2_MAIN, 2, 0, false, false, int32_t(0xFFFF0001), 200, 0, 8, 0, true, OF_BLAST},
+        {"0EB2EA cleared", SHOOTER_B2_MAIN, 2, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
+        {"0EB2EA caught", SHOOTER_B2_MAIN, 2, 0, true, false, fix(1), 0, 200, 0, 0, true, NONE},
+        {"0EB2EA caught, last", SHOOTER_B2_MAIN, 1, 0, true, false, fix(1), 0, 2200, 0, 2000, true, OF_POPUP},
+        {"0ED7AC destroyed", SHOOTER_D7_MAIN, 2, 0, false, false, 0, 300, 0, 8, 0, true, NONE},
+        {"0ED7AC destroyed, last", SHOOTER_D7_MAIN, 1, 0, false, false, 0, 3300, 0, 8, 3000, true, NONE},
+        {"0ED7AC destroyed below 0", SHOOTER_D7_MAIN, 2, 0, false, false, -fix(1), 300, 0, 8, 0, true, NONE},
+        {"0ED7AC destroyed, last after an escape", SHOOTER_D7_MAIN, 1, 1, false, false, 0, 300, 0, 8, 0, true, NONE},
+        {"0ED7AC cleared, last", SHOOTER_D7_MAIN, 1, 0, false, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"shared body destroyed", MAIN_E0, 2, 0, false, false, 0, 300, 0, 8, 0, true, OF_BLAST},
         {"shared body destroyed, last", MAIN_DC, 1, 0, false, false, 0, 3300, 0, 8, 3000, true, OF_POPUP},
         {"shared body below no hit points", MAIN_E4, 2, 0, false, false, int32_t(0xFFFF0001), 300, 0, 8, 0, true,
@@ -365,18 +367,18 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
          PLUS_0x100},
         // Clear-all is tested before drawing, the vortex only after.
         {"shared body caught under clear-all", MAIN_DC, 1, 0, true, true, fix(1), 0, 0, 8, 0, false, NONE},
-        {"0EEBB0 destroyed", MAIN_EB, 2, 0, false, false, 0, 300, 0, 16, 0, true, OF_BLAST},
-        {"0EEBB0 destroyed, last", MAIN_EB, 1, 0, false, false, 0, 3300, 0, 16, 3000, true, OF_POPUP},
-        {"0EEBB0 cleared", MAIN_EB, 2, 0, false, true, fix(1), 0, 0, 16, 0, false, NONE},
-        {"0EEBB0 caught", MAIN_EB, 2, 0, true, false, fix(1), 0, 300, 0, 0, true, PLUS_0x100},
-        {"0EEBB0 caught, last", MAIN_EB, 1, 0, true, false, fix(1), 0, 3300, 0, 3000, true, OF_POPUP},
+        {"0EEBB0 destroyed", CHARGER_MAIN, 2, 0, false, false, 0, 300, 0, 16, 0, true, OF_BLAST},
+        {"0EEBB0 destroyed, last", CHARGER_MAIN, 1, 0, false, false, 0, 3300, 0, 16, 3000, true, OF_POPUP},
+        {"0EEBB0 cleared", CHARGER_MAIN, 2, 0, false, true, fix(1), 0, 0, 16, 0, false, NONE},
+        {"0EEBB0 caught", CHARGER_MAIN, 2, 0, true, false, fix(1), 0, 300, 0, 0, true, PLUS_0x100},
+        {"0EEBB0 caught, last", CHARGER_MAIN, 1, 0, true, false, fix(1), 0, 3300, 0, 3000, true, OF_POPUP},
         // Hit points are read before the vortex, which waits for the draw: the killer is paid.
-        {"0EB2EA destroyed in the vortex", MAIN_B2, 2, 0, true, false, 0, 200, 0, 8, 0, true, OF_BLAST},
+        {"0EB2EA destroyed in the vortex", SHOOTER_B2_MAIN, 2, 0, true, false, 0, 200, 0, 8, 0, true, OF_BLAST},
         {"shared body destroyed in the vortex, last", MAIN_E0, 1, 0, true, false, 0, 3300, 0, 8, 3000, true, OF_POPUP},
-        {"0EEBB0 destroyed in the vortex", MAIN_EB, 2, 0, true, false, -fix(1), 300, 0, 16, 0, true, OF_BLAST},
+        {"0EEBB0 destroyed in the vortex", CHARGER_MAIN, 2, 0, true, false, -fix(1), 300, 0, 16, 0, true, OF_BLAST},
         // Destroyed under clear-all: the killer is still paid, but no bonus and no item.
-        {"0ED7AC destroyed under clear-all", MAIN_D7, 2, 0, false, true, 0, 300, 0, 8, 0, false, NONE},
-        {"0EEBB0 destroyed under clear-all, last", MAIN_EB, 1, 0, false, true, 0, 300, 0, 16, 0, false, NONE},
+        {"0ED7AC destroyed under clear-all", SHOOTER_D7_MAIN, 2, 0, false, true, 0, 300, 0, 8, 0, false, NONE},
+        {"0EEBB0 destroyed under clear-all, last", CHARGER_MAIN, 1, 0, false, true, 0, 300, 0, 16, 0, false, NONE},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -424,8 +426,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     leader(1, 0);
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 0, s, false);
-    put_obj(hm, 5, 0, member(MAIN_D7, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    ASSERT_TRUE(call(MAIN_D7).done());
+    put_obj(hm, 5, 0, member(SHOOTER_D7_MAIN, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(SHOOTER_D7_MAIN).done());
     EXPECT_EQ(score(0), 3300u);
     EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
     // The same for the bonus of the last member the vortex takes.
@@ -451,7 +453,7 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
 
 TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclinesFirst) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    for (const uint32_t main : {MAIN_B2, MAIN_E0, MAIN_EB}) {
+    for (const uint32_t main : {SHOOTER_B2_MAIN, MAIN_E0, CHARGER_MAIN}) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -465,17 +467,17 @@ TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclin
     // x 284 is the vortex's last column; the behaviour family leaves a caught frame alone,
     // destroyed or not, before it looks at its hit points.
     leader(2);
-    put_obj(hm, 5, 0, member(MAIN_D7, 1, 284));
-    EXPECT_TRUE(declined_clean(call(MAIN_D7)));
-    put_obj(hm, 5, 0, member(MAIN_D7, 1, 284).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    EXPECT_TRUE(declined_clean(call(MAIN_D7)));
-    put_obj(hm, 5, 0, member(MAIN_D7, 1, 285).hp(0));
-    ASSERT_TRUE(call(MAIN_D7).done());
+    put_obj(hm, 5, 0, member(SHOOTER_D7_MAIN, 1, 284));
+    EXPECT_TRUE(declined_clean(call(SHOOTER_D7_MAIN)));
+    put_obj(hm, 5, 0, member(SHOOTER_D7_MAIN, 1, 284).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    EXPECT_TRUE(declined_clean(call(SHOOTER_D7_MAIN)));
+    put_obj(hm, 5, 0, member(SHOOTER_D7_MAIN, 1, 285).hp(0));
+    ASSERT_TRUE(call(SHOOTER_D7_MAIN).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Shooters, AnEscapeCountsDownWithoutPointsAndCancelsTheBonusEvenWhenDormant) {
-    for (const uint32_t main : {MAIN_B2, MAIN_D7, MAIN_E4, MAIN_EB}) {
+    for (const uint32_t main : {SHOOTER_B2_MAIN, SHOOTER_D7_MAIN, MAIN_E4, CHARGER_MAIN}) {
         pool_all_free(hm);
         leader(1);
         put_obj(hm, 5, 0, member(main, 0, -65).flags(OBJ_OFFSCREEN_CHECK | OBJ_WAIT_ONSCREEN).item(6));
@@ -499,8 +501,8 @@ TEST_F(Shooters, APlayerIsNearWithinTwentyFourPixelsOfEitherAxisOffsetByItsShape
                  {131, 40, true},  {132, 40, false},  {83, 40, true},   {82, 40, false}};
     for (const Case& k : cases) {
         leader(3);
-        put_obj(hm, 5, 0, member(MAIN_EB, 1, k.x, k.y).flags(0x20).aux(5));
-        ASSERT_TRUE(call(MAIN_EB).done()) << k.x << "," << k.y;
+        put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, k.x, k.y).flags(0x20).aux(5));
+        ASSERT_TRUE(call(CHARGER_MAIN).done()) << k.x << "," << k.y;
         EXPECT_EQ(sub(obj(MEMBER)), k.near ? 3 : 1) << k.x << "," << k.y;
         EXPECT_EQ(obj(MEMBER).aux(), k.near ? 12 : 4) << k.x << "," << k.y;
     }
@@ -508,27 +510,27 @@ TEST_F(Shooters, APlayerIsNearWithinTwentyFourPixelsOfEitherAxisOffsetByItsShape
     put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(100).pixel_y(150).score(0));
     put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(200).pixel_y(60).score(0));
     leader(3);
-    put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 150).flags(0x20).aux(5));
-    ASSERT_TRUE(call(MAIN_EB).done());
+    put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, 250, 150).flags(0x20).aux(5));
+    ASSERT_TRUE(call(CHARGER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1) << "player 1 is out of play";
-    put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 60).aux(5));
-    ASSERT_TRUE(call(MAIN_EB).done());
+    put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, 250, 60).aux(5));
+    ASSERT_TRUE(call(CHARGER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1) << "no leave to fire";
-    put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 60).flags(0x20).aux(5));
-    ASSERT_TRUE(call(MAIN_EB).done());
+    put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, 250, 60).flags(0x20).aux(5));
+    ASSERT_TRUE(call(CHARGER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 3) << "player 2";
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     leader(3);
-    put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 60).flags(0x20).aux(5));
-    ASSERT_TRUE(call(MAIN_EB).done());
+    put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, 250, 60).flags(0x20).aux(5));
+    ASSERT_TRUE(call(CHARGER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 3) << "player 2, with player 1 in play but far";
 }
 
 TEST_F(Shooters, TwoMembersNearAtOnceTheFirstFixesTheLineAndEveryMemberLeftOfItChargesOnce) {
     leader(3);
-    put_obj(hm, 5, 0, member(MAIN_EB, 1, 160, 150).flags(0x20));
-    put_obj(hm, 5, 1, member(MAIN_EB, 1, 140, 150).flags(0x20).aux(3));
-    const std::set<uint32_t> states{MAIN_EB};
+    put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, 160, 150).flags(0x20));
+    put_obj(hm, 5, 1, member(CHARGER_MAIN, 1, 140, 150).flags(0x20).aux(3));
+    const std::set<uint32_t> states{CHARGER_MAIN};
     ASSERT_TRUE(run_frame(states).declined.empty());
     for (const uint32_t m : {MEMBER, OTHER}) {
         EXPECT_EQ(sub(obj(m)), 3) << hex(m);
@@ -574,8 +576,8 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " line " << k.line);
         leader(3, 0, k.charge, k.line);
-        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, k.y).flags(0x21).aux(9).counter(k.joined));
-        ASSERT_TRUE(call(MAIN_EB).done()) << k.x;
+        put_obj(hm, 5, 0, member(CHARGER_MAIN, 2, k.x, k.y).flags(0x21).aux(9).counter(k.joined));
+        ASSERT_TRUE(call(CHARGER_MAIN).done()) << k.x;
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after) << k.x;
         EXPECT_EQ(sub(obj(MEMBER)), 2) << "still pausing, not waiting to charge";
         EXPECT_EQ(obj(MEMBER).aux(), 8);
@@ -586,16 +588,16 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
     }
     // With the charge closed a member near a player no longer waits to charge.
     leader(3, 0, 2);
-    put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 150).flags(0x20).aux(5));
-    ASSERT_TRUE(call(MAIN_EB).done());
+    put_obj(hm, 5, 0, member(CHARGER_MAIN, 1, 250, 150).flags(0x20).aux(5));
+    ASSERT_TRUE(call(CHARGER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1);
 }
 
 // ---- the table ------------------------------------------------------------------------------
 
 TEST(AimedShooterRows, FifteenObjectRowsOfStageEnemiesTwo) {
-    expect_obj_rows({START_B2, START_BA, MAIN_B2, START_D7, MAIN_D7, START_DC, MAIN_DC, START_E0, MAIN_E0, START_E4,
-                     MAIN_E4, START_E7, MAIN_E7, START_EB, MAIN_EB},
+    expect_obj_rows({START_B2, START_BA, SHOOTER_B2_MAIN, START_D7, SHOOTER_D7_MAIN, START_DC, MAIN_DC, START_E0, MAIN_E0, START_E4,
+                     MAIN_E4, START_E7, MAIN_E7, START_EB, CHARGER_MAIN},
                     8);
 }
 

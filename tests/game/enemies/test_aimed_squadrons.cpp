@@ -11,6 +11,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0F28EA.h"
+#include "game/enemies/stage_enemies_2/obj_0F302E.h"
+#include "game/enemies/stage_enemies_2/obj_0F34F6.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -23,14 +26,10 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t LEAD48 = 0x0F28EA, START48 = 0x0F2964, MAIN48 = 0x0F299C;
-constexpr uint32_t LEAD10 = 0x0F302E, START10 = 0x0F30B4, MAIN10 = 0x0F30F6;
-constexpr uint32_t LEAD29 = 0x0F34F6, START29 = 0x0F3582, MAIN29 = 0x0F35B4;
+constexpr uint32_t LEAD48 = 0x0F28EA;
+constexpr uint32_t LEAD10 = 0x0F302E;
+constexpr uint32_t LEAD29 = 0x0F34F6;
 // ROM they read.
-constexpr uint32_t REC48 = 0x0F2DEC, CEILING_REC = 0x0F2E24, SCRIPT48 = 0x0F2E5C, ANIM225 = 0x0F2F16,
-                   ANIM315 = 0x0F2F8E, MUZZLE48 = 0x0F3006;
-constexpr uint32_t REC10 = 0x0F334E, SCRIPT10 = 0x0F3386, DIR_ANIMS10 = 0x0F33C8, FIRE_POINT10 = 0x0F34C8;
-constexpr uint32_t REC29 = 0x0F3826, SCRIPT29 = 0x0F385E, ANIM29 = 0x0F3894;
 // Spawned objects and end states.
 // Fabricated frames and tables.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, DIR_ANIM_AREA = 0x0E0400;
@@ -50,24 +49,24 @@ protected:
             hm.poke_rom16(fire_point(i), uint16_t(4 + i));
             hm.poke_rom16(fire_point(i) + 2, uint16_t(2 + i));
         }
-        hm.poke_rom16(MUZZLE48, 12);
-        hm.poke_rom16(MUZZLE48 + 2, 3);
+        hm.poke_rom16(TERRAIN_WALKER_MUZZLE, 12);
+        hm.poke_rom16(TERRAIN_WALKER_MUZZLE + 2, 3);
         // These families aim with the players' table, which fires always; the other never.
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
-        put_mover(hm, REC48, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0905,
+        put_mover(hm, TERRAIN_WALKER_RECORD, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0905,
                               .pair_values = {10, 20, 30, 40}, .pair_rates = {0x00010000, 0x00008000, 0, 0}});
-        put_mover(hm, CEILING_REC, {.fire_bias = 100, .fire_delay = 0x0904});
-        put_mover(hm, REC10, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0903});
-        put_mover(hm, REC29, {.hp = 5, .fire_bias = 100, .fire_delay = 0x0902});
-        for (const uint32_t s : {SCRIPT48, SCRIPT10, SCRIPT29})
-            put_script(hm, s, {{OP_SUBSTATE, byte_operand(s == SCRIPT29 ? 0 : 1)}, {OP_WAIT, frames_operand(4000)}});
-        put_behaviour(hm, ANIM225, {{9, 0x21, frame(1), 225u << 16 | 0x0042}}, 0);
-        put_behaviour(hm, ANIM315, {{9, 0x22, frame(2), 315u << 16 | 0x0042}}, 0);
-        put_behaviour(hm, ANIM29, {{9, 0x23, frame(3), fire_point(3)}}, 0);
+        put_mover(hm, TERRAIN_WALKER_CEILING_AIM_RECORD, {.fire_bias = 100, .fire_delay = 0x0904});
+        put_mover(hm, SQUAD10_RECORD, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, SQUAD29_RECORD, {.hp = 5, .fire_bias = 100, .fire_delay = 0x0902});
+        for (const uint32_t s : {TERRAIN_WALKER_SCRIPT, SQUAD10_SCRIPT, SQUAD29_SCRIPT})
+            put_script(hm, s, {{OP_SUBSTATE, byte_operand(s == SQUAD29_SCRIPT ? 0 : 1)}, {OP_WAIT, frames_operand(4000)}});
+        put_behaviour(hm, TERRAIN_WALKER_ANIM_GUN_225, {{9, 0x21, frame(1), 225u << 16 | 0x0042}}, 0);
+        put_behaviour(hm, TERRAIN_WALKER_ANIM_GUN_315, {{9, 0x22, frame(2), 315u << 16 | 0x0042}}, 0);
+        put_behaviour(hm, SQUAD29_ANIM, {{9, 0x23, frame(3), fire_point(3)}}, 0);
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
         for (uint32_t k = 0; k < 4; k++) {
-            hm.poke_rom32(DIR_ANIMS10 + 4 * k, dir_anim(k));
+            hm.poke_rom32(SQUAD10_DIRECTION_ANIMS + 4 * k, dir_anim(k));
             put_behaviour(hm, dir_anim(k), {{7, uint16_t(0x30 + k), frame(8 + k), fire_point(k)}}, 0);
         }
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
@@ -78,7 +77,7 @@ protected:
     }
     // A member in MAIN at pixel (x, y) with the sub-state given, its script waiting.
     GameObj member(uint32_t state, uint8_t sub, int16_t x = 150, int16_t y = 90) const {
-        return formation_member(state, LEADER, x, y, frame(1), fire_point(0), ANIM225)
+        return formation_member(state, LEADER, x, y, frame(1), fire_point(0), TERRAIN_WALKER_ANIM_GUN_225)
             .timer_byte(sub)
             .flags(0)
             .counter(0)
@@ -108,16 +107,16 @@ TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusO
     ASSERT_EQ(obj(LEADER).handler(), LEAD48);
     ASSERT_EQ(count(), 3) << "rank word 0 + 3";
 
-    const std::set<uint32_t> states{LEAD48, START48, MAIN48};
+    const std::set<uint32_t> states{LEAD48, TERRAIN_WALKER_MEMBER_START, TERRAIN_WALKER_MEMBER_MAIN};
     std::vector<int> spawn_frames;
     for (int n = 1; n <= 80; n++) {
-        const size_t before = live(5, START48).size() + live(5, MAIN48).size();
+        const size_t before = live(5, TERRAIN_WALKER_MEMBER_START).size() + live(5, TERRAIN_WALKER_MEMBER_MAIN).size();
         const Frame f = run_frame(states);
         ASSERT_TRUE(f.declined.empty()) << "frame " << n;
-        if (live(5, START48).size() + live(5, MAIN48).size() > before) spawn_frames.push_back(n);
+        if (live(5, TERRAIN_WALKER_MEMBER_START).size() + live(5, TERRAIN_WALKER_MEMBER_MAIN).size() > before) spawn_frames.push_back(n);
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 36, 71}));
-    const std::vector<uint32_t> members = live(5, MAIN48);
+    const std::vector<uint32_t> members = live(5, TERRAIN_WALKER_MEMBER_MAIN);
     ASSERT_EQ(members.size(), 3u);
     for (const uint32_t m : members) {
         const GameObj o = obj(m);
@@ -160,7 +159,7 @@ TEST_F(Squad, LeadersSpacePlaceAndEquipTheirMembersByFamily) {
     struct Case {
         uint32_t leader, start;
         int interval;
-    } cases[] = {{LEAD48, START48, 35}, {LEAD10, START10, 20}, {LEAD29, START29, 20}};
+    } cases[] = {{LEAD48, TERRAIN_WALKER_MEMBER_START, 35}, {LEAD10, SQUAD10_MEMBER_START, 20}, {LEAD29, SQUAD29_MEMBER_START, 20}};
     // With group 5 full the members go to group 6.
     for (const bool full : {false, true})
     for (const Case& k : cases) {
@@ -195,9 +194,9 @@ TEST_F(Squad, StartsFillTheirFieldsAndInstallTheirMain) {
         uint32_t row, main, rec, script, anim;
         uint8_t coll;
     } cases[] = {
-        {START48, MAIN48, REC48, SCRIPT48, ANIM225, 0x04},
-        {START10, MAIN10, REC10, SCRIPT10, 0, 0x06},
-        {START29, MAIN29, REC29, SCRIPT29, ANIM29, 0x06},
+        {TERRAIN_WALKER_MEMBER_START, TERRAIN_WALKER_MEMBER_MAIN, TERRAIN_WALKER_RECORD, TERRAIN_WALKER_SCRIPT, TERRAIN_WALKER_ANIM_GUN_225, 0x04},
+        {SQUAD10_MEMBER_START, SQUAD10_MEMBER_MAIN, SQUAD10_RECORD, SQUAD10_SCRIPT, 0, 0x06},
+        {SQUAD29_MEMBER_START, SQUAD29_MEMBER_MAIN, SQUAD29_RECORD, SQUAD29_SCRIPT, SQUAD29_ANIM, 0x06},
     };
     for (const Case& k : cases) {
         hm.put32(work_block(5, 0) + ANIM_KEY, 0xDEADBEEF);
@@ -205,7 +204,7 @@ TEST_F(Squad, StartsFillTheirFieldsAndInstallTheirMain) {
         ASSERT_TRUE(call(k.row).done()) << hex(k.row);
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.handler(), k.main);
-        EXPECT_EQ(m.hp(), fix(k.row == START48 ? 3 : k.row == START10 ? 4 : 5));
+        EXPECT_EQ(m.hp(), fix(k.row == TERRAIN_WALKER_MEMBER_START ? 3 : k.row == SQUAD10_MEMBER_START ? 4 : 5));
         EXPECT_EQ(m.coll_flags(), k.coll) << hex(k.row);
         EXPECT_EQ(m.colour(), item_colour(3));
         EXPECT_EQ(m.script(), k.script);
@@ -218,7 +217,7 @@ TEST_F(Squad, StartsFillTheirFieldsAndInstallTheirMain) {
         }
         EXPECT_EQ(m.behaviour(), 0x1234u) << "type 10 picks its animation by heading later";
         EXPECT_EQ(hm.ram32(work_block(5, 0) + ANIM_KEY), 0u);
-        EXPECT_EQ(m.fire_point(), FIRE_POINT10);
+        EXPECT_EQ(m.fire_point(), SQUAD10_START_FIRE_POINT);
         EXPECT_EQ(m.heading() >> 16, 270);
         EXPECT_EQ(m.move_speed() >> 16, 18);
     }
@@ -237,16 +236,16 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         bool blast, popup, item;
         uint32_t item_upper;  // 0xFFFFFFFF: the blast's, 0xFFFFFFFE: the popup's
     } cases[] = {
-        {"caught, not last", MAIN29, 2, 0, true, false, fix(1), 0, 400, false, false, true, 400},
-        {"caught, last", MAIN29, 1, 0, true, false, fix(1), 0, 4400, false, true, true, 0xFFFFFFFE},
-        {"caught, last after an escape", MAIN48, 1, 1, true, false, fix(1), 0, 400, false, false, true, 400},
-        {"caught under clear-all", MAIN48, 1, 0, true, true, fix(1), 0, 400, false, false, false, 0},
-        {"destroyed, not last", MAIN10, 2, 0, false, false, 0, 500, 0, true, false, true, 0xFFFFFFFF},
-        {"destroyed below 0, last", MAIN10, 1, 0, false, false, -1, 5500, 0, true, true, true, 0xFFFFFFFE},
-        {"destroyed under clear-all", MAIN29, 1, 0, false, true, 0, 400, 0, true, false, false, 0},
-        {"cleared alive", MAIN48, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
-        {"type 29 cleared alive", MAIN29, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
-        {"type 10 cleared alive", MAIN10, 2, 0, false, true, fix(1), 0, 0, true, false, false, 0},
+        {"caught, not last", SQUAD29_MEMBER_MAIN, 2, 0, true, false, fix(1), 0, 400, false, false, true, 400},
+        {"caught, last", SQUAD29_MEMBER_MAIN, 1, 0, true, false, fix(1), 0, 4400, false, true, true, 0xFFFFFFFE},
+        {"caught, last after an escape", TERRAIN_WALKER_MEMBER_MAIN, 1, 1, true, false, fix(1), 0, 400, false, false, true, 400},
+        {"caught under clear-all", TERRAIN_WALKER_MEMBER_MAIN, 1, 0, true, true, fix(1), 0, 400, false, false, false, 0},
+        {"destroyed, not last", SQUAD10_MEMBER_MAIN, 2, 0, false, false, 0, 500, 0, true, false, true, 0xFFFFFFFF},
+        {"destroyed below 0, last", SQUAD10_MEMBER_MAIN, 1, 0, false, false, -1, 5500, 0, true, true, true, 0xFFFFFFFE},
+        {"destroyed under clear-all", SQUAD29_MEMBER_MAIN, 1, 0, false, true, 0, 400, 0, true, false, false, 0},
+        {"cleared alive", TERRAIN_WALKER_MEMBER_MAIN, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
+        {"type 29 cleared alive", SQUAD29_MEMBER_MAIN, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
+        {"type 10 cleared alive", SQUAD10_MEMBER_MAIN, 2, 0, false, true, fix(1), 0, 0, true, false, false, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -265,8 +264,8 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         if (k.blast && !live(3, EXPL_STATE_BREAK_UP_SPREAD).empty()) {
             // Each family's own offset: type 48 (16, 7), types 10 and 29 (8, 8).
             const GameObj b = obj(live(3, EXPL_STATE_BREAK_UP_SPREAD)[0]);
-            EXPECT_EQ(b.x(), fix(150 + (k.row == MAIN48 ? 16 : 8))) << k.what;
-            EXPECT_EQ(b.y(), fix(90 + (k.row == MAIN48 ? 7 : 8))) << k.what;
+            EXPECT_EQ(b.x(), fix(150 + (k.row == TERRAIN_WALKER_MEMBER_MAIN ? 16 : 8))) << k.what;
+            EXPECT_EQ(b.y(), fix(90 + (k.row == TERRAIN_WALKER_MEMBER_MAIN ? 7 : 8))) << k.what;
         }
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
@@ -274,7 +273,7 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
         EXPECT_EQ(obj(MEMBER).handler() == OBJ_DYING1, !k.vortex || k.clear_all)
             << k.what << ": a caught member is pulled in, unless clear-all ends it";
-        if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what; }
+        if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.row == SQUAD10_MEMBER_MAIN ? 5000u : 4000u) << k.what; }
         if (!k.item) continue;
         const uint32_t upper = k.item_upper == 0xFFFFFFFE ? popups.at(0)
                                : k.item_upper == 0xFFFFFFFF ? live(3, EXPL_STATE_BREAK_UP_SPREAD).at(0)
@@ -287,9 +286,9 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
     leader(2);
     fill_group(3);
     fill_group(4);
-    put_obj(hm, 5, 0, member(MAIN48, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-    ASSERT_TRUE(call(MAIN48).done());
+    ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done());
     ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
     EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), 0xFFFFFF06u);
 
@@ -299,8 +298,8 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
         int16_t x;
         uint8_t flags;
         bool escapes;
-    } cases[] = {{MAIN48, -33, 0, true}, {MAIN48, -32, 0, false}, {MAIN10, -65, OBJ_OFFSCREEN_CHECK, true},
-                 {MAIN29, -65, OBJ_OFFSCREEN_CHECK, true}, {MAIN29, -64, OBJ_OFFSCREEN_CHECK, false}};
+    } cases[] = {{TERRAIN_WALKER_MEMBER_MAIN, -33, 0, true}, {TERRAIN_WALKER_MEMBER_MAIN, -32, 0, false}, {SQUAD10_MEMBER_MAIN, -65, OBJ_OFFSCREEN_CHECK, true},
+                 {SQUAD29_MEMBER_MAIN, -65, OBJ_OFFSCREEN_CHECK, true}, {SQUAD29_MEMBER_MAIN, -64, OBJ_OFFSCREEN_CHECK, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
@@ -314,9 +313,9 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
     }
     // The last member destroyed after an escape pays its value only.
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-    put_obj(hm, 5, 1, member(MAIN29, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).parent(LEADER));
+    put_obj(hm, 5, 1, member(SQUAD29_MEMBER_MAIN, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).parent(LEADER));
     leader(1, LEAD29, 1);
-    ASSERT_TRUE(call(MAIN29, obj_addr(5, 1)).done());
+    ASSERT_TRUE(call(SQUAD29_MEMBER_MAIN, obj_addr(5, 1)).done());
     EXPECT_EQ(score(0), 400u);
     EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
 }
@@ -351,22 +350,22 @@ TEST_F(Squad, TypeFortyEightWalksTheFloorByItsTerrainProbes) {
         for (const auto& [x, y] : k.terrain) put_terrain(hm, x, int16_t(y + (k.y - 90)));
         // 300 hit points: the byte after the fire delay is not 0.
         put_obj(hm, 5, 0,
-                member(MAIN48, 0, k.x, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)).hp(fix(300)));
+                member(TERRAIN_WALKER_MEMBER_MAIN, 0, k.x, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)).hp(fix(300)));
         hm.put16(RAM_RNG3_SEED, 0x1234);
-        const RowResult r = call(MAIN48);
+        const RowResult r = call(TERRAIN_WALKER_MEMBER_MAIN);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(uint32_t(m.move_speed()), k.timer_after) << k.what;
         EXPECT_EQ(m.pos_y() >> 16, k.y_after) << k.what;
-        EXPECT_EQ(m.fire_point(), MUZZLE48) << k.what;
+        EXPECT_EQ(m.fire_point(), TERRAIN_WALKER_MUZZLE) << k.what;
         EXPECT_EQ(m.flags() & OBJ_STEP_DONE, 0) << k.what;
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x1234) << k.what << ": no aim, no draw";
     }
     // An aim that sets the fire delay sends it off the floor on a random heading of 50-81.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     hm.put16(RAM_RNG3_SEED, 0x1148);  // the heading's draw is 0xB0: bits 4, 5 and 7 set
-    put_obj(hm, 5, 0, member(MAIN48, 0, 100, 90));
-    ASSERT_TRUE(call(MAIN48).done());
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 0, 100, 90));
+    ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done());
     const uint16_t s1 = uint16_t(0x1148 * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(m.heading() >> 16, ((s2 >> 8) & 0x1F) + 50);
@@ -393,25 +392,25 @@ TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
     for (const Case& k : cases) {
         clear_terrain(hm);
         if (k.terrain_above) put_terrain(hm, 116, int16_t(k.y - 30));
-        put_obj(hm, 5, 0, member(MAIN48, k.sub, 100, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
-        ASSERT_TRUE(call(MAIN48).done()) << k.what;
+        put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, k.sub, 100, k.y).move_speed(int32_t(k.timer)).pos_y(fix(k.y) + int32_t(SCROLL_Y)));
+        ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done()) << k.what;
         EXPECT_EQ(obj(MEMBER).flags() & OBJ_STEP_DONE, k.done ? OBJ_STEP_DONE : 0) << k.what;
         EXPECT_EQ(obj(MEMBER).pos_y(), fix(k.y)) << k.what;
     }
-    put_obj(hm, 5, 0, member(MAIN48, 5));
-    EXPECT_TRUE(declined_clean(call(MAIN48)));
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 5));
+    EXPECT_TRUE(declined_clean(call(TERRAIN_WALKER_MEMBER_MAIN)));
     // Its script may set such a sub-state too.
     put_script(hm, 0x0E0F00, {{OP_SUBSTATE, byte_operand(5)}, {OP_WAIT, frames_operand(9)}});
-    put_obj(hm, 5, 0, member(MAIN48, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(call(MAIN48)));
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(TERRAIN_WALKER_MEMBER_MAIN)));
     // Above 4 on entry it declines before its script could set a known one.
     put_script(hm, 0x0E0F40, {{OP_SUBSTATE, byte_operand(1)}, {OP_WAIT, frames_operand(9)}});
-    put_obj(hm, 5, 0, member(MAIN48, 5).script(0x0E0F40).flags(OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(call(MAIN48)));
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 5).script(0x0E0F40).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(TERRAIN_WALKER_MEMBER_MAIN)));
     // A step it cannot decode.
     hm.poke_rom16(0x0E0F80, 0xFFFF);
-    put_obj(hm, 5, 0, member(MAIN48, 1).script(0x0E0F80).flags(OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(call(MAIN48)));
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 1).script(0x0E0F80).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(TERRAIN_WALKER_MEMBER_MAIN)));
 }
 
 TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) {
@@ -419,14 +418,14 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
     for (const int16_t x : {40, 32, 31}) {
         pool_all_free(hm);
         leader(1);
-        put_obj(hm, 5, 0, member(MAIN48, 4, x, 60).fire_point(225u << 16).speed(0x1111));
+        put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 4, x, 60).fire_point(225u << 16).speed(0x1111));
         std::vector<int> shot_frames;
         int32_t y_at_first_shot = 0;  // the shown y, wobble included, of the frame before
         for (int n = 1; n <= 30; n++) {
             const size_t before = live(9, SHOT_STATE_LAUNCHED).size();
             put_obj(hm, 5, 0, obj(MEMBER).pos_x(fix(x)).pos_y(fix(60) + int32_t(SCROLL_Y)));
             const int32_t y_before = obj(MEMBER).y();
-            ASSERT_TRUE(call(MAIN48).done()) << n;
+            ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done()) << n;
             if (live(9, SHOT_STATE_LAUNCHED).size() > before) {
                 if (shot_frames.empty()) y_at_first_shot = y_before;
                 shot_frames.push_back(n);
@@ -457,9 +456,9 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
     pool_all_free(hm);
     leader(1);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-20).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, member(MAIN48, 4, 150, 60).fire_point(225u << 16));
-    ASSERT_TRUE(call(MAIN48).done());
-    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM315);
+    put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 4, 150, 60).fire_point(225u << 16));
+    ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), TERRAIN_WALKER_ANIM_GUN_315);
     EXPECT_EQ(obj(MEMBER).player_index(), 0);
 
     // Nobody in reach: the last aim angle picks the gun (above 179 once 90
@@ -472,14 +471,14 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
         uint32_t anim;
         uint8_t rest_after;
         uint16_t gun = 225;  // with its animation running
-    } cases[] = {{89, 0, ANIM315, 0},  {90, 0, ANIM225, 0},  {269, 0, ANIM225, 0},
-                 {270, 0, ANIM315, 0}, {270, 1, ANIM315, 0}, {270, 2, ANIM225, 1},
-                 {90, 0, ANIM225, 0, 315}, {89, 0, ANIM315, 0, 315}};
+    } cases[] = {{89, 0, TERRAIN_WALKER_ANIM_GUN_315, 0},  {90, 0, TERRAIN_WALKER_ANIM_GUN_225, 0},  {269, 0, TERRAIN_WALKER_ANIM_GUN_225, 0},
+                 {270, 0, TERRAIN_WALKER_ANIM_GUN_315, 0}, {270, 1, TERRAIN_WALKER_ANIM_GUN_315, 0}, {270, 2, TERRAIN_WALKER_ANIM_GUN_225, 1},
+                 {90, 0, TERRAIN_WALKER_ANIM_GUN_225, 0, 315}, {89, 0, TERRAIN_WALKER_ANIM_GUN_315, 0, 315}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 0,
-                member(MAIN48, 4, 150, 60).fire_point(uint32_t(k.gun) << 16).behaviour(k.gun == 225 ? ANIM225 : ANIM315)
+                member(TERRAIN_WALKER_MEMBER_MAIN, 4, 150, 60).fire_point(uint32_t(k.gun) << 16).behaviour(k.gun == 225 ? TERRAIN_WALKER_ANIM_GUN_225 : TERRAIN_WALKER_ANIM_GUN_315)
                     .speed(int16_t(k.aim)).aux(k.rest));
-        ASSERT_TRUE(call(MAIN48).done()) << k.aim;
+        ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done()) << k.aim;
         EXPECT_EQ(obj(MEMBER).behaviour(), k.anim) << k.aim << " rest " << int(k.rest);
         EXPECT_EQ(obj(MEMBER).aux(), k.rest_after) << k.aim << " rest " << int(k.rest);
         EXPECT_EQ(obj(MEMBER).player_index(), 0) << k.aim << " rest " << int(k.rest);
@@ -507,9 +506,9 @@ TEST_F(Squad, TypeFortyEightHangsFromTheCeilingByItsProbes) {
         for (const auto& [x, y] : k.terrain) put_terrain(hm, x, y);
         // The probes go from the script's position; last frame's drawn one lies elsewhere.
         put_obj(hm, 5, 0,
-                member(MAIN48, 4, k.x, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)).x(fix(k.x + 40))
+                member(TERRAIN_WALKER_MEMBER_MAIN, 4, k.x, k.y).fire_point(0).pos_y(fix(k.y) + int32_t(SCROLL_Y)).x(fix(k.x + 40))
                     .y(fix(k.y + 40)));
-        ASSERT_TRUE(call(MAIN48).done());
+        ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done());
         EXPECT_EQ(obj(MEMBER).pos_y() >> 16, k.y_after) << k.x << "," << k.y;
     }
 }
@@ -529,8 +528,8 @@ TEST_F(Squad, TypeFortyEightWobblesItsSpriteByTheFourAccumulators) {
         const uint32_t v[8] = {k.a, k.ar, k.s, k.sr, k.b, k.br, k.p, k.pr};
         for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, v[i]);
         // Drawn last somewhere else: its script position is where the wobble starts.
-        put_obj(hm, 5, 0, member(MAIN48, 1, 120, 80).pos_y(fix(80) + int32_t(SCROLL_Y)).x(fix(10)).y(fix(20)));
-        ASSERT_TRUE(call(MAIN48).done());
+        put_obj(hm, 5, 0, member(TERRAIN_WALKER_MEMBER_MAIN, 1, 120, 80).pos_y(fix(80) + int32_t(SCROLL_Y)).x(fix(10)).y(fix(20)));
+        ASSERT_TRUE(call(TERRAIN_WALKER_MEMBER_MAIN).done());
         EXPECT_EQ(obj(MEMBER).x(), fix(120));
         auto wrap = [](uint32_t x) {
             if (int32_t(x) < 0) return x + (360u << 16);
@@ -585,8 +584,8 @@ TEST_F(Squad, TypeTenFiresOnlyWhileItsScriptAllowsAndRetriesAFailedShot) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         // Hit points above 255 leave a non-zero byte right after the delay.
         put_obj(hm, 5, 0,
-                member(MAIN10, 0).flags(k.flags).aux(k.delay).speed(77).heading(int32_t(200u << 16)).hp(fix(0x0102)));
-        const RowResult r = call(MAIN10);
+                member(SQUAD10_MEMBER_MAIN, 0).flags(k.flags).aux(k.delay).speed(77).heading(int32_t(200u << 16)).hp(fix(0x0102)));
+        const RowResult r = call(SQUAD10_MEMBER_MAIN);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x1234, k.aimed) << k.what;
@@ -603,18 +602,18 @@ TEST_F(Squad, TypeTenFiresOnlyWhileItsScriptAllowsAndRetriesAFailedShot) {
         EXPECT_EQ(obj(shots[0]).frame() >> 16, 0u);
     }
     // Cooling down it counts back to aiming; an unknown sub-state declines.
-    put_obj(hm, 5, 0, member(MAIN10, 1).aux(1));
-    ASSERT_TRUE(call(MAIN10).done());
+    put_obj(hm, 5, 0, member(SQUAD10_MEMBER_MAIN, 1).aux(1));
+    ASSERT_TRUE(call(SQUAD10_MEMBER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0);
-    put_obj(hm, 5, 0, member(MAIN10, 2));
-    EXPECT_TRUE(declined_clean(call(MAIN10)));
+    put_obj(hm, 5, 0, member(SQUAD10_MEMBER_MAIN, 2));
+    EXPECT_TRUE(declined_clean(call(SQUAD10_MEMBER_MAIN)));
 }
 
 TEST_F(Squad, TypeTenIsCaughtByTheVortexOnlyAfterItHasDrawnItself) {
     leader(2, LEAD10);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_obj(hm, 5, 0, member(MAIN10, 0).colour(0x40));
-    ASSERT_TRUE(call(MAIN10).done());
+    put_obj(hm, 5, 0, member(SQUAD10_MEMBER_MAIN, 0).colour(0x40));
+    ASSERT_TRUE(call(SQUAD10_MEMBER_MAIN).done());
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << "its own draw, then the pull-in's";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS).front(), MEMBER) << "registered before the catch";
     EXPECT_EQ(score(1), 500u);
@@ -632,32 +631,32 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
         // The least hit point above 0 keeps it alive.
-        put_obj(hm, 5, 0, member(MAIN29, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00).hp(1));
-        ASSERT_TRUE(call(MAIN29).done());
+        put_obj(hm, 5, 0, member(SQUAD29_MEMBER_MAIN, 0, k.x).flags(OBJ_WAIT_ONSCREEN).behaviour(0x0E0F00).hp(1));
+        ASSERT_TRUE(call(SQUAD29_MEMBER_MAIN).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;
         EXPECT_EQ(sub(m), k.armed ? 1 : 0) << k.x;
-        EXPECT_EQ(m.behaviour() == ANIM29, k.armed) << k.x;
+        EXPECT_EQ(m.behaviour() == SQUAD29_ANIM, k.armed) << k.x;
         if (k.armed) {
             EXPECT_EQ(m.behaviour_timer(), 8) << "started and stepped in the same frame";
         }
     }
     // A stale drawn position is replaced whole by the moved one.
-    put_obj(hm, 5, 0, member(MAIN29, 1).flags(0x20).aux(1).x(fix(10) + 0x1234).y(fix(20) + 0x5678));
-    ASSERT_TRUE(call(MAIN29).done());
+    put_obj(hm, 5, 0, member(SQUAD29_MEMBER_MAIN, 1).flags(0x20).aux(1).x(fix(10) + 0x1234).y(fix(20) + 0x5678));
+    ASSERT_TRUE(call(SQUAD29_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).x(), obj(MEMBER).pos_x());
     EXPECT_EQ(obj(MEMBER).y(), obj(MEMBER).pos_y());
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
     EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
     put_obj(hm, 5, 0, obj(MEMBER).aux(1));
-    ASSERT_TRUE(call(MAIN29).done());
+    ASSERT_TRUE(call(SQUAD29_MEMBER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1);
-    put_obj(hm, 5, 0, member(MAIN29, 3));
-    EXPECT_TRUE(declined_clean(call(MAIN29)));
+    put_obj(hm, 5, 0, member(SQUAD29_MEMBER_MAIN, 3));
+    EXPECT_TRUE(declined_clean(call(SQUAD29_MEMBER_MAIN)));
     hm.poke_rom16(0x0E0F00, 29);
-    put_obj(hm, 5, 0, member(MAIN29, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(call(MAIN29)));
+    put_obj(hm, 5, 0, member(SQUAD29_MEMBER_MAIN, 1).script(0x0E0F00).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(SQUAD29_MEMBER_MAIN)));
 }
 
 // Only the type-48 floor walk follows the x scroll; every member follows the y scroll.
@@ -669,16 +668,16 @@ TEST_F(Squad, OnlyTheFloorWalkFollowsTheXScroll) {
         uint32_t row;
         uint8_t sub;
         int16_t x_after;
-    } cases[] = {{MAIN48, 0, 99}, {MAIN48, 1, 100}, {MAIN48, 2, 100}, {MAIN48, 3, 100}, {MAIN48, 4, 100},
-                 {MAIN10, 1, 100}, {MAIN29, 2, 100}};
+    } cases[] = {{TERRAIN_WALKER_MEMBER_MAIN, 0, 99}, {TERRAIN_WALKER_MEMBER_MAIN, 1, 100}, {TERRAIN_WALKER_MEMBER_MAIN, 2, 100}, {TERRAIN_WALKER_MEMBER_MAIN, 3, 100}, {TERRAIN_WALKER_MEMBER_MAIN, 4, 100},
+                 {SQUAD10_MEMBER_MAIN, 1, 100}, {SQUAD29_MEMBER_MAIN, 2, 100}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " sub-state " << int(k.sub));
-        leader(2, k.row == MAIN48 ? LEAD48 : k.row == MAIN10 ? LEAD10 : LEAD29);
+        leader(2, k.row == TERRAIN_WALKER_MEMBER_MAIN ? LEAD48 : k.row == SQUAD10_MEMBER_MAIN ? LEAD10 : LEAD29);
         put_obj(hm, 5, 0, member(k.row, k.sub, 100, 90).aux(9).fire_point(0));
         ASSERT_TRUE(call(k.row).done());
         EXPECT_EQ(obj(MEMBER).pos_x(), fix(k.x_after));
         EXPECT_EQ(obj(MEMBER).x(), fix(k.x_after));
-        if (k.row != MAIN48 || k.sub == 1) {
+        if (k.row != TERRAIN_WALKER_MEMBER_MAIN || k.sub == 1) {
             EXPECT_EQ(obj(MEMBER).pos_y(), fix(90) - int32_t(SCROLL_Y));
         }
     }
@@ -686,8 +685,8 @@ TEST_F(Squad, OnlyTheFloorWalkFollowsTheXScroll) {
 
 TEST_F(Squad, EveryMemberFlashesWhileHit) {
     const auto run = [this](uint32_t r, uint32_t a) { return call(r, a); };
-    for (const auto& [row, sub, lead] : {std::tuple{MAIN48, uint8_t(1), LEAD48}, std::tuple{MAIN10, uint8_t(1), LEAD10},
-                                         std::tuple{MAIN29, uint8_t(2), LEAD29}}) {
+    for (const auto& [row, sub, lead] : {std::tuple{TERRAIN_WALKER_MEMBER_MAIN, uint8_t(1), LEAD48}, std::tuple{SQUAD10_MEMBER_MAIN, uint8_t(1), LEAD10},
+                                         std::tuple{SQUAD29_MEMBER_MAIN, uint8_t(2), LEAD29}}) {
         SCOPED_TRACE(hex(row));
         leader(2, lead);
         expect_hit_flash(hm, run, row, 5, 0, member(row, sub).aux(9).base_colour(0x2C));
@@ -704,15 +703,15 @@ TEST_F(Squad, ShotsAndExplosionsSpillIntoTheNextGroup) {
         int16_t dx, dy;
         int16_t heading;
     } shots[] = {
-        {MAIN48, 4, member(MAIN48, 4, 120, 60).fire_point(225u << 16).counter(0).player_index(1).aux(1), 16, 7, 225},
-        {MAIN10, 0, member(MAIN10, 0).aux(1).speed(77), 8, 8, 77},
-        {MAIN29, 1, member(MAIN29, 1).aux(1).speed(88), 8, 8, 88},
+        {TERRAIN_WALKER_MEMBER_MAIN, 4, member(TERRAIN_WALKER_MEMBER_MAIN, 4, 120, 60).fire_point(225u << 16).counter(0).player_index(1).aux(1), 16, 7, 225},
+        {SQUAD10_MEMBER_MAIN, 0, member(SQUAD10_MEMBER_MAIN, 0).aux(1).speed(77), 8, 8, 77},
+        {SQUAD29_MEMBER_MAIN, 1, member(SQUAD29_MEMBER_MAIN, 1).aux(1).speed(88), 8, 8, 88},
     };
     for (const auto& k : shots) {
         SCOPED_TRACE(hex(k.row));
         pool_all_free(hm);
         fill_group(9);
-        leader(2, k.row == MAIN48 ? LEAD48 : k.row == MAIN10 ? LEAD10 : LEAD29);
+        leader(2, k.row == TERRAIN_WALKER_MEMBER_MAIN ? LEAD48 : k.row == SQUAD10_MEMBER_MAIN ? LEAD10 : LEAD29);
         clear_terrain(hm);
         put_obj(hm, 5, 0, k.o);
         ASSERT_TRUE(call(k.row).done());
@@ -721,7 +720,7 @@ TEST_F(Squad, ShotsAndExplosionsSpillIntoTheNextGroup) {
         EXPECT_EQ(shot.x(), obj(MEMBER).x() + fix(k.dx));
         EXPECT_EQ(shot.heading() >> 16, k.heading);
     }
-    for (const auto& [row, dx, dy] : {std::tuple{MAIN48, 16, 7}, std::tuple{MAIN10, 8, 8}, std::tuple{MAIN29, 8, 8}}) {
+    for (const auto& [row, dx, dy] : {std::tuple{TERRAIN_WALKER_MEMBER_MAIN, 16, 7}, std::tuple{SQUAD10_MEMBER_MAIN, 8, 8}, std::tuple{SQUAD29_MEMBER_MAIN, 8, 8}}) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
         fill_group(3);
@@ -740,7 +739,7 @@ TEST_F(Squad, ShotsAndExplosionsSpillIntoTheNextGroup) {
 // ---- the table --------------------------------------------------------------------------
 
 TEST(SquadronRows, NineObjectRowsOfStageEnemiesTwo) {
-    expect_obj_rows({LEAD48, START48, MAIN48, LEAD10, START10, MAIN10, LEAD29, START29, MAIN29}, 8);
+    expect_obj_rows({LEAD48, TERRAIN_WALKER_MEMBER_START, TERRAIN_WALKER_MEMBER_MAIN, LEAD10, SQUAD10_MEMBER_START, SQUAD10_MEMBER_MAIN, LEAD29, SQUAD29_MEMBER_START, SQUAD29_MEMBER_MAIN}, 8);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
+#include "game/enemies/stage_enemies_2/obj_0FE0AA.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
@@ -20,12 +21,11 @@ using namespace tq_test;
 constexpr uint32_t FAN145 = 0x0FE0AA, FAN146 = 0x0FE724, FAN_SHOT = 0x0FE53C, FAN_SHOT_MAIN = 0x0FE5BA;
 constexpr uint32_t MISSILE_TURRET = 0x0FEF76, MISSILE = 0x0FF1DA, MISSILE_MAIN = 0x0FF232;
 constexpr uint32_t BOMBER151 = 0x0FF66C, BOMBER152 = 0x0FF990;
-constexpr uint32_t WINDOW145 = 0x0FE350, WINDOW146 = 0x0FE9CA, WINDOW150 = 0x0FF0F8;
+constexpr uint32_t WINDOW145 = 0x0FE350, WINDOW146 = 0x0FE9CA;
 constexpr uint32_t AIM151 = 0x0FF828, FIRE151 = 0x0FF860, AIM152 = 0x0FFB4A, FIRE152 = 0x0FFB82;
-constexpr uint32_t FIRE_BEH145 = 0x0FE3C4, FIRE_BEH146 = 0x0FEA3E, FIRE_BEH150 = 0x0FF13A;
+constexpr uint32_t FIRE_BEH145 = 0x0FE3C4, FIRE_BEH146 = 0x0FEA3E;
 constexpr uint32_t FIRE_BEH151 = 0x0FF8B0, AFTER_BOMB151 = 0x0FF910, FIRE_BEH152 = 0x0FFBD2, AFTER_BOMB152 = 0x0FFC32;
 constexpr uint32_t WRECK_FIRED145 = 0x0FE514, WRECK145 = 0x0FE4A8, WRECK_FIRED146 = 0x0FEB8E, WRECK146 = 0x0FEB22;
-constexpr uint32_t SHOT_RECORD = 0x0FE676, SHOT_BEHAVIOUR = 0x0FE696;
 constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE_BEHAVIOUR = 0x0FF376;
 constexpr uint32_t BOMB151 = 0x0DA82E, BOMB152 = 0x0DAC54;
 
@@ -45,16 +45,16 @@ protected:
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
         hm.poke_rom16(FIRE_POINT, uint16_t(POINT_DX));
         hm.poke_rom16(FIRE_POINT + 2, uint16_t(POINT_DY));
-        for (const uint32_t w : {WINDOW145, WINDOW146, WINDOW150, AIM151, FIRE151, AIM152, FIRE152})
+        for (const uint32_t w : {WINDOW145, WINDOW146, TURRET_MISSILE_WINDOW, AIM151, FIRE151, AIM152, FIRE152})
             put_mover(hm, w, {.aim_min = 10, .aim_max = 300, .fire_bias = 1000, .fire_delay = 0x0905});
         uint32_t n = 1;
-        for (const uint32_t b : {FIRE_BEH145, FIRE_BEH146, FIRE_BEH150, FIRE_BEH151, AFTER_BOMB151, FIRE_BEH152,
+        for (const uint32_t b : {FIRE_BEH145, FIRE_BEH146, TURRET_MISSILE_FIRE_BEHAVIOUR, FIRE_BEH151, AFTER_BOMB151, FIRE_BEH152,
                                  AFTER_BOMB152, WRECK_FIRED145, WRECK145, WRECK_FIRED146, WRECK146,
-                                 SHOT_BEHAVIOUR, MISSILE_BEHAVIOUR})
+                                 TURRET_FAN_SHOT_BEHAVIOUR, MISSILE_BEHAVIOUR})
             put_behaviour(hm, b, {{7, uint16_t(0x10 + n), frame(n), FIRE_POINT}}, 0), n++;
         // Only the fields from +20 on are read of these two: their scripts and
         // behaviours follow at +32.
-        hm.poke_rom16(SHOT_RECORD + MOVER_HP, 1);
+        hm.poke_rom16(TURRET_FAN_SHOT_RECORD + MOVER_HP, 1);
         hm.poke_rom16(MISSILE_RECORD + MOVER_HP, 2);
         put_script(hm, MISSILE_SCRIPT, {{OP_WAIT, frames_operand(100)}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
@@ -124,11 +124,11 @@ TEST_F(Turrets, EachFamilyAimsByItsOwnAngleOrderAndTieRule) {
     } cases[] = {
         {"145 by the smaller axis", FAN145, 1, false, angle(v2y, v2x), 2, FIRE_BEH145, 5},
         {"146 by the smaller axis", FAN146, 1, false, angle(v2y, v2x), 2, FIRE_BEH146, 5},
-        {"150 by the larger axis", MISSILE_TURRET, 1, false, angle(v1y, v1x), 2, FIRE_BEH150, 5},
+        {"150 by the larger axis", MISSILE_TURRET, 1, false, angle(v1y, v1x), 2, TURRET_MISSILE_FIRE_BEHAVIOUR, 5},
         {"151 by the larger axis, the other order", BOMBER151, 2, false, angle(v1x, v1y), 3, FIRE_BEH151, 4},
         {"152 by the larger axis, the other order", BOMBER152, 2, false, angle(v1x, v1y), 3, FIRE_BEH152, 4},
         {"145 tie", FAN145, 1, true, angle(v1y, v1x), 2, FIRE_BEH145, 5},
-        {"150 tie", MISSILE_TURRET, 1, true, angle(v1y, v1x), 2, FIRE_BEH150, 5},
+        {"150 tie", MISSILE_TURRET, 1, true, angle(v1y, v1x), 2, TURRET_MISSILE_FIRE_BEHAVIOUR, 5},
         {"151 tie", BOMBER151, 2, true, angle(v1x, v1y), 3, FIRE_BEH151, 4},
     };
     for (const Case& k : cases) {
@@ -391,7 +391,7 @@ TEST_F(Turrets, TheFanShotStartsAtItsRankSpeedAndDeclinesAbove50) {
         EXPECT_EQ(s.pos_y(), s.y());
         EXPECT_EQ(s.flags() & OBJ_OFFSCREEN_CHECK, OBJ_OFFSCREEN_CHECK);
         EXPECT_EQ(s.coll_flags(), 0) << "takes damage";
-        EXPECT_EQ(s.behaviour(), SHOT_BEHAVIOUR);
+        EXPECT_EQ(s.behaviour(), TURRET_FAN_SHOT_BEHAVIOUR);
         EXPECT_EQ(s.hp(), fix(1));
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
     }
@@ -409,7 +409,7 @@ TEST_F(Turrets, TheFanShotFliesUntilTerrainOrDamageEndsIt) {
             .move_rem_y(-0x00020000)
             .hp(fix(1))
             .frame(frame(1))
-            .behaviour(SHOT_BEHAVIOUR)
+            .behaviour(TURRET_FAN_SHOT_BEHAVIOUR)
             .behaviour_timer(4);
     };
     put_coll_list(hm, COLL_HAZARDS, {});

@@ -10,6 +10,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_3/fn_103D0A.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -20,7 +21,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t ARM_ROW = 0x104790;
-constexpr uint32_t TURN_RATES = 0x10491A, DEBRIS_HEADINGS = 0x104910;
+constexpr uint32_t DEBRIS_HEADINGS = 0x104910;
 constexpr uint32_t RATES = 0x0E0000;  // three longs a kind, 0x10 apart
 constexpr uint32_t CORE = obj_addr(5, 0), ARM = obj_addr(5, 1), MOUNT = obj_addr(5, 2);
 constexpr uint32_t SEG[3] = {68, 72, 12};
@@ -32,7 +33,7 @@ uint32_t swapped(uint32_t v) { return v << 16 | v >> 16; }
 class ArmedCoreArms : public GroundTest {
 protected:
     ArmedCoreArms() {
-        for (uint32_t kind = 0; kind < 3; kind++) hm.poke_rom32(TURN_RATES + 4 * kind, RATES + 0x10 * kind);
+        for (uint32_t kind = 0; kind < 3; kind++) hm.poke_rom32(ARMED_CORE_ARM_TURN_RATES + 4 * kind, RATES + 0x10 * kind);
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(DEBRIS_HEADINGS + 2 * i, uint16_t(30 + 7 * i));
         hm.poke_rom16(DEBRIS_HEADINGS - 2, 345);
     }
@@ -213,7 +214,6 @@ TEST_F(ArmedCoreArms, ItsRowIsARegisterRowOfSubsystemNine) { expect_rows_describ
 // ---- the core ----------------------------------------------------------------------
 
 constexpr uint32_t CORE_ROW = 0x103D0A, CORE_RECORD = 0x10423C, ARM_OFFSETS = 0x104228;
-constexpr uint32_t FRAME_SETS = 0x1042F8, FRAME_SETS_CLOSED = 0x1042EC;
 constexpr uint32_t CORE_FRAMES[5] = {0x02BD60, 0x02BDA4, 0x02BDE8, 0x02BE2C, 0x02BE70};
 constexpr uint16_t CORE_TILES[5] = {0x0A0, 0x0A1, 0x0A2, 0x0A3, 0x0A4};  // opening .. slide sprite
 constexpr uint32_t SET_POINTERS = 0x0E4000, SET_BASES = 0x0F0000, SEG_FRAMES = 0x1A0000, BAD_SCRIPT = 0x0E2000;
@@ -238,7 +238,7 @@ protected:
         for (uint32_t kind = 0; kind < 2; kind++)
             for (const bool open : {false, true}) {
                 const uint32_t ptr = SET_POINTERS + 0x10 * (2 * kind + open);
-                hm.poke_rom32((open ? FRAME_SETS : FRAME_SETS_CLOSED) + 4 * kind, ptr);
+                hm.poke_rom32((open ? ARMED_CORE_ARM_FRAME_SETS : ARMED_CORE_ARM_FRAME_SETS_CLOSED) + 4 * kind, ptr);
                 for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(ptr + 4 * i, set_base(kind, open, i));
             }
         for (uint32_t i = 0; i < 4; i++) {

@@ -16,7 +16,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t GRAVITY = 14000;
-constexpr uint32_t MAIN_OF[9] = {0, HIP1, FOOT1, LOWER1, UPPER1, HIP2, FOOT2, LOWER2, UPPER2};
+constexpr uint32_t MAIN_OF[9] = {0, BIPED_LEGS_STATE_HIP_MAIN1, BIPED_LEGS_STATE_FOOT_MAIN1, BIPED_LEGS_STATE_LOWER_MAIN1, BIPED_LEGS_STATE_UPPER_MAIN1, BIPED_LEGS_STATE_HIP_MAIN2, BIPED_LEGS_STATE_FOOT_MAIN2, BIPED_LEGS_STATE_LOWER_MAIN2, BIPED_LEGS_STATE_UPPER_MAIN2};
 constexpr uint32_t START_OF[9] = {0,           HIP1_START, FOOT1_START, LOWER1_START, UPPER1_START,
                                   HIP2_START,  FOOT2_START, LOWER2_START, UPPER2_START};
 enum Kind { hip, foot, lower, upper };
@@ -616,9 +616,9 @@ TEST_F(BipedLegs, FromItsStartTheWalkerDropsOntoTheFloorSettlesAndDecides) {
     link_walker(body().handler(BIPED_START));
     for (uint32_t n = 1; n <= 8; n++) hm.put32(piece(n), START_OF[n]);
     hm.put16(RAM_RNG3_SEED, 0x0040);
-    const std::set<uint32_t> states = {BIPED_START, BIPED_BODY,   FOOT1_START, FOOT1,        FOOT2_START, FOOT2,
-                                       LOWER1_START, LOWER1,      LOWER2_START, LOWER2,      UPPER1_START, UPPER1,
-                                       UPPER2_START, UPPER2,      HIP1_START,   HIP1,        HIP2_START,   HIP2};
+    const std::set<uint32_t> states = {BIPED_START, BIPED_STATE_BODY_MAIN,   FOOT1_START, BIPED_LEGS_STATE_FOOT_MAIN1,        FOOT2_START, BIPED_LEGS_STATE_FOOT_MAIN2,
+                                       LOWER1_START, BIPED_LEGS_STATE_LOWER_MAIN1,      LOWER2_START, BIPED_LEGS_STATE_LOWER_MAIN2,      UPPER1_START, BIPED_LEGS_STATE_UPPER_MAIN1,
+                                       UPPER2_START, BIPED_LEGS_STATE_UPPER_MAIN2,      HIP1_START,   BIPED_LEGS_STATE_HIP_MAIN1,        HIP2_START,   BIPED_LEGS_STATE_HIP_MAIN2};
     int landed_at = -1, settled_at = -1, decided_at = -1;
     uint8_t settled_flags = 0;
     int16_t settled_x = 0, settled_y = 0, hip_x = 0, hip_y = 0;
@@ -652,12 +652,12 @@ TEST_F(BipedLegs, FromItsStartTheWalkerDropsOntoTheFloorSettlesAndDecides) {
     ASSERT_GE(obj(WB).pixel_x(), 60);
     ASSERT_LT(obj(WB).pixel_x(), 120);
     EXPECT_TRUE(mode() == BIPED_WALK_RIGHT || mode() == BIPED_JUMP_RIGHT);
-    EXPECT_EQ(obj(WB).handler(), BIPED_BODY);
+    EXPECT_EQ(obj(WB).handler(), BIPED_STATE_BODY_MAIN);
 }
 
 TEST_F(BipedLegs, TheRowsAreSubsystemNinesObjectRows) {
-    expect_obj_rows({FOOT1_START, FOOT1, FOOT2_START, FOOT2, LOWER1_START, LOWER1, LOWER2_START, LOWER2, UPPER1_START,
-                     UPPER1, UPPER2_START, UPPER2, HIP1_START, HIP1, HIP2_START, HIP2},
+    expect_obj_rows({FOOT1_START, BIPED_LEGS_STATE_FOOT_MAIN1, FOOT2_START, BIPED_LEGS_STATE_FOOT_MAIN2, LOWER1_START, BIPED_LEGS_STATE_LOWER_MAIN1, LOWER2_START, BIPED_LEGS_STATE_LOWER_MAIN2, UPPER1_START,
+                     BIPED_LEGS_STATE_UPPER_MAIN1, UPPER2_START, BIPED_LEGS_STATE_UPPER_MAIN2, HIP1_START, BIPED_LEGS_STATE_HIP_MAIN1, HIP2_START, BIPED_LEGS_STATE_HIP_MAIN2},
                     9);
 }
 

@@ -22,7 +22,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        return run_obj(BIPED_BODY, WB);
+        return run_obj(BIPED_STATE_BODY_MAIN, WB);
     }
     // Records of the group taken by empty objects, all but the first `leave_free`.
     void occupy(uint32_t group, uint32_t leave_free) {
@@ -93,7 +93,7 @@ TEST_F(BipedBody, StartGoesOnToTheBodysTick) {
     put_obj(hm, 5, 0, GameObj{}.handler(BIPED_START));
     const RowResult r = run_obj(BIPED_START, WB);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(WB).handler(), BIPED_BODY);
+    EXPECT_EQ(obj(WB).handler(), BIPED_STATE_BODY_MAIN);
     EXPECT_TRUE(writes_only(r, {{WB, WB + 3}}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(BipedBody, TheBodyHangsFromTheStandingHipAndEndsPastItsLimits) {
             EXPECT_TRUE(live_in(3, EXPL_STATE_EXPLOSION_SCROLLED).empty());
             EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
         } else {
-            EXPECT_EQ(obj(WB).handler(), BIPED_BODY);
+            EXPECT_EQ(obj(WB).handler(), BIPED_STATE_BODY_MAIN);
             EXPECT_EQ(obj(WB).x(), obj(WB).pos_x());
             EXPECT_EQ(obj(WB).y(), obj(WB).pos_y());
         }
@@ -172,7 +172,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(score(1), k.points);
         EXPECT_EQ(score(0), 0u);
-        EXPECT_EQ(obj(WB).handler(), k.ends ? OBJ_DYING1 : BIPED_BODY);
+        EXPECT_EQ(obj(WB).handler(), k.ends ? OBJ_DYING1 : BIPED_STATE_BODY_MAIN);
         EXPECT_EQ(mode(), k.ends ? BIPED_GONE : BIPED_SETTLING);
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
         ASSERT_EQ(popups.size(), k.points ? 1u : 0u);
@@ -718,7 +718,7 @@ TEST_F(BipedBody, TheSwingingLegJoinsTheStandingHipAndTheWalkerIsDrawnInDepthOrd
 }
 
 TEST_F(BipedBody, TheRowsAreSubsystemNinesObjectAndRegisterRows) {
-    expect_obj_rows({BIPED_START, BIPED_BODY}, 9);
+    expect_obj_rows({BIPED_START, BIPED_STATE_BODY_MAIN}, 9);
     expect_fn_rows({BIPED_DECIDE}, 9);
 }
 

@@ -9,6 +9,8 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_1/fn_0E4D8E.h"
+#include "game/enemies/stage_enemies_1/obj_0E262A.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
@@ -19,16 +21,12 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t BODY103 = 0x0E262A, GUN103_START = 0x0E27C0, GUN103 = 0x0E2804, SHOOTER = 0x0E2C4C,
-                   SHOT_START = 0x0E2CA0, SHOT = 0x0E2D1E, BODY105 = 0x0E4D8E, GUN105_START = 0x0E4EBC,
-                   GUN105 = 0x0E4F0A;
+constexpr uint32_t GUN103_START = 0x0E27C0, SHOOTER = 0x0E2C4C,
+                   SHOT_START = 0x0E2CA0, BODY105 = 0x0E4D8E, GUN105_START = 0x0E4EBC;
 // ROM they read.
-constexpr uint32_t GUN103_REC = 0x0E29F2, BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK = 0x0E27B6, GUN_LOOK = 0x0E2A2A,
-                   FIRING_ANIM = 0x0E2A34, AFTER_ANIM = 0x0E2B9C, WRECK_ANIM = 0x0E2BE4, SHOT_REC = 0x0E2DCE,
+constexpr uint32_t BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK = 0x0E27B6, GUN_LOOK = 0x0E2A2A,
+                   FIRING_ANIM = 0x0E2A34, AFTER_ANIM = 0x0E2B9C, WRECK_ANIM = 0x0E2BE4,
                    SHOT_LOOKS = 0x0E2DEE, STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;
-constexpr uint32_t BODY105_LOOKS = 0x0E4E8E, GUN105_REC = 0x0E513A, GUN105_OFFSETS = 0x0E5172,
-                   GUN105_FRAMES = 0x0E5182, GUN105_FIRING = 0x0E5222;
-constexpr uint32_t SHOOTER_OBJ = 0x0E2C24;
 constexpr uint32_t FRAMES = 0x0E0000, ENTRIES = 0x0E0800, ANIMS = 0x0E0A00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -47,9 +45,9 @@ protected:
         put_entry(BODY_LOOK, 0x0A21, frame(21));
         put_entry(BODY_FIRING_LOOK, 0x0A22, frame(22));
         put_entry(GUN_LOOK, 0x0A23, frame(23));
-        put_mover(hm, GUN103_REC, {.hp = 2});
-        put_mover(hm, GUN105_REC, {.hp = 2, .turn = 0x00030000});
-        put_mover(hm, SHOT_REC, {.hp = 1});
+        put_mover(hm, PAIR103_GUN_RECORD, {.hp = 2});
+        put_mover(hm, PAIR105_GUN_RECORD, {.hp = 2, .turn = 0x00030000});
+        put_mover(hm, PAIR103_SHOT_RECORD, {.hp = 1});
         put_behaviour(hm, FIRING_ANIM,
                       {{2, 0x11, frame(24), NOTHING}, {1, 0x12, frame(25), FLASH_ONLY}, {1, 0x13, frame(26), SHOOTS}});
         put_behaviour(hm, AFTER_ANIM, {{2, 0x14, frame(27), 0}});
@@ -58,14 +56,14 @@ protected:
         hm.poke_rom32(STEP_X_135, 0xFFFF4AFC);
         hm.poke_rom32(STEP_Y_135, 0x0000B504);
         for (uint32_t p = 0; p < 4; p++) {
-            hm.poke_rom32(BODY105_LOOKS + 4 * p, entry(10 + p));
-            hm.poke_rom16(GUN105_OFFSETS + 4 * p, uint16_t(3 + p));
-            hm.poke_rom16(GUN105_OFFSETS + 4 * p + 2, uint16_t(-(7 + p)));
+            hm.poke_rom32(PAIR105_BODY_LOOKS + 4 * p, entry(10 + p));
+            hm.poke_rom16(PAIR105_GUN_OFFSETS + 4 * p, uint16_t(3 + p));
+            hm.poke_rom16(PAIR105_GUN_OFFSETS + 4 * p + 2, uint16_t(-(7 + p)));
         }
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 45)); });
-        for (uint32_t k = 0; k < 8; k++) put_entry(GUN105_FRAMES + 10 * k, uint16_t(0x0B00 + k), frame(30 + k));
+        for (uint32_t k = 0; k < 8; k++) put_entry(PAIR105_GUN_FRAMES + 10 * k, uint16_t(0x0B00 + k), frame(30 + k));
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 45)); });
-        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(GUN105_FIRING + 4 * k, ANIMS + 0x40 * k);
+        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(PAIR105_GUN_FIRING + 4 * k, ANIMS + 0x40 * k);
         hm.put8(COLL_TERRAIN_OFF, 1);
         put_tile_frame(hm, 0x0643D4, 0x1F0);  // the caught bodies' frames
         put_tile_frame(hm, 0x05DA8C, 0x1F1);
@@ -98,7 +96,7 @@ class Pair103 : public Pairs {
 protected:
     void start_pair() {
         pool_all_free(hm);
-        put_obj(hm, 5, 0, body(BODY103, 2));
+        put_obj(hm, 5, 0, body(PAIR103_BODY_MAIN, 2));
         // A recycled record: its old place is copied into +58/+62 before the gun is put on the body.
         put_obj(hm, 5, 1,
                 GameObj{}.handler(GUN103_START).parent(BODY).flags(0).coll_flags(0x06).x(fix(0x1234)).y(fix(0x5678)));
@@ -109,7 +107,7 @@ protected:
 TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShooterFrame) {
     start_pair();
     GameObj g = obj(GUN);
-    EXPECT_EQ(g.handler(), GUN103);
+    EXPECT_EQ(g.handler(), PAIR103_GUN_MAIN);
     EXPECT_EQ(sub(g), 1);
     EXPECT_EQ(g.x(), fix(150 - 24));
     EXPECT_EQ(g.y(), fix(80 - 32));
@@ -136,12 +134,12 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     };
     for (size_t i = 0; i < std::size(steps); i++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(BODY103, BODY).done()) << i;
+        ASSERT_TRUE(run_obj(PAIR103_BODY_MAIN, BODY).done()) << i;
         EXPECT_EQ(obj(BODY).frame(), steps[i].body_frame) << i;
-        ASSERT_TRUE(run_obj(GUN103, GUN).done()) << i;
+        ASSERT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done()) << i;
         EXPECT_EQ(sub(obj(GUN)), steps[i].gun_sub) << i;
         EXPECT_EQ(sub(obj(BODY)), steps[i].body_sub_after_gun) << i;
-        EXPECT_EQ(live(9, SHOOTER_OBJ).size(), steps[i].shooters) << i;
+        EXPECT_EQ(live(9, PAIR103_SHOOTER).size(), steps[i].shooters) << i;
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << i << ": the gun, then its body";
         EXPECT_EQ(tiles_from(SPRITE_FIRST).back(), tile(steps[i].body_frame == frame(21) ? 21 : 22)) << i;
         const int32_t n = int32_t(i) + 1;
@@ -166,7 +164,7 @@ TEST_F(Pair103, TheBodyWaitsUntilOnScreenThenArms) {
         start_pair();
         put_obj(hm, 5, 0,
                 obj(BODY).timer_byte(1).flags(OBJ_WAIT_ONSCREEN).pos_x(fix(k.x) + int32_t(hm.ram32(RAM_SCROLL_VEL))));
-        ASSERT_TRUE(run_obj(BODY103, BODY).done());
+        ASSERT_TRUE(run_obj(PAIR103_BODY_MAIN, BODY).done());
         const GameObj b = obj(BODY);
         EXPECT_EQ(sub(b), k.arms ? 2 : 1);
         EXPECT_EQ(b.flags(), k.arms ? OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN);
@@ -187,7 +185,7 @@ TEST_F(Pair103, TheGunAimsOnlyWithNoDelayPendingAndStartsFiringWhenTheDelayRunsO
         start_pair();
         // Hit points above 255 leave a non-zero byte right after the delay.
         put_obj(hm, 5, 1, obj(GUN).aux(k.delay).hp(fix(0x0102)).speed(0x1111).fire_point(AIM_POINT));
-        ASSERT_TRUE(run_obj(GUN103, GUN).done());
+        ASSERT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done());
         const GameObj g = obj(GUN);
         const int16_t sx = int16_t(126 + 4 - (100 + 23)), sy = int16_t(48 + 2 - (150 + 15));
         EXPECT_EQ(uint16_t(g.speed()), k.aims ? uint16_t(Angle360(&ctx, sx, sy)) : uint16_t(0x1111));
@@ -203,14 +201,14 @@ TEST_F(Pair103, DestroyingEitherSide) {
     start_pair();
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 5, 0, obj(BODY).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    ASSERT_TRUE(run_obj(BODY103, BODY).done());
+    ASSERT_TRUE(run_obj(PAIR103_BODY_MAIN, BODY).done());
     EXPECT_EQ(score(0), 200u);
     ASSERT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
     EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).x(), fix(158));
     EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).y(), fix(88));
     EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    ASSERT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).handler(), COLL_STATE_DYING_OFF_VORTEX);
     EXPECT_EQ(score(0), 200u);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -220,7 +218,7 @@ TEST_F(Pair103, DestroyingEitherSide) {
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 5, 1, obj(GUN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x42));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    ASSERT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done());
     EXPECT_EQ(score(0), 400u);
     ASSERT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
     EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).x(), fix(150 - 24 + 32));
@@ -235,9 +233,9 @@ TEST_F(Pair103, DestroyingEitherSide) {
     EXPECT_EQ(sub(obj(BODY)), 2) << "the body lives on";
     put_coll_list(hm, COLL_HAZARDS, {});
     put_obj(hm, 5, 0, obj(BODY).pos_x(fix(160)));
-    ASSERT_TRUE(run_obj(BODY103, BODY).done());
+    ASSERT_TRUE(run_obj(PAIR103_BODY_MAIN, BODY).done());
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    ASSERT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).x(), fix(152)) << "the wreck follows the body";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(28), tile(21)}));
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY}) << "the wreck never registers";
@@ -250,7 +248,7 @@ TEST_F(Pair103, TheBodyEndsClearedWithAnExplosionOrOffScreenWithout) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, cleared ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, obj(BODY).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_x(fix(cleared ? 150 : 1000)));
-        ASSERT_TRUE(run_obj(BODY103, BODY).done());
+        ASSERT_TRUE(run_obj(PAIR103_BODY_MAIN, BODY).done());
         EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(obj(BODY)), 0);
         EXPECT_EQ(score(0), 0u);
@@ -266,7 +264,7 @@ TEST_F(Pair103, AShooterEntryWithoutRoomEndsTheFiringAndTheShooterEndsOnlyWithTh
     put_obj(hm, 5, 1, obj(GUN).timer_byte(2).behaviour(FIRING_ANIM + 12).behaviour_timer(1));
     fill_group(9);
     fill_group(10);
-    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    ASSERT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 3);
     EXPECT_EQ(obj(GUN).behaviour(), AFTER_ANIM);
     EXPECT_EQ(sub(obj(BODY)), 2);
@@ -288,13 +286,13 @@ TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-    ASSERT_TRUE(run_obj(BODY103, BODY).done());
+    ASSERT_TRUE(run_obj(PAIR103_BODY_MAIN, BODY).done());
     EXPECT_EQ(sub(obj(BODY)), 0);
     EXPECT_EQ(obj(BODY).frame(), 0x0643D4u) << "pulled in showing its caught frame";
     EXPECT_EQ(obj(BODY).colour(), 0x1C) << "its base colour, not the one it had";
     EXPECT_EQ(score(1), 200u);
     // The pull starts from the body moved 6 left and 9 up: run the same pull from there.
-    put_obj(hm, 6, 9, body(BODY103, 0).frame(0x0643D4).x(fix(150 - 6)).y(fix(80 - 9)));
+    put_obj(hm, 6, 9, body(PAIR103_BODY_MAIN, 0).frame(0x0643D4).x(fix(150 - 6)).y(fix(80 - 9)));
     ASSERT_EQ(Obj_ExplodeTick(&ctx, obj_addr(6, 9)), 0);
     EXPECT_EQ(obj(BODY).x(), obj(obj_addr(6, 9)).x());
     EXPECT_EQ(obj(BODY).y(), obj(obj_addr(6, 9)).y());
@@ -303,14 +301,14 @@ TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
 TEST_F(Pair103, DeclinesOnlyInSubStatesItHasNoWorkFor) {
     start_pair();
     put_obj(hm, 5, 0, obj(BODY).timer_byte(5));
-    EXPECT_TRUE(declined_clean(run_obj(BODY103, BODY)));
+    EXPECT_TRUE(declined_clean(run_obj(PAIR103_BODY_MAIN, BODY)));
     put_obj(hm, 5, 0, obj(BODY).timer_byte(2));
     for (const uint8_t s : {uint8_t(0), uint8_t(5)}) {
         put_obj(hm, 5, 1, obj(GUN).timer_byte(s));
-        EXPECT_TRUE(declined_clean(run_obj(GUN103, GUN))) << int(s) << ", its body alive";
+        EXPECT_TRUE(declined_clean(run_obj(PAIR103_GUN_MAIN, GUN))) << int(s) << ", its body alive";
     }
     put_obj(hm, 5, 1, obj(GUN).timer_byte(5).hp(0));
-    EXPECT_TRUE(run_obj(GUN103, GUN).done()) << "a destroyed gun becomes a wreck whatever its sub-state";
+    EXPECT_TRUE(run_obj(PAIR103_GUN_MAIN, GUN).done()) << "a destroyed gun becomes a wreck whatever its sub-state";
 }
 
 constexpr uint32_t SHOOTER_AT = obj_addr(9, 0);
@@ -346,7 +344,7 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
         r = run_fn(SHOT_START, shots[i], &in);
         ASSERT_TRUE(r.done());
         const GameObj s = obj(shots[i]);
-        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.handler(), PAIR103_SHOT_MAIN);
         EXPECT_EQ(s.x(), fix(126 + 10));
         EXPECT_EQ(s.y(), fix(48 - 2));
         EXPECT_EQ(s.frame(), frame(3 - i)) << "the number picks the look";
@@ -385,7 +383,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     pool_all_free(hm);
     constexpr uint32_t S = obj_addr(9, 3);
     // The least hit points above 0.
-    GameObj shot = GameObj{}.handler(SHOT).flags(OBJ_OFFSCREEN_CHECK).hp(1).frame(frame(2)).flip(0).colour(0)
+    GameObj shot = GameObj{}.handler(PAIR103_SHOT_MAIN).flags(OBJ_OFFSCREEN_CHECK).hp(1).frame(frame(2)).flip(0).colour(0)
                              .pos_x(fix(100)).pos_y(fix(120)).move_rem_x(-fix(3)).move_rem_y(fix(2));
     // It flies through a world scrolling on both axes.
     put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(100) + fix(2)).pos_y(fix(120) - fix(1)));
@@ -393,7 +391,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(-fix(1)));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     native_regs_t in;
-    RowResult r = run_fn(SHOT, S, &in);
+    RowResult r = run_fn(PAIR103_SHOT_MAIN, S, &in);
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     ASSERT_TRUE(r.done());
@@ -415,11 +413,11 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
         clear_terrain(hm);
         put_terrain(hm, k.x, k.y);
         put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(106)).pos_y(fix(125)));
-        r = run_fn(SHOT, S, &in);
+        r = run_fn(PAIR103_SHOT_MAIN, S, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(S).pixel_x(), 103);
         EXPECT_EQ(obj(S).pixel_y(), 127);
-        EXPECT_EQ(obj(S).handler(), k.ends ? OBJ_DYING1 : SHOT);
+        EXPECT_EQ(obj(S).handler(), k.ends ? OBJ_DYING1 : PAIR103_SHOT_MAIN);
         if (k.ends) {
             EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
         }
@@ -428,13 +426,13 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     // Off screen it just ends, unregistered.
     put_coll_list(hm, COLL_HAZARDS, {});
     put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(400)));
-    r = run_fn(SHOT, S, &in);
+    r = run_fn(PAIR103_SHOT_MAIN, S, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).handler(), OBJ_DYING1);
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
 
     put_obj(hm, 9, 3, GameObj(shot).hp(0));
-    r = run_fn(SHOT, S, &in);
+    r = run_fn(PAIR103_SHOT_MAIN, S, &in);
     ASSERT_TRUE(r.done());
     ASSERT_EQ(live(9, IMPACT_SCROLLED).size(), 1u);
     EXPECT_EQ(r.regs.d[0], live(9, IMPACT_SCROLLED)[0]);
@@ -443,7 +441,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     pool_all_free(hm);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     put_obj(hm, 9, 3, GameObj(shot));
-    r = run_fn(SHOT, S, &in);
+    r = run_fn(PAIR103_SHOT_MAIN, S, &in);
     hm.put8(RAM_GAME_FLAGS, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).handler(), OBJ_DYING1);
@@ -454,7 +452,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     pool_all_free(hm);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 3, GameObj(shot).hp(0).x(fix(100)).y(fix(120)));
-    r = run_fn(SHOT, S, &in);
+    r = run_fn(PAIR103_SHOT_MAIN, S, &in);
     hm.put8(RAM_BOMB_STATE, 0);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
@@ -482,7 +480,7 @@ protected:
 TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAiming) {
     start_pair();
     GameObj g = obj(GUN);
-    EXPECT_EQ(g.handler(), GUN105);
+    EXPECT_EQ(g.handler(), PAIR105_GUN_MAIN);
     EXPECT_EQ(g.param(), BODY);
     EXPECT_EQ(g.parent(), 0x006D0000u);
     EXPECT_EQ(g.speed(), 109);
@@ -506,7 +504,7 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     EXPECT_EQ(obj(BODY).frame(), frame(11));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     native_regs_t in;
-    const RowResult r = run_fn(GUN105, GUN, &in);
+    const RowResult r = run_fn(PAIR105_GUN_MAIN, GUN, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(GUN).x(), fix(150 + 4) - SX);
     EXPECT_EQ(obj(GUN).y(), fix(80 - 8) - SY);
@@ -528,7 +526,7 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
         EXPECT_EQ(obj(BODY).counter(), uint8_t(before + 1));
         EXPECT_EQ(obj(BODY).aux(), phase);
         EXPECT_EQ(obj(BODY).frame(), frame(10 + phase));
-        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
         EXPECT_EQ(obj(GUN).x(), fix(150 + 3 + int32_t(phase)));
         EXPECT_EQ(obj(GUN).y(), fix(80 - 7 - int32_t(phase)));
     }
@@ -541,7 +539,7 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     for (uint32_t k = 0; k < 4; k++) put_behaviour(hm, ANIMS + 0x40 * k, {{1, 0x16, frame(5), 0xFFFF0000}});
     for (const uint32_t angle : {44u, 45u, 134u, 135u}) {
         put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(1).hp(0x01020000).parent(angle << 16 | 0x8000));
-        ASSERT_TRUE(run_fn(GUN105, GUN).done()) << angle;
+        ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done()) << angle;
         EXPECT_EQ(sub(obj(GUN)), 2) << angle;
         EXPECT_EQ(obj(GUN).behaviour(), ANIMS + 0x40 * (angle / 45)) << angle;
     }
@@ -549,14 +547,14 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     put_obj(hm, 5, 0, obj(BODY).timer_byte(1));
     put_behaviour(hm, ANIMS + 0x40 * 2, {{1, 0x16, frame(5), uint32_t(45) << 16}, {1, 0x17, frame(6), 0xFFFF0000}});
     put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(1).flags(OBJ_OFFSCREEN_CHECK));
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 2);
     EXPECT_EQ(obj(GUN).behaviour(), ANIMS + 0x40 * 2) << "the firing animation of its direction";
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(BODY)), 1) << "a negative fire point frees the body";
     put_obj(hm, 5, 1, obj(GUN).behaviour(ANIMS + 0x40 * 2 - 12 + 12).behaviour_timer(0).fire_point(uint32_t(45) << 16));
     put_obj(hm, 5, 1, obj(GUN).fire_point(uint32_t(45) << 16).behaviour_timer(2));
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     ASSERT_EQ(live(9, SHOT_STATE_LAUNCHED_SCROLLED).size(), 1u);
     const GameObj s = obj(live(9, SHOT_STATE_LAUNCHED_SCROLLED)[0]);
     EXPECT_EQ(s.x(), obj(GUN).x() + fix(53));
@@ -570,7 +568,7 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
         const uint32_t free9 = hm.ram32(OBJ_FREE_BITS + 4 * 9);
         fill_group(9);
         put_obj(hm, 5, 1, GameObj(firing).behaviour(ANIMS + 0x40 * 2).behaviour_timer(2).fire_point(uint32_t(45) << 16));
-        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
         ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED_SCROLLED).size(), 1u);
         EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED_SCROLLED)[0]).heading() >> 16, 45);
         obj_set_free(hm, 10, 0, true);
@@ -584,20 +582,20 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
 
     // The table runs out: the cool-down, which the aim does not reset.
     put_obj(hm, 5, 1, obj(GUN).behaviour_timer(1).behaviour(ANIMS + 0x40 * 2 + 12));
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 3);
     EXPECT_EQ(obj(GUN).aux(), 10);
     EXPECT_EQ(sub(obj(BODY)), 1);
     const int32_t hp = obj(GUN).hp();
     for (int f = 9; f >= 1; f--) {
-        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
         EXPECT_EQ(obj(GUN).aux(), f);
         EXPECT_EQ(sub(obj(GUN)), 3);
         EXPECT_EQ(obj(GUN).hp(), hp) << "the count is a byte";
         EXPECT_EQ(obj(GUN).frame(), frame(30 + (uint32_t(obj(GUN).parent()) >> 16) / 45)) << "the turned gun's frame";
     }
     EXPECT_NE(obj(GUN).speed(), 109) << "the aim angle still follows the player";
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 1);
 }
 
@@ -605,7 +603,7 @@ TEST_F(Pair105, TheGunWaitsAimsOnlyWithNoDelayAndEndsFiringWhenAShotFindsNoRoom)
     // Not yet on screen: it stays waiting, and is drawn on its body.
     start_pair();
     put_obj(hm, 5, 0, obj(BODY).x(fix(1000)));
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 0);
     EXPECT_EQ(obj(GUN).flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
 
@@ -621,7 +619,7 @@ TEST_F(Pair105, TheGunWaitsAimsOnlyWithNoDelayAndEndsFiringWhenAShotFindsNoRoom)
         start_pair();
         put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150).score(0));
         put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(k.delay).flags(OBJ_OFFSCREEN_CHECK));
-        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
         EXPECT_EQ(sub(obj(GUN)), 1);
         EXPECT_EQ(obj(GUN).aux(), k.delay_after);
         EXPECT_EQ(obj(GUN).speed() != 109, k.aims);
@@ -635,7 +633,7 @@ TEST_F(Pair105, TheGunWaitsAimsOnlyWithNoDelayAndEndsFiringWhenAShotFindsNoRoom)
                           .flags(OBJ_OFFSCREEN_CHECK));
     fill_group(9);
     fill_group(10);
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 3);
     EXPECT_EQ(obj(GUN).aux(), 10);
     EXPECT_EQ(sub(obj(BODY)), 1);
@@ -646,7 +644,7 @@ TEST_F(Pair105, TheGunWaitsAimsOnlyWithNoDelayAndEndsFiringWhenAShotFindsNoRoom)
     put_obj(hm, 5, 1, obj(GUN).timer_byte(4).flags(OBJ_OFFSCREEN_CHECK));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_coll_list(hm, COLL_HAZARDS, {});
-    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done());
     EXPECT_EQ(sub(obj(GUN)), 4);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN});
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(32), tile(21)}));
@@ -676,7 +674,7 @@ TEST_F(Pair105, EndsOfThePair) {
         // Body, then gun, for two frames.
         for (int f = 0; f < 2; f++) {
             if (hm.ram32(BODY) == BODY105) { ASSERT_TRUE(run_fn(BODY105, BODY).done()) << k.what; }
-            if (hm.ram32(GUN) == GUN105) { ASSERT_TRUE(run_fn(GUN105, GUN).done()) << k.what; }
+            if (hm.ram32(GUN) == PAIR105_GUN_MAIN) { ASSERT_TRUE(run_fn(PAIR105_GUN_MAIN, GUN).done()) << k.what; }
         }
         EXPECT_EQ(hm.ram32(BODY), OBJ_DYING1) << k.what;
         EXPECT_EQ(hm.ram32(GUN), OBJ_DYING1) << k.what;
@@ -732,8 +730,8 @@ TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
 TEST(BodyGunPairRows, NineRowsOfStageEnemiesOne) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    const uint32_t objs[] = {BODY103, GUN103_START, GUN103};
-    const uint32_t fns[] = {SHOOTER, SHOT_START, SHOT, BODY105, GUN105_START, GUN105};
+    const uint32_t objs[] = {PAIR103_BODY_MAIN, GUN103_START, PAIR103_GUN_MAIN};
+    const uint32_t fns[] = {SHOOTER, SHOT_START, PAIR103_SHOT_MAIN, BODY105, GUN105_START, PAIR105_GUN_MAIN};
     auto check = [&](uint32_t a, const std::string& desc) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);

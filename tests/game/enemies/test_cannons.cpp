@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/fn_10BE6C.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -22,7 +23,7 @@ using namespace tq_test;
 
 constexpr uint32_t MAIN58 = 0x10BE6C, WP_START58 = 0x10C160, WP58 = 0x10C178;
 constexpr uint32_t MAIN59 = 0x10C548, WP_START59 = 0x10C800, WP59 = 0x10C818;
-constexpr uint32_t SHELL_START = 0x10C242, SHELL = 0x10C2F4;
+constexpr uint32_t SHELL_START = 0x10C242;
 constexpr uint32_t REC58 = 0x10C05C, REC59 = 0x10C734, FIRE_WINDOW = 0x10C094;
 constexpr uint32_t IDLE_ANIM58 = 0x10C0CC, IDLE_ANIM59 = 0x10C76C, ATTACK58 = 0x10C0E4, ATTACK59 = 0x10C784;
 constexpr uint32_t MUZZLE58 = 0x10C15C, MUZZLE59 = 0x10C7FC;
@@ -118,13 +119,13 @@ protected:
 };
 
 TEST_F(Cannons, RowsAreRegisterRowsOfTheSubsystemAndAllButTheShellVerifyTheirResults) {
-    expect_fn_rows({MAIN58, WP_START58, WP58, SHELL_START, SHELL, MAIN59, WP_START59, WP59}, 9);
+    expect_fn_rows({MAIN58, WP_START58, WP58, SHELL_START, CANNON_STATE_SHELL_MAIN, MAIN59, WP_START59, WP59}, 9);
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
     for (const native_entry_t& e : t->rows) {
         if (e.addr < MAIN58 || e.addr > WP59 || e.addr == 0x10C734) continue;
         for (uint32_t m = 0; m < NATIVE_MASK_COUNT; m++) {
-            const bool compared = e.addr != SHELL && (m == 0 || m == 1 || m == 8 || m == 9);
+            const bool compared = e.addr != CANNON_STATE_SHELL_MAIN && (m == 0 || m == 1 || m == 8 || m == 9);
             EXPECT_EQ(e.mask[m], compared ? 0xFFFFFFFFu : 0u) << hex(e.addr) << " mask " << m;
         }
     }
@@ -147,15 +148,15 @@ TEST_F(Cannons, TheDispatcherStartsACannonThatWakesWatchesAndFiresShellsOnItsFir
         EXPECT_EQ(sub(at(CANNON)), 1);
         EXPECT_EQ(at(CANNON).flags() & 0x80, 0x80);
 
-        const std::set<uint32_t> states{k.main, k.wp_start, k.wp, SHELL_START, SHELL};
+        const std::set<uint32_t> states{k.main, k.wp_start, k.wp, SHELL_START, CANNON_STATE_SHELL_MAIN};
         std::vector<int> shells_at;
         std::vector<uint8_t> seen;
         for (int n = 1; n <= 16; n++) {
-            const size_t before = live(3, SHELL_START).size() + live(3, SHELL).size();
+            const size_t before = live(3, SHELL_START).size() + live(3, CANNON_STATE_SHELL_MAIN).size();
             ASSERT_TRUE(run_cannon_frame(states)) << n;
             seen.push_back(sub(at(CANNON)));
             const std::vector<uint32_t> fresh = live(3, SHELL_START);
-            if (fresh.size() + live(3, SHELL).size() > before) {
+            if (fresh.size() + live(3, CANNON_STATE_SHELL_MAIN).size() > before) {
                 shells_at.push_back(n);
                 ASSERT_EQ(fresh.size(), 1u);
                 const GameObj s = at(fresh[0]);
@@ -515,7 +516,7 @@ TEST_F(Cannons, AShellSpreadsAroundItsHeadingAtARankedSpeed) {
         const RowResult r = run_fn(SHELL_START, SHELL_OBJ);
         ASSERT_TRUE(r.done());
         const GameObj s = at(SHELL_OBJ);
-        EXPECT_EQ(s.handler(), SHELL);
+        EXPECT_EQ(s.handler(), CANNON_STATE_SHELL_MAIN);
         EXPECT_EQ(uint16_t(s.heading() >> 16), heading);
         EXPECT_EQ(s.move_speed() >> 16, speed);
         EXPECT_EQ(uint32_t(s.world_x()), velocity_of(speed, heading));
@@ -536,7 +537,7 @@ class Shells : public Cannons {
 protected:
     // A shell in flight at pixel (x, y) with heading h, speed 3, still.
     void shell(int16_t x, int16_t y, int16_t h, uint8_t delay = 0, int32_t hp = fix(1)) {
-        put_obj(hm, 3, 0, GameObj{}.handler(SHELL).pos_x(fix(x)).pos_y(fix(y)).x(fix(x)).y(fix(y)).heading(int32_t(uint32_t(uint16_t(h)) << 16))
+        put_obj(hm, 3, 0, GameObj{}.handler(CANNON_STATE_SHELL_MAIN).pos_x(fix(x)).pos_y(fix(y)).x(fix(x)).y(fix(y)).heading(int32_t(uint32_t(uint16_t(h)) << 16))
                               .move_speed(3 << 16).aux(delay).hp(hp).frame(frame(9)).behaviour(SHELL_ANIM).behaviour_timer(5)
                               .flags(0x10).base_colour(0x12).colour(0x40).world_x(0).world_y(0));
     }
@@ -553,7 +554,7 @@ TEST_F(Shells, AFrameTooLargeForTheSpriteListDeclinesEachDraw) {
         {"type 58", MAIN58, CANNON, frame(0)},
         {"type 59", MAIN59, CANNON, frame(0)},
         {"a shell starting", SHELL_START, SHELL_OBJ, frame(9)},
-        {"a shell", SHELL, SHELL_OBJ, frame(9)},
+        {"a shell", CANNON_STATE_SHELL_MAIN, SHELL_OBJ, frame(9)},
     };
     for (const auto& k : cases) {
         for (const bool oversized : {false, true}) {
@@ -563,7 +564,7 @@ TEST_F(Shells, AFrameTooLargeForTheSpriteListDeclinesEachDraw) {
             put_coll_list(hm, COLL_TARGETS, {});
             put_coll_list(hm, COLL_HAZARDS, {});
             if (k.row == SHELL_START) put_obj(hm, 3, 0, GameObj{}.handler(SHELL_START).x(fix(100)).y(fix(60)).heading(74 << 16));
-            else if (k.row == SHELL) shell(100, 60, 74);
+            else if (k.row == CANNON_STATE_SHELL_MAIN) shell(100, 60, 74);
             else cannon(k.row == MAIN58 ? K58 : K59, 2);
             put_player(hm, 0, PlayerRec{}.lives(-1));  // nobody to aim at: the watching frame stays
             if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
@@ -615,7 +616,7 @@ TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
         clear_terrain(hm);
         shell(x, y, k.heading);
         put_terrain(hm, int16_t(x + k.tx), int16_t(y + k.ty));
-        ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
+        ASSERT_TRUE(run_fn(CANNON_STATE_SHELL_MAIN, SHELL_OBJ).done());
         const GameObj s = at(SHELL_OBJ);
         EXPECT_EQ(int16_t(uint32_t(s.heading()) >> 16), k.after);
         const uint32_t y_entry = k.after == 360 ? 0x00012345u : uint32_t(motion_step_entry(uint16_t(k.after) + 90u));
@@ -632,7 +633,7 @@ TEST_F(Shells, TheFirstBounceTestWaitsForTheDelayToRunOut) {
     shell(100, 80, 100, 3);
     std::vector<int16_t> headings;
     for (int n = 0; n < 4; n++) {
-        ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
+        ASSERT_TRUE(run_fn(CANNON_STATE_SHELL_MAIN, SHELL_OBJ).done());
         headings.push_back(int16_t(uint32_t(at(SHELL_OBJ).heading()) >> 16));
         hm.put32(SHELL_OBJ + 80, 0);  // keep it still
         hm.put32(SHELL_OBJ + 84, 0);
@@ -647,14 +648,14 @@ TEST_F(Shells, AShellFliesWithTheScrollAndEndsOffScreen) {
     hm.put32(SHELL_OBJ + 84, 0xFFFF0000);
     put_coll_list(hm, COLL_HAZARDS, {});
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
+    ASSERT_TRUE(run_fn(CANNON_STATE_SHELL_MAIN, SHELL_OBJ).done());
     EXPECT_EQ(at(SHELL_OBJ).colour(), 0x12) << "unhit: its base colour";
     EXPECT_EQ(at(SHELL_OBJ).x(), fix(101));
     EXPECT_EQ(at(SHELL_OBJ).y(), fix(79) - 0x8000);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{SHELL_OBJ});
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x309});
     shell(-64, 80, 100);
-    ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
+    ASSERT_TRUE(run_fn(CANNON_STATE_SHELL_MAIN, SHELL_OBJ).done());
     EXPECT_EQ(at(SHELL_OBJ).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SCROLLED).empty());
 }
@@ -690,7 +691,7 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         shell(150, 116, 100, 0, k.hp);
         hm.put8(SHELL_OBJ + 53, 2);
         hm.put32(SHELL_OBJ + 54, PLAYER_RECS[0]);
-        const RowResult r = run_fn(SHELL, SHELL_OBJ);
+        const RowResult r = run_fn(CANNON_STATE_SHELL_MAIN, SHELL_OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), BASE + k.p1);
         EXPECT_EQ(score(1), BASE + k.p2);

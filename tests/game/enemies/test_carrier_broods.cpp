@@ -12,6 +12,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0F18E8.h"
+#include "game/enemies/stage_enemies_2/fn_0F1D5C.h"
+#include "game/enemies/stage_enemies_2/fn_0F3984.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -24,16 +27,10 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t GLOW_START = 0x0F18E8, GLOW = 0x0F1922, GUNNER_START = 0x0F1B04, GUNNER = 0x0F1B30;
-constexpr uint32_t GUNSHIP = 0x0F1D5C, LEADER = 0x0F1E84, T27_START = 0x0F1F10, T27 = 0x0F1F48;
+constexpr uint32_t GLOW_START = 0x0F18E8;
+constexpr uint32_t GUNSHIP = 0x0F1D5C, LEADER = 0x0F1E84;
 constexpr uint32_t CARRIER = 0x0F3984, GHOST = 0x0F4060, BROOD = 0x0F3BB4;
 
-constexpr uint32_t GLOW_SCRIPT = 0x0F1AD0, GLOW_FRAME_ENTRY = 0x0F1AFA;
-constexpr uint32_t GUNNER_SCRIPT = 0x0F1CEE;
-constexpr uint32_t LEADER_REC = 0x0F0E22;
-constexpr uint32_t T27_REC = 0x0F21A0, T27_SHOT_REC = 0x0F21D8, T27_SCRIPT = 0x0F2210;
-constexpr uint32_t T27_TABLE = 0x0F226A, T27_ATTACK = 0x0F229A;
-constexpr uint32_t BROOD_REC = 0x0F3E5C, GHOST_FRAME_ENTRY = 0x0F407A;
 constexpr uint32_t ODD_WAIT = 0x0F3F0C, EVEN_WAIT = 0x0F3FB4, ODD_SCRIPT = 0x0F3EC4, EVEN_SCRIPT = 0x0F3EE8;
 constexpr uint32_t ODD_TABLE = 0x0F3F60, EVEN_TABLE = 0x0F4008;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
@@ -51,22 +48,22 @@ protected:
         for (uint32_t i = 0; i < 30; i++) put_tile_frame(hm, frame(i), uint16_t(0x200 + i), uint16_t(0x1100 + i));
         hm.poke_rom32(FIRE_POINT, 0);
         fire_chances(0, 0);
-        for (const uint32_t rec : {ROM_LEADER_RECORD, ROM_MEMBER_RECORD, ROM_GUNSHIP_RECORD, LEADER_REC, T27_REC, BROOD_REC, ROM_RECORD_0F8214})
+        for (const uint32_t rec : {ROM_LEADER_RECORD, ROM_MEMBER_RECORD, ROM_GUNSHIP_RECORD, GUNSHIP_LEADER_RECORD, GUNSHIP_MEMBER_RECORD, BROOD_RECORD, ROM_RECORD_0F8214})
             put_mover(hm, rec, {.hp = 3, .fire_bias = -1000, .fire_delay = 1});
-        put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
+        put_mover(hm, GUNSHIP_SHOT_RECORD, {.fire_bias = -1000, .fire_delay = 7});
         // Every script waits; every table names its own frame.
-        for (const uint32_t s : {GLOW_SCRIPT, GUNNER_SCRIPT, T27_SCRIPT, ODD_SCRIPT, EVEN_SCRIPT})
+        for (const uint32_t s : {GLOW_CARRIER_SCRIPT, GLOW_CARRIER_MEMBER_SCRIPT, GUNSHIP_MEMBER_SCRIPT, ODD_SCRIPT, EVEN_SCRIPT})
             put_script(hm, s, {{OP_WAIT, frames_operand(1000)}});
-        hm.poke_rom16(GLOW_FRAME_ENTRY, 0x3A07);
-        hm.poke_rom32(GLOW_FRAME_ENTRY + 2, frame(1));
-        hm.poke_rom32(GLOW_FRAME_ENTRY + 6, FIRE_POINT);
-        hm.poke_rom16(GHOST_FRAME_ENTRY, 0x4B02);
-        hm.poke_rom32(GHOST_FRAME_ENTRY + 2, frame(2));
-        hm.poke_rom32(GHOST_FRAME_ENTRY + 6, 0);
+        hm.poke_rom16(GLOW_CARRIER_FRAME, 0x3A07);
+        hm.poke_rom32(GLOW_CARRIER_FRAME + 2, frame(1));
+        hm.poke_rom32(GLOW_CARRIER_FRAME + 6, FIRE_POINT);
+        hm.poke_rom16(BROOD_GHOST_FRAME, 0x4B02);
+        hm.poke_rom32(BROOD_GHOST_FRAME + 2, frame(2));
+        hm.poke_rom32(BROOD_GHOST_FRAME + 6, 0);
         put_behaviour(hm, BODY_TABLE, {{50, 0x0011, frame(3), FIRE_POINT}}, 0);
         put_behaviour(hm, ROM_MEMBER_TABLE, {{50, 0x0012, frame(4), FIRE_POINT}}, 0);
-        put_behaviour(hm, T27_TABLE, {{50, 0x0013, frame(5), FIRE_POINT}}, 0);
-        put_behaviour(hm, T27_ATTACK, {{50, 0x0014, frame(6), FIRE_POINT}}, 0);
+        put_behaviour(hm, GUNSHIP_MEMBER_TABLE, {{50, 0x0013, frame(5), FIRE_POINT}}, 0);
+        put_behaviour(hm, GUNSHIP_ATTACK_TABLE, {{50, 0x0014, frame(6), FIRE_POINT}}, 0);
         put_behaviour(hm, ODD_WAIT, {{50, 0x0015, frame(7), FIRE_POINT}}, 0);
         put_behaviour(hm, EVEN_WAIT, {{50, 0x0016, frame(8), FIRE_POINT}}, 0);
         put_behaviour(hm, ODD_TABLE, {{50, 0x0017, frame(9), FIRE_POINT}}, 0);
@@ -137,15 +134,15 @@ TEST_F(CarrierBroods, TheGlowCarrierStartsWithTwiceItsItemAsItsDelay) {
         native_regs_t in{};
         const RowResult r = run_fn(GLOW_START, o, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(o), GLOW);
+        EXPECT_EQ(hm.ram32(o), GLOW_CARRIER_MAIN);
         EXPECT_EQ(byte(o, DELAY), 2 * item);
         EXPECT_EQ(byte(o, OBJ_COLOUR), 222);
         EXPECT_EQ(word(o, ZOOM), 0x8080);
         EXPECT_EQ(obj(o).frame(), frame(1));
-        EXPECT_EQ(hm.ram32(o + 68), GLOW_SCRIPT);
+        EXPECT_EQ(hm.ram32(o + 68), GLOW_CARRIER_SCRIPT);
         EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x3A00 | item);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
-        EXPECT_EQ(r.regs.a[1], GLOW_FRAME_ENTRY + 6);
+        EXPECT_EQ(r.regs.a[1], GLOW_CARRIER_FRAME + 6);
     }
 }
 
@@ -154,9 +151,9 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
     std::vector<uint8_t> subs;
     std::vector<size_t> draws;
-    for (int f = 0; f < 200 && hm.ram32(o) == GLOW; f++) {
+    for (int f = 0; f < 200 && hm.ram32(o) == GLOW_CARRIER_MAIN; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_fn(GLOW, o).done()) << f;
+        ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, o).done()) << f;
         subs.push_back(byte(o, SUB));
         draws.push_back(tiles_from(SPRITE_FIRST).size());
     }
@@ -174,7 +171,7 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
     EXPECT_EQ(std::count(draws.begin(), draws.end(), 2u), 50);  // the glow over the sprite
     EXPECT_EQ(draws[87], 1u);                                    // the spawn frame draws once
     EXPECT_EQ(draws.back(), 0u);
-    const std::vector<uint32_t> gunners = live_in(5, GUNNER_START);
+    const std::vector<uint32_t> gunners = live_in(5, GLOW_CARRIER_MEMBER_START);
     ASSERT_EQ(gunners.size(), 1u);
     EXPECT_EQ(obj(gunners[0]).pixel_x(), 143);
     EXPECT_EQ(obj(gunners[0]).pixel_y(), 83);
@@ -187,9 +184,9 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
 // Dormant, it arms once its script's x comes within 400 - 64 pixels.
 TEST_F(CarrierBroods, TheGlowCarrierArmsOnScreen) {
     for (const auto& [x, armed] : {std::pair{int16_t(335), true}, std::pair{int16_t(336), false}}) {
-        const uint32_t o = put_obj(hm, 3, 0, at_150(GLOW, 0, 1).pos_x(fix(x)).flags(WAIT_ONSCREEN));
+        const uint32_t o = put_obj(hm, 3, 0, at_150(GLOW_CARRIER_MAIN, 0, 1).pos_x(fix(x)).flags(WAIT_ONSCREEN));
         hm.put8(o + DELAY, 4);
-        ASSERT_TRUE(run_fn(GLOW, o).done()) << x;
+        ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, o).done()) << x;
         EXPECT_EQ(byte(o, SUB), armed ? 2 : 0) << x;
         EXPECT_EQ(byte(o, OBJ_FLAGS), armed ? STEP_DONE : WAIT_ONSCREEN) << x;
     }
@@ -198,11 +195,11 @@ TEST_F(CarrierBroods, TheGlowCarrierArmsOnScreen) {
 TEST_F(CarrierBroods, AGlowCarrierWithoutAnItemStaysOnItsScript) {
     const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).item(0).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
-    for (int f = 0; f < 120; f++) ASSERT_TRUE(run_fn(GLOW, o).done());
-    EXPECT_EQ(hm.ram32(o), GLOW);
+    for (int f = 0; f < 120; f++) ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, o).done());
+    EXPECT_EQ(hm.ram32(o), GLOW_CARRIER_MAIN);
     EXPECT_EQ(byte(o, SUB), 1);
     EXPECT_EQ(word(o, ZOOM), 0x8080);
-    EXPECT_TRUE(live_in(5, GUNNER_START).empty());
+    EXPECT_TRUE(live_in(5, GLOW_CARRIER_MEMBER_START).empty());
 }
 
 TEST_F(CarrierBroods, GlowCarrierRegistersByPath) {
@@ -255,11 +252,11 @@ TEST_F(CarrierBroods, GlowCarrierRegistersByPath) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(RAM_SCROLL_VEL_Y, scroll_y);
-        put_obj(hm, 3, 0, at_150(GLOW, k.sub, 1).colour(222).pos_y(fix(100) + scroll_y));
+        put_obj(hm, 3, 0, at_150(GLOW_CARRIER_MAIN, k.sub, 1).colour(222).pos_y(fix(100) + scroll_y));
         hm.put16(o + ZOOM, 0x8080);
         k.setup();
         native_regs_t in{};
-        const RowResult r = run_fn(GLOW, o, &in);
+        const RowResult r = run_fn(GLOW_CARRIER_MAIN, o, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[0], k.d0(in));
         EXPECT_EQ(r.regs.d[1], k.d1(in));
@@ -274,10 +271,10 @@ TEST_F(CarrierBroods, TheGlowDrawsThePlainSpriteUnderIt) {
     const uint32_t o = obj_addr(3, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     // A wait step running: the zoom is a word, the motion op after it stays.
-    put_obj(hm, 3, 0, at_150(GLOW, 4, 1).colour(0x35).move_op(OP_WAIT).move_count(4000));
+    put_obj(hm, 3, 0, at_150(GLOW_CARRIER_MAIN, 4, 1).colour(0x35).move_op(OP_WAIT).move_count(4000));
     hm.put16(o + ZOOM, 0x8080);
     hm.put16(o + GLOW_COUNTER, 0x1010);
-    ASSERT_TRUE(run_fn(GLOW, o).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, o).done());
     EXPECT_EQ(obj(o).move_op(), OP_WAIT);
     ASSERT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), 0) << "zoom";
@@ -288,41 +285,41 @@ TEST_F(CarrierBroods, TheGlowDrawsThePlainSpriteUnderIt) {
 }
 
 TEST_F(CarrierBroods, AFullGlowWithoutRoomEndsTheCarrierOnItsNextFrame) {
-    put_obj(hm, 3, 0, at_150(GLOW, 4, 1));
+    put_obj(hm, 3, 0, at_150(GLOW_CARRIER_MAIN, 4, 1));
     const uint32_t o = obj_addr(3, 0);
     hm.put16(o + GLOW_COUNTER, 0xFAFA);
     fill_group(5);
     fill_group(6);
-    ASSERT_TRUE(run_fn(GLOW, o).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, o).done());
     EXPECT_EQ(byte(o, SUB), 4);
     EXPECT_EQ(byte(o, OBJ_FLAGS), OFFSCREEN) << "only the off-screen bit is added";
-    ASSERT_TRUE(run_fn(GLOW, o).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, o).done());
     EXPECT_EQ(hm.ram32(o), OBJ_DYING1);
     // A glowing carrier whose frame cannot be drawn leaves the frame to the interpreter.
-    put_obj(hm, 3, 0, at_150(GLOW, 4, 1).frame(0x0E7F00));
-    EXPECT_FALSE(run_fn(GLOW, o).done());
+    put_obj(hm, 3, 0, at_150(GLOW_CARRIER_MAIN, 4, 1).frame(0x0E7F00));
+    EXPECT_FALSE(run_fn(GLOW_CARRIER_MAIN, o).done());
 }
 
 // ---- type-35 gunner ---------------------------------------------------------------
 
 TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
-    const uint32_t g = put_obj(hm, 5, 0, GameObj{}.handler(GUNNER_START).x(fix(150)).y(fix(100)));
+    const uint32_t g = put_obj(hm, 5, 0, GameObj{}.handler(GLOW_CARRIER_MEMBER_START).x(fix(150)).y(fix(100)));
     native_regs_t in{};
-    RowResult r = run_fn(GUNNER_START, g, &in);
+    RowResult r = run_fn(GLOW_CARRIER_MEMBER_START, g, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(g), GUNNER);
+    EXPECT_EQ(hm.ram32(g), GLOW_CARRIER_MEMBER_MAIN);
     EXPECT_EQ(obj(g).coll_flags(), 0x06);
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0012);
     EXPECT_EQ(r.regs.a[1], ROM_MEMBER_TABLE + 8);
     EXPECT_EQ(r.regs.d[1], in.d[1]);
 
     fire_chances(2000, 0);  // the gunner aims by the players' table
-    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
     EXPECT_EQ(byte(g, SUB), 1);  // armed at once: no wait was set
     std::vector<int> shot_frames;
     for (int f = 0; f < 40; f++) {
         const size_t before = live_in(9, SHOT_STATE_LAUNCHED).size();
-        r = run_fn(GUNNER, g);
+        r = run_fn(GLOW_CARRIER_MEMBER_MAIN, g);
         ASSERT_TRUE(r.done());
         if (live_in(9, SHOT_STATE_LAUNCHED).size() > before) shot_frames.push_back(f);
         // The game's own show code leaves fixed registers, whatever the frame.
@@ -341,15 +338,15 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
     // A longer delay counts down without aiming again: it fires two frames after the aim.
     put_mover(hm, ROM_MEMBER_RECORD, {.hp = 3, .fire_bias = -1000, .fire_delay = 3});
     pool_all_free(hm);
-    put_obj(hm, 5, 0, GameObj{}.handler(GUNNER_START).x(fix(150)).y(fix(100)));
-    ASSERT_TRUE(run_fn(GUNNER_START, g).done());
-    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(GLOW_CARRIER_MEMBER_START).x(fix(150)).y(fix(100)));
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_START, g).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
     shot_frames.clear();
     for (int f = 0; f < 5; f++) {
         const size_t before = live_in(9, SHOT_STATE_LAUNCHED).size();
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        ASSERT_TRUE(run_fn(GUNNER, g).done());
+        ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
         if (live_in(9, SHOT_STATE_LAUNCHED).size() > before) shot_frames.push_back(f);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{g}) << "on both lists every frame";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{g});
@@ -359,7 +356,7 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
     // The vertical scroll carries its script position; the horizontal one does not.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
     const int32_t px = obj(g).pos_x(), py = obj(g).pos_y();
-    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
     EXPECT_EQ(obj(g).pos_y(), py - 0x00011234);
     EXPECT_EQ(obj(g).pos_x(), px);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
@@ -387,11 +384,11 @@ TEST_F(CarrierBroods, GunnerEnds) {
             fill_group(3);
             fill_group(4);
         }
-        const uint32_t g = put_obj(hm, 5, 0, at_150(GUNNER, 1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t g = put_obj(hm, 5, 0, at_150(GLOW_CARRIER_MEMBER_MAIN, 1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]));
         hm.put16(g + 88, 33);
         hm.put16(g + 96, 4);
         native_regs_t in{};
-        const RowResult r = run_fn(GUNNER, g, &in);
+        const RowResult r = run_fn(GLOW_CARRIER_MEMBER_MAIN, g, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.killer_points);
         EXPECT_EQ(score(1), k.scoring_points);
@@ -426,13 +423,13 @@ TEST_F(CarrierBroods, GunnerEnds) {
 }
 
 TEST_F(CarrierBroods, UnknownSubStatesDeclineForTheGunnerAndTheBroodOnly) {
-    put_obj(hm, 5, 0, at_150(GUNNER, 3));
-    EXPECT_TRUE(declined_clean(run_fn(GUNNER, obj_addr(5, 0))));
+    put_obj(hm, 5, 0, at_150(GLOW_CARRIER_MEMBER_MAIN, 3));
+    EXPECT_TRUE(declined_clean(run_fn(GLOW_CARRIER_MEMBER_MAIN, obj_addr(5, 0))));
     const uint32_t carrier = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).timer_byte(1));
     put_obj(hm, 5, 0, at_150(BROOD, 3).parent(carrier));
     EXPECT_TRUE(declined_clean(run_fn(BROOD, obj_addr(5, 0))));
-    put_obj(hm, 5, 0, at_150(T27, 3).parent(carrier));
-    EXPECT_TRUE(run_fn(T27, obj_addr(5, 0)).done());
+    put_obj(hm, 5, 0, at_150(GUNSHIP_MEMBER_MAIN, 3).parent(carrier));
+    EXPECT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, obj_addr(5, 0)).done());
 }
 
 // A due script step that cannot be decoded declines every scripted state,
@@ -445,7 +442,7 @@ TEST_F(CarrierBroods, ScriptStepsTheyCannotDecodeDecline) {
         uint32_t row;
         uint8_t sub;
         bool declines;
-    } cases[] = {{GLOW, 0, true}, {GLOW, 2, true}, {GLOW, 5, false}, {GUNNER, 1, true}, {T27, 1, true},
+    } cases[] = {{GLOW_CARRIER_MAIN, 0, true}, {GLOW_CARRIER_MAIN, 2, true}, {GLOW_CARRIER_MAIN, 5, false}, {GLOW_CARRIER_MEMBER_MAIN, 1, true}, {GUNSHIP_MEMBER_MAIN, 1, true},
                  {BROOD, 2, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.row) + " in " + std::to_string(k.sub));
@@ -469,23 +466,23 @@ TEST_F(CarrierBroods, ScriptStepsTheyCannotDecodeDecline) {
 // carrier down and cancels the brood's bonus.
 TEST_F(CarrierBroods, GunnerAndBroodWaitAimAtNobodyAndLeave) {
     const uint32_t g = obj_addr(5, 0);
-    put_obj(hm, 5, 0, at_150(GUNNER, 0).pos_x(fix(336)).flags(WAIT_ONSCREEN));
-    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    put_obj(hm, 5, 0, at_150(GLOW_CARRIER_MEMBER_MAIN, 0).pos_x(fix(336)).flags(WAIT_ONSCREEN));
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
     EXPECT_EQ(byte(g, SUB), 0);
     EXPECT_EQ(byte(g, OBJ_FLAGS), WAIT_ONSCREEN);
 
     fire_chances(2000, 0);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    put_obj(hm, 5, 0, at_150(GUNNER, 1));
-    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(GUNNER, g).done());
+    put_obj(hm, 5, 0, at_150(GLOW_CARRIER_MEMBER_MAIN, 1));
+    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
     EXPECT_EQ(byte(g, SUB), 1);
     EXPECT_EQ(byte(g, COUNTDOWN), 0);
     EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED).empty());
 
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, at_150(GUNNER, 1).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).hit_by(2)
+    put_obj(hm, 5, 0, at_150(GLOW_CARRIER_MEMBER_MAIN, 1).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).hit_by(2)
                           .hit_partner(PLAYER_RECS[0]));
-    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MEMBER_MAIN, g).done());
     EXPECT_EQ(hm.ram32(g), OBJ_DYING1);
     EXPECT_TRUE(live_in(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     EXPECT_EQ(score(0), 0u);
@@ -509,9 +506,9 @@ TEST_F(CarrierBroods, EveryFlashingStateFlashesWhileHit) {
         uint32_t row, group, slot;
         GameObj o;
     } cases[] = {
-        {GUNNER, 5, 0, at_150(GUNNER, 2).aux(9)},
+        {GLOW_CARRIER_MEMBER_MAIN, 5, 0, at_150(GLOW_CARRIER_MEMBER_MAIN, 2).aux(9)},
         {GUNSHIP, 5, 2, at_150(GUNSHIP, 0)},
-        {T27, 5, 0, at_150(T27, 2).parent(leader)},
+        {GUNSHIP_MEMBER_MAIN, 5, 0, at_150(GUNSHIP_MEMBER_MAIN, 2).parent(leader)},
         {CARRIER, 4, 0, at_150(CARRIER, 1)},
         {BROOD, 5, 0, at_150(BROOD, 2).parent(carrier).fire_point(0)},
     };
@@ -532,8 +529,8 @@ TEST_F(CarrierBroods, SpawnsSpillIntoTheNextGroup) {
         GameObj o;
         int16_t offset;
     } blasts[] = {
-        {GUNNER, EXPL_STATE_DESTROYED_SPREAD, at_150(GUNNER, 1), 16},
-        {T27, EXPL_STATE_FLASH_SPREAD, at_150(T27, 1).parent(leader), 16},
+        {GLOW_CARRIER_MEMBER_MAIN, EXPL_STATE_DESTROYED_SPREAD, at_150(GLOW_CARRIER_MEMBER_MAIN, 1), 16},
+        {GUNSHIP_MEMBER_MAIN, EXPL_STATE_FLASH_SPREAD, at_150(GUNSHIP_MEMBER_MAIN, 1).parent(leader), 16},
         {CARRIER, EXPL_STATE_DESTROYED_SPREAD, at_150(CARRIER, 1), 16},
         {BROOD, EXPL_STATE_DESTROYED_SPREAD, at_150(BROOD, 2).parent(carrier), 8},
     };
@@ -556,11 +553,11 @@ TEST_F(CarrierBroods, SpawnsSpillIntoTheNextGroup) {
         int16_t players_table, own_table;
         int16_t offset;
     } shots[] = {
-        {GUNNER, at_150(GUNNER, 1).aux(1), 0, 0, 16},
-        {T27, at_150(T27, 1).parent(leader).aux(1), 2000, 0, 16},
+        {GLOW_CARRIER_MEMBER_MAIN, at_150(GLOW_CARRIER_MEMBER_MAIN, 1).aux(1), 0, 0, 16},
+        {GUNSHIP_MEMBER_MAIN, at_150(GUNSHIP_MEMBER_MAIN, 1).parent(leader).aux(1), 2000, 0, 16},
         {BROOD, at_150(BROOD, 2).parent(carrier), 0, 2000, 8},
     };
-    put_mover(hm, T27_SHOT_REC, {.fire_bias = 1000, .fire_delay = 7});
+    put_mover(hm, GUNSHIP_SHOT_RECORD, {.fire_bias = 1000, .fire_delay = 7});
     for (const auto& k : shots) {
         SCOPED_TRACE(hex(k.row));
         pool_all_free(hm);
@@ -588,12 +585,12 @@ TEST_F(CarrierBroods, SpawnsSpillIntoTheNextGroup) {
     fill_group(5);
     const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER).counter(2).player_index(2).aux(1));
     ASSERT_TRUE(run_fn(LEADER, l).done());
-    ASSERT_EQ(live(6, T27_START).size(), 1u);
-    EXPECT_EQ(obj(live(6, T27_START)[0]).x(), fix(320));
-    const uint32_t g = put_obj(hm, 3, 0, at_150(GLOW, 4, 1));
+    ASSERT_EQ(live(6, GUNSHIP_MEMBER_START).size(), 1u);
+    EXPECT_EQ(obj(live(6, GUNSHIP_MEMBER_START)[0]).x(), fix(320));
+    const uint32_t g = put_obj(hm, 3, 0, at_150(GLOW_CARRIER_MAIN, 4, 1));
     hm.put16(g + GLOW_COUNTER, 0xFAFA);
-    ASSERT_TRUE(run_fn(GLOW, g).done());
-    ASSERT_EQ(live(6, GUNNER_START).size(), 1u);
+    ASSERT_TRUE(run_fn(GLOW_CARRIER_MAIN, g).done());
+    ASSERT_EQ(live(6, GLOW_CARRIER_MEMBER_START).size(), 1u);
     EXPECT_EQ(byte(g, SUB), 5);
 }
 
@@ -634,7 +631,7 @@ TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader)
         EXPECT_EQ(byte(s, 35), 1);
         EXPECT_EQ(obj(s).param(), work_block(5, 2));
         EXPECT_EQ(r.regs.d[0], blasts[0]);
-        EXPECT_EQ(r.regs.a[1], LEADER_REC);
+        EXPECT_EQ(r.regs.a[1], GUNSHIP_LEADER_RECORD);
     }
     set_clear_all(false);
 }
@@ -722,7 +719,7 @@ TEST_F(CarrierBroods, TheLeaderReleasesMembersAtTheRightEdgeEveryTenFramesAndThe
         const RowResult r = run_fn(LEADER, l, &in);
         ASSERT_TRUE(r.done());
         uint32_t fresh = 0;
-        for (const uint32_t a : live_in(5, T27_START))
+        for (const uint32_t a : live_in(5, GUNSHIP_MEMBER_START))
             if (std::find(members.begin(), members.end(), a) == members.end()) fresh = a;
         if (fresh == 0) {
             EXPECT_EQ(r.regs.d[0], in.d[0]) << f;
@@ -754,26 +751,26 @@ TEST_F(CarrierBroods, TheLeaderReleasesMembersAtTheRightEdgeEveryTenFramesAndThe
 
 TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot) {
     // Hit points of 300 leave a non-zero byte right after the fire delay.
-    put_mover(hm, T27_REC, {.hp = 300, .fire_bias = -1000, .fire_delay = 1});
+    put_mover(hm, GUNSHIP_MEMBER_RECORD, {.hp = 300, .fire_bias = -1000, .fire_delay = 1});
     const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER));
-    const uint32_t m = put_obj(hm, 5, 0, GameObj{}.handler(T27_START).parent(l).item(2).x(fix(150)).y(fix(100)));
+    const uint32_t m = put_obj(hm, 5, 0, GameObj{}.handler(GUNSHIP_MEMBER_START).parent(l).item(2).x(fix(150)).y(fix(100)));
     native_regs_t in{};
-    RowResult r = run_fn(T27_START, m, &in);
+    RowResult r = run_fn(GUNSHIP_MEMBER_START, m, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(m), T27);
+    EXPECT_EQ(hm.ram32(m), GUNSHIP_MEMBER_MAIN);
     EXPECT_EQ(obj(m).coll_flags(), 0x04);
     EXPECT_EQ(byte(m, OBJ_COLOUR), item_colour(2));
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0013);
-    EXPECT_EQ(r.regs.a[1], T27_TABLE + 8);
+    EXPECT_EQ(r.regs.a[1], GUNSHIP_MEMBER_TABLE + 8);
     hm.put8(m + OBJ_FLAGS, 0x20);  // the script's first decode is not under test
 
     // The first record never fires: sub-state 0 only watches.
-    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(T27, m).done());
+    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, m).done());
     EXPECT_EQ(byte(m, SUB), 0);
     EXPECT_EQ(word(m, AIM), uint16_t(Angle360(&ctx, 27, -65)));
 
-    put_mover(hm, T27_REC, {.hp = 300, .fire_bias = 1000, .fire_delay = 1});
-    ASSERT_TRUE(run_fn(T27, m).done());
+    put_mover(hm, GUNSHIP_MEMBER_RECORD, {.hp = 300, .fire_bias = 1000, .fire_delay = 1});
+    ASSERT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, m).done());
     EXPECT_EQ(byte(m, SUB), 1);
     EXPECT_EQ(obj(m).frame(), frame(6));
     EXPECT_EQ(byte(m, OBJ_FLAGS), 0x20 | STEP_DONE);
@@ -781,29 +778,29 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
 
     // Sub-state 1: the delay of 1 left by the first record runs out, the
     // second record aims, sets its own delay of 7 and the shot goes at once.
-    put_mover(hm, T27_SHOT_REC, {.fire_bias = 1000, .fire_delay = 7});
-    r = run_fn(T27, m);
+    put_mover(hm, GUNSHIP_SHOT_RECORD, {.fire_bias = 1000, .fire_delay = 7});
+    r = run_fn(GUNSHIP_MEMBER_MAIN, m);
     ASSERT_TRUE(r.done());
     ASSERT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 1u);
     EXPECT_EQ(byte(m, COUNTDOWN), 7);
     const uint32_t shot = live_in(9, SHOT_STATE_LAUNCHED)[0];
     EXPECT_EQ(obj(shot).pixel_x(), 166);
     EXPECT_EQ(word(shot, 88), word(m, AIM));
-    for (int f = 0; f < 6; f++) ASSERT_TRUE(run_fn(T27, m).done());
+    for (int f = 0; f < 6; f++) ASSERT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, m).done());
     EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 1u);
-    ASSERT_TRUE(run_fn(T27, m).done());
+    ASSERT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, m).done());
     EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 2u);
 
     // An aim that sets no delay holds the shot.
-    put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
-    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
+    put_mover(hm, GUNSHIP_SHOT_RECORD, {.fire_bias = -1000, .fire_delay = 7});
+    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, m).done());
     EXPECT_EQ(byte(m, COUNTDOWN), 0);
     EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 2u);
 
     // The vertical scroll carries it, the horizontal one does not.
     const int32_t x = obj(m).x(), y = obj(m).y();
     hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
-    ASSERT_TRUE(run_fn(T27, m).done());
+    ASSERT_TRUE(run_fn(GUNSHIP_MEMBER_MAIN, m).done());
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     EXPECT_EQ(obj(m).y(), y - 0x00011234);
     EXPECT_EQ(obj(m).x(), x);
@@ -836,12 +833,12 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         hm.put8(l + 34, k.count);
         // Half a point either side of 0: the whole long decides.
         const uint32_t m = put_obj(hm, 5, 0,
-                                   at_150(T27, 1).parent(l).item(5).hp(k.destroyed ? -0x8000 : 0x8000).hit_by(2).hit_partner(
+                                   at_150(GUNSHIP_MEMBER_MAIN, 1).parent(l).item(5).hp(k.destroyed ? -0x8000 : 0x8000).hit_by(2).hit_partner(
                                        PLAYER_RECS[0]).colour(0x40));
         hm.put16(m + 88, 0x0123);
         hm.put16(m + 96, 0x0456);
         native_regs_t in{};
-        const RowResult r = run_fn(T27, m, &in);
+        const RowResult r = run_fn(GUNSHIP_MEMBER_MAIN, m, &in);
         ASSERT_TRUE(r.done());
         if (k.clear_all) {
             EXPECT_EQ(hm.ram32(m), OBJ_DYING1);
@@ -876,8 +873,8 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
 TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
     const uint32_t l = put_obj(hm, 7, 0, GameObj{}.handler(LEADER));
     hm.put8(l + 34, 2);
-    const uint32_t m = put_obj(hm, 5, 0, at_150(T27, 0).parent(l).flags(CHECK_OFFSCREEN).pos_x(fix(-70)));
-    const RowResult r = run_fn(T27, m);
+    const uint32_t m = put_obj(hm, 5, 0, at_150(GUNSHIP_MEMBER_MAIN, 0).parent(l).flags(CHECK_OFFSCREEN).pos_x(fix(-70)));
+    const RowResult r = run_fn(GUNSHIP_MEMBER_MAIN, m);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(m), OBJ_DYING1);
     EXPECT_EQ(byte(l, 34), 1);
@@ -1001,7 +998,7 @@ TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
         EXPECT_EQ(obj(ghosts[0]).attack(), fix(2));
         EXPECT_EQ(obj(ghosts[0]).frame(), frame(2));
         EXPECT_EQ(g.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x4B02);
-        EXPECT_EQ(g.regs.a[1], GHOST_FRAME_ENTRY + 6);
+        EXPECT_EQ(g.regs.a[1], BROOD_GHOST_FRAME + 6);
         EXPECT_TRUE(pulled_in(ghosts[0]));
     }
     set_vortex(false);
@@ -1022,7 +1019,7 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
         const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(k.released));
         // Drawn last somewhere else: it is shown where its script put it.
         const uint32_t b = put_obj(
-            hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT).x(fix(10) + 0x1234).y(fix(20)));
+            hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GLOW_CARRIER_MEMBER_SCRIPT).x(fix(10) + 0x1234).y(fix(20)));
         hm.put8(b + 34, k.index);
         ASSERT_TRUE(run_fn(BROOD, b).done());  // armed: its waiting animation
         EXPECT_EQ(obj(b).x(), fix(150));
@@ -1042,7 +1039,7 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
     // From x 336 on it is not yet on screen: it stays unarmed, without its waiting animation.
     pool_all_free(hm);
     const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(0));
-    const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT).pos_x(fix(336)));
+    const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GLOW_CARRIER_MEMBER_SCRIPT).pos_x(fix(336)));
     const GameObj before = obj(b);
     ASSERT_TRUE(run_fn(BROOD, b).done());
     EXPECT_EQ(byte(b, SUB), 0);
@@ -1099,7 +1096,7 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
             EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         } else {
             EXPECT_EQ(r.regs.d[0], (drawn & 0xFFFF0000) | k.d0_low);
-            EXPECT_EQ(r.regs.a[1], BROOD_REC);
+            EXPECT_EQ(r.regs.a[1], BROOD_RECORD);
         }
         if (k.shot) {
             const uint32_t s = live_in(9, SHOT_STATE_LAUNCHED)[0];
@@ -1168,7 +1165,7 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
 }
 
 TEST(CarrierBroodRows, EveryRoutineIsARegisterFormRowOfStageEnemiesTwo) {
-    expect_fn_rows({GLOW_START, GLOW, GUNNER_START, GUNNER, GUNSHIP, LEADER, T27_START, T27, CARRIER, GHOST, BROOD}, 8);
+    expect_fn_rows({GLOW_START, GLOW_CARRIER_MAIN, GLOW_CARRIER_MEMBER_START, GLOW_CARRIER_MEMBER_MAIN, GUNSHIP, LEADER, GUNSHIP_MEMBER_START, GUNSHIP_MEMBER_MAIN, CARRIER, GHOST, BROOD}, 8);
 }
 
 }  // namespace

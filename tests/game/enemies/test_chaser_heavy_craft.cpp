@@ -11,6 +11,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/obj_10A024.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DA64C.h"
 #include "game/objects/obj_0DC076.h"
@@ -21,10 +22,10 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024, CHASER_STATE = 0x10A054;
-constexpr uint32_t PARENT_STATE = 0x10A42C, HEAVY_START = 0x10A438, HEAVY_STATE = 0x10A484;
-constexpr uint32_t CHASER_REC = 0x10A302, CHASER_FRAMES = 0x10A33A;
-constexpr uint32_t HEAVY_REC = 0x10A726, HEAVY_SCRIPTS = 0x10A712, HEAVY_LIST = 0x10AA22, CUE_LIST = 0x10EAFC;
+constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024;
+constexpr uint32_t PARENT_STATE = 0x10A42C, HEAVY_START = 0x10A438;
+constexpr uint32_t CHASER_FRAMES = 0x10A33A;
+constexpr uint32_t HEAVY_SCRIPTS = 0x10A712, HEAVY_LIST = 0x10AA22;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPTS = 0x0E0800;
@@ -50,18 +51,18 @@ protected:
         hm.poke_rom16(FIRE_POINT, 4);
         hm.poke_rom16(FIRE_POINT + 2, 2);
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 0 ? 300 : -1000); });
-        put_mover(hm, CHASER_REC, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = 0, .fire_delay = 0x0B08,
+        put_mover(hm, GROUP_CRAFT_CHASER_RECORD, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = 0, .fire_delay = 0x0B08,
                                    .pair_values = {1, 2, 3, 4}});
         // Its homing words are not what the craft homes with.
-        put_mover(hm, HEAVY_REC, {.hp = 7, .turn = 5u << 16, .pair_values = {5, 6, 7, 8}});
-        hm.poke_rom16(HEAVY_REC, 0x40);
-        hm.poke_rom16(HEAVY_REC + 2, 0x30);
+        put_mover(hm, GROUP_CRAFT_HEAVY_RECORD, {.hp = 7, .turn = 5u << 16, .pair_values = {5, 6, 7, 8}});
+        hm.poke_rom16(GROUP_CRAFT_HEAVY_RECORD, 0x40);
+        hm.poke_rom16(GROUP_CRAFT_HEAVY_RECORD + 2, 0x30);
         for (uint32_t i = 0; i < 5; i++) {
             hm.poke_rom32(HEAVY_SCRIPTS + 4 * i, SCRIPTS + 0x40 * i);
             put_script(hm, SCRIPTS + 0x40 * i, {{OP_WAIT, frames_operand(uint16_t(4000 + i))}});
         }
         put_behaviour(hm, HEAVY_LIST, {{9, 0x0041, frame(5), FIRE_POINT}}, 0);
-        put_behaviour(hm, CUE_LIST, {{9, 0x0042, frame(6), FIRE_POINT}}, 0);
+        put_behaviour(hm, GROUP_CRAFT_HEAVY_CUE_LIST, {{9, 0x0042, frame(6), FIRE_POINT}}, 0);
         no_players();
     }
     void no_players() {
@@ -77,7 +78,7 @@ protected:
     // A chaser at (150, 100) heading `heading` at `speed` (16.16), its shot countdown running.
     GameObj chaser(uint16_t heading = 270, int32_t speed = fix(3)) const {
         return GameObj{}
-            .handler(CHASER_STATE)
+            .handler(GROUP_CRAFT_STATE_CHASER)
             .parent(LEADER)
             .x(fix(150) | 0x0800)
             .y(fix(100))
@@ -93,7 +94,7 @@ protected:
     // A heavy craft at world (150, 100) in `state`, its script waiting `wait` frames.
     GameObj heavy(uint8_t state, uint16_t wait = 100) const {
         return GameObj{}
-            .handler(HEAVY_STATE)
+            .handler(GROUP_CRAFT_STATE_HEAVY)
             .parent(LEADER)
             .timer_byte(state)
             .param(work_block(5, 0))
@@ -125,15 +126,15 @@ protected:
 TEST_F(Chasers, ChasersComeFromTheirLeaderAndTheLastOfAnUnbrokenGroupPaysTheBonus) {
     put_obj(hm, 7, 0, GameObj{}.handler(CHASER_LEADER).counter(3).player_index(3).aux(1).item(5)
                           .pos_x(fix(300)).pos_y(fix(80)));
-    const std::set<uint32_t> states{CHASER_LEADER, CHASER_START, CHASER_STATE};
+    const std::set<uint32_t> states{CHASER_LEADER, CHASER_START, GROUP_CRAFT_STATE_CHASER};
     std::vector<int> spawn_frames;
     for (int n = 1; n <= 42; n++) {
-        const size_t before = live(5, CHASER_START).size() + live(5, CHASER_STATE).size();
+        const size_t before = live(5, CHASER_START).size() + live(5, GROUP_CRAFT_STATE_CHASER).size();
         ASSERT_TRUE(run_frame(states).declined.empty()) << n;
-        if (live(5, CHASER_START).size() + live(5, CHASER_STATE).size() > before) spawn_frames.push_back(n);
+        if (live(5, CHASER_START).size() + live(5, GROUP_CRAFT_STATE_CHASER).size() > before) spawn_frames.push_back(n);
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 21, 41}));
-    const std::vector<uint32_t> chasers = live(5, CHASER_STATE);
+    const std::vector<uint32_t> chasers = live(5, GROUP_CRAFT_STATE_CHASER);
     ASSERT_EQ(chasers.size(), 3u);
     EXPECT_EQ(at(chasers[0]).pixel_x(), 300 - 40) << "a pixel left a frame since its start";
     EXPECT_EQ(at(chasers[2]).item(), 5);
@@ -159,7 +160,7 @@ TEST_F(Chasers, AChaserStartsHeadingDownAtRest) {
                                              .coll_flags(0x0A).move_speed(fix(9)).heading(fix(5)));
     ASSERT_TRUE(run_obj(CHASER_START, o).done());
     const GameObj g = at(o);
-    EXPECT_EQ(g.handler(), CHASER_STATE);
+    EXPECT_EQ(g.handler(), GROUP_CRAFT_STATE_CHASER);
     EXPECT_EQ(g.hp(), fix(2));
     EXPECT_EQ(g.param(), work_block(5, 4));
     EXPECT_EQ(g.colour(), item_colour(1));
@@ -205,7 +206,7 @@ TEST_F(Chasers, AChaserHeadsForTheNearerLivePlayerVertically) {
         if (k.dy2 != OUT) player(1, -300, int16_t(100 + 2 - k.dy2));
         leader(CHASER_LEADER, 3);
         const uint32_t o = put_obj(hm, 5, 0, chaser(270, fix(5)));
-        ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_CHASER, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(uint16_t(g.heading() >> 16), 270) << "it brakes before it turns";
         EXPECT_EQ(g.move_speed(), k.wanted == 270 ? fix(5) + int32_t(ACCEL) : fix(5) - int32_t(BRAKE));
@@ -240,7 +241,7 @@ TEST_F(Chasers, AChaserSpeedsUpToTwentyFiveAndBrakesBelowZeroBeforeTurningAbout)
         player(0, -300, int16_t(k.toward == (k.heading == 270) ? 150 : 50));
         leader(CHASER_LEADER, 3);
         const uint32_t o = put_obj(hm, 5, 0, chaser(k.heading, k.speed));
-        ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_CHASER, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.heading(), int32_t(uint32_t(k.heading_after) << 16 | 0x4321)) << "its fraction kept";
         EXPECT_EQ(g.move_speed(), k.speed_after);
@@ -263,7 +264,7 @@ TEST_F(Chasers, AChaserDriftsLeftMovesByItsSpeedAndTiltsItsFrame) {
         hm.put32(RAM_SCROLL_VEL_Y, 0x4000);
         hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the chaser leaves alone
         const uint32_t o = put_obj(hm, 5, 0, chaser(k.heading, k.speed).colour(0x40).base_colour(0x21).hit_by(0));
-        ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_CHASER, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
         const int32_t whole = (k.speed + int32_t(ACCEL)) >> 16;
@@ -288,9 +289,9 @@ TEST_F(Chasers, AChaserPastTheLeftEdgeIsLostToItsGroup) {
         pool_all_free(hm);
         leader(CHASER_LEADER, 3);
         const uint32_t o = put_obj(hm, 5, 0, chaser().x(fix(x)));
-        ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_CHASER, o).done());
         const bool lost = x == -32;
-        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : CHASER_STATE);
+        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : GROUP_CRAFT_STATE_CHASER);
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), lost ? 0u : 1u);
@@ -328,7 +329,7 @@ TEST_F(Chasers, AChaserFiresOnceItsCountdownHasRunOut) {
         leader(CHASER_LEADER, 3);
         const uint32_t o = put_obj(hm, 5, 0, chaser(270, fix(1)).aux(k.countdown));
         hm.put16(RAM_RNG3_SEED, 0x0555);
-        ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_CHASER, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.aux(), k.countdown_after);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? 0x0555 * 5 + 1 : 0x0555);
@@ -379,7 +380,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
             GameObj g = at(o);
             g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
-        ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_CHASER, o).done());
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
@@ -428,7 +429,7 @@ TEST_F(Chasers, AHeavyCraftStartsTheScriptItsIndexNames) {
                                                  .y(fix(60)).flags(0x01).coll_flags(0x0A));
         ASSERT_TRUE(run_obj(HEAVY_START, o).done());
         const GameObj g = at(o);
-        EXPECT_EQ(g.handler(), HEAVY_STATE);
+        EXPECT_EQ(g.handler(), GROUP_CRAFT_STATE_HEAVY);
         EXPECT_EQ(g.script(), SCRIPTS + 0x40 * index);
         EXPECT_EQ(g.hp(), fix(7));
         EXPECT_EQ(g.pos_x(), fix(320));
@@ -467,7 +468,7 @@ TEST_F(Chasers, AHeavyCraftHoldsItsScriptWhileAPlayerIsNearHorizontally) {
         leader(PARENT_STATE, 2);
         // Its wait ends this frame.
         const uint32_t o = put_obj(hm, 5, 0, heavy(1, 1));
-        ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.move_count(), 0);
         EXPECT_EQ(g.flags(), OBJ_OFFSCREEN_CHECK | (k.held ? 0 : OBJ_STEP_DONE)) << "only the step bit taken back";
@@ -476,11 +477,11 @@ TEST_F(Chasers, AHeavyCraftHoldsItsScriptWhileAPlayerIsNearHorizontally) {
     // In the other states nobody holds it.
     player(0, 100, 500);
     const uint32_t o = put_obj(hm, 5, 0, heavy(5, 1));
-    ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
+    ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, o).done());
     EXPECT_TRUE(at(o).flags() & OBJ_STEP_DONE);
     // A finished step is followed by the next one, which is not finished in the same frame.
     const uint32_t next = put_obj(hm, 5, 1, heavy(5).flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(SCRIPTS));
-    ASSERT_TRUE(run_obj(HEAVY_STATE, next).done());
+    ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, next).done());
     EXPECT_FALSE(at(next).flags() & OBJ_STEP_DONE);
     EXPECT_EQ(at(next).move_count(), 3999);
 }
@@ -499,7 +500,7 @@ TEST_F(Chasers, AHeavyCraftFiresLeftOnItsShotCueAndChangesAnimationOnItsOtherCue
         {"shot cue, nothing asked", 2, 0, 0, false, 2, HEAVY_LIST},
         {"shot cue, group 9 full", 2, 1, 1, true, 2, HEAVY_LIST},
         {"shot cue, no room", 2, 1, 2, false, 2, HEAVY_LIST},
-        {"animation cue", 3, 1, 0, false, 5, CUE_LIST},
+        {"animation cue", 3, 1, 0, false, 5, GROUP_CRAFT_HEAVY_CUE_LIST},
         {"after the cue", 5, 1, 0, false, 5, HEAVY_LIST},
         {"ended", 0, 1, 0, false, 0, HEAVY_LIST},
     };
@@ -511,12 +512,12 @@ TEST_F(Chasers, AHeavyCraftFiresLeftOnItsShotCueAndChangesAnimationOnItsOtherCue
         leader(PARENT_STATE, 2);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const uint32_t o = put_obj(hm, 5, 0, heavy(k.state).player_index(k.request));
-        ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.state_after);
         EXPECT_EQ(g.player_index(), k.state == 2 ? 0 : k.request) << "the request taken";
         EXPECT_EQ(g.behaviour(), k.list_after);
-        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(k.list_after == CUE_LIST ? 0x606 : 0x605)});
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(k.list_after == GROUP_CRAFT_HEAVY_CUE_LIST ? 0x606 : 0x605)});
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, CHARGED_STATE_START_FAST);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (k.shot) {
@@ -534,7 +535,7 @@ TEST_F(Chasers, AHeavyCraftMovesByItsScriptWithoutTurningToHome) {
     hm.put32(RAM_SCROLL_VEL_Y, 0x2000);
     hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the craft leaves alone
     const uint32_t o = put_obj(hm, 5, 0, heavy(5).move_op(uint8_t(OP_HOME)).move_count(5).colour(0x40).base_colour(0x21).hit_by(0));
-    ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
+    ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, o).done());
     const GameObj g = at(o);
     EXPECT_EQ(g.colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(g.heading(), int32_t(200u << 16)) << "a homing block of zeros cannot turn it";
@@ -553,9 +554,9 @@ TEST_F(Chasers, AHeavyCraftLeavingTheScreenCancelsTheBonus) {
         pool_all_free(hm);
         leader(PARENT_STATE, 3);
         const uint32_t o = put_obj(hm, 5, 0, heavy(1).pos_x(fix(x)));
-        ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : HEAVY_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : GROUP_CRAFT_STATE_HEAVY);
         EXPECT_EQ(sub(at(o)), gone ? 0 : 1);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
@@ -596,7 +597,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
             GameObj g = at(o);
             g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
-        ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
+        ASSERT_TRUE(run_obj(GROUP_CRAFT_STATE_HEAVY, o).done());
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
@@ -631,15 +632,15 @@ TEST_F(Chasers, AHeavyCraftDeclinesOnAnUnknownScriptOperation) {
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
     EXPECT_TRUE(declined_clean(
-        run_obj(HEAVY_STATE, put_obj(hm, 5, 0, heavy(1).flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(BAD_SCRIPT)))));
-    EXPECT_TRUE(declined_clean(run_obj(HEAVY_STATE, put_obj(hm, 5, 0, heavy(1).move_op(29)))));
+        run_obj(GROUP_CRAFT_STATE_HEAVY, put_obj(hm, 5, 0, heavy(1).flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(BAD_SCRIPT)))));
+    EXPECT_TRUE(declined_clean(run_obj(GROUP_CRAFT_STATE_HEAVY, put_obj(hm, 5, 0, heavy(1).move_op(29)))));
 }
 
 // The frame a chaser or a heavy craft shows, too large for the sprite list,
 // declines its frame with nothing written; nothing else does besides the
 // heavy craft's script.
 TEST_F(Chasers, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
-    for (const uint32_t state : {CHASER_STATE, HEAVY_STATE}) {
+    for (const uint32_t state : {GROUP_CRAFT_STATE_CHASER, GROUP_CRAFT_STATE_HEAVY}) {
         SCOPED_TRACE(hex(state));
         const auto run = [&] {
             pool_all_free(hm);
@@ -647,7 +648,7 @@ TEST_F(Chasers, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_TARGETS, {});
             put_coll_list(hm, COLL_HAZARDS, {});
-            if (state == CHASER_STATE) {
+            if (state == GROUP_CRAFT_STATE_CHASER) {
                 leader(CHASER_LEADER, 3);
                 return run_obj(state, put_obj(hm, 5, 0, chaser()));
             }
@@ -666,7 +667,7 @@ TEST_F(Chasers, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
 }
 
 TEST_F(Chasers, TheFamilysRowsAreObjectRowsOfItsSubsystem) {
-    expect_obj_rows({CHASER_START, CHASER_STATE, PARENT_STATE, HEAVY_START, HEAVY_STATE}, 9);
+    expect_obj_rows({CHASER_START, GROUP_CRAFT_STATE_CHASER, PARENT_STATE, HEAVY_START, GROUP_CRAFT_STATE_HEAVY}, 9);
 }
 
 }  // namespace

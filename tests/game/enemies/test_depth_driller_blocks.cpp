@@ -12,6 +12,8 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0D87F2.h"
+#include "game/enemies/stage_enemies_1/obj_0D7DD8.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -28,14 +30,13 @@ using namespace tq_test;
 constexpr uint32_t START = 0x0D7DD8, SLIDE = 0x0D7EAE, UNFOLD = 0x0D7F0E, APPROACH = 0x0D7F52, HOLD = 0x0D7F8E;
 constexpr uint32_t BEAM_WAIT = 0x0D8030, CHARGE = 0x0D808C, MOVE = 0x0D8164, ATTACKER_END = 0x0D823E;
 constexpr uint32_t BEAM_START = 0x0D853C, BEAM = 0x0D8574;
-constexpr uint32_t DRILL = 0x0D87F2, TURN = 0x0D8922, DRILL_END = 0x0D89F2;
+constexpr uint32_t DRILL_END = 0x0D89F2;
 constexpr uint32_t DEFLECTOR = 0x0D8AF2, DEFLECTOR_END = 0x0D8BAC;
 constexpr uint32_t SET_OF_4 = 0x0D8C7E, SET_OF_3 = 0x0D8CEE, SET_OF_1 = 0x0D8D22;
 constexpr uint32_t BLOCK_START = 0x0D8D30, BLOCK = 0x0D8DC4, BLOCK_END = 0x0D8E42;
 constexpr uint32_t FRAGMENT_START = 0x0D8F4C, FRAGMENT = 0x0D8F9A;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x1C0000;  // one tile, attribute 5
-constexpr uint32_t FLASH_FRAMES = 0x0D86E8, CAUGHT_FRAME = 0x02BADC;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -59,7 +60,7 @@ protected:
         pool_all_free(hm);
         rom_geometry(hm);
         put_tile_frame(hm, TILE, 0x0321);
-        put_tile_frame(hm, CAUGHT_FRAME, 0x0BAD);
+        put_tile_frame(hm, DEPTH_ATTACKER_FRAME_CAUGHT, 0x0BAD);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -123,7 +124,7 @@ protected:
         hm.poke_rom32(0x0D83E6, list);
         put_anim_list(hm, list, {{2, TILE}, {-1, 0}});
         for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1C0100 + 16 * i, uint16_t(0x0F10 + i));
-        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FLASH_FRAMES + 4 * i, 0x1C0100 + 16 * i);
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(DEPTH_ATTACKER_ROM_MUZZLE_FRAMES + 4 * i, 0x1C0100 + 16 * i);
         put_tile_frame(hm, ROM_FRAME_BEAM, 0x0BEA);
     }
     // An attacker at the front, (dx, dy) from the screen centre: pose 0 at
@@ -292,7 +293,7 @@ TEST_F(DepthAttacker, TheVortexCatchesItOnlyOnceItAttacks) {
         const uint32_t before = score(1);
         ASSERT_TRUE(tick(state).done());
         EXPECT_EQ(score(1), before + 300);
-        EXPECT_EQ(me().frame(), CAUGHT_FRAME);
+        EXPECT_EQ(me().frame(), DEPTH_ATTACKER_FRAME_CAUGHT);
         EXPECT_EQ(me().colour(), 0x30) << "the base colour its last drawn part left";
         EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
@@ -592,8 +593,8 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
         for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_OFF; a++) hm.put8(a, pattern(a - COLL_TERRAIN_BITS));
         hm.put16(COLL_TERRAIN_SCROLL, k.scroll_x);
         hm.put16(COLL_TERRAIN_SCROLL + 2, k.scroll_y);
-        driller(DRILL, k.x, k.y, 0);
-        ASSERT_TRUE(call_fn(DRILL).done());
+        driller(DRILL_STATE_MOVE, k.x, k.y, 0);
+        ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
         const uint32_t column = (uint16_t(k.x + k.scroll_x) >> 3) & 0x3FF, row = (uint16_t(k.y + k.scroll_y) >> 3) & 0x3F;
         const uint32_t h = column + row * 640;
         // Every cell of the three bytes a row touches, and of the row below the two.
@@ -611,10 +612,10 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     hm.put8(COLL_TERRAIN_OFF, 0xFF);
     hm.put8(COLL_TERRAIN_OFF + 1, 0xFF);
     carve_rows({0xFFFF, 0x0FFF});
-    driller(DRILL, 0, 63 * 8, 0);
+    driller(DRILL_STATE_MOVE, 0, 63 * 8, 0);
     set<uint16_t>(66, 0);
     hm.put16(COLL_TERRAIN_SCROLL, 0);
-    const RowResult r = call_fn(DRILL);
+    const RowResult r = call_fn(DRILL_STATE_MOVE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0x0F);
     EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF + 1), 0xFF);
@@ -622,12 +623,12 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     // A list as tall as the bitmap is carved; one row more declines.
     std::vector<uint16_t> tall(64, 0);
     carve_rows(tall);
-    driller(DRILL, 0, 0, 0);
-    EXPECT_TRUE(call_fn(DRILL).done());
+    driller(DRILL_STATE_MOVE, 0, 0, 0);
+    EXPECT_TRUE(call_fn(DRILL_STATE_MOVE).done());
     tall.push_back(0);
     carve_rows(tall);
-    driller(DRILL, 0, 40, 0);
-    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
+    driller(DRILL_STATE_MOVE, 0, 40, 0);
+    EXPECT_TRUE(declined_clean(call_fn(DRILL_STATE_MOVE)));
 }
 
 TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
@@ -636,8 +637,8 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
     // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
     const uint32_t tile = HW_PF1 + 4 * (8 * 32 + 26);
     for (uint32_t a : {tile - 4, tile, tile + 4, tile + 128}) hm.put32(a, 0x12345678);
-    driller(DRILL, 100, 50, 0);
-    ASSERT_TRUE(call_fn(DRILL).done());
+    driller(DRILL_STATE_MOVE, 100, 50, 0);
+    ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
     EXPECT_EQ(hm.ram32(tile), 0u);
     for (uint32_t a : {tile - 4, tile + 4, tile + 128}) EXPECT_EQ(hm.ram32(a), 0x12345678u) << hex(a);
 }
@@ -646,20 +647,20 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
     // It moves, then the world's scroll on both axes is taken off.
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
-    driller(DRILL, 100, 50, 64, 100, drill_fields().speed(3));
-    ASSERT_TRUE(call_fn(DRILL).done());
+    driller(DRILL_STATE_MOVE, 100, 50, 64, 100, drill_fields().speed(3));
+    ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
     EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128) - fix(3));
     EXPECT_EQ(me().y(), fix(50) + 3 * sin_entry(64) + fix(2));
     EXPECT_EQ(me().angle(), 64) << "its heading kept for the next frame";
     EXPECT_EQ(me().frame(), 0x1C0200u);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
-    ASSERT_TRUE(call_fn(DRILL).done());
+    ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
     EXPECT_EQ(me().y(), fix(50) + 2 * (3 * sin_entry(64) + fix(2))) << "a second frame along the same heading";
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
-    driller(DRILL, 100, 50, 128);
-    ASSERT_TRUE(call_fn(DRILL).done());
+    driller(DRILL_STATE_MOVE, 100, 50, 128);
+    ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
     EXPECT_EQ(me().frame(), 0x1C0210u);
 
     const struct {
@@ -669,15 +670,15 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
                  {100, 247, false}, {100, 248, true}, {100, -48, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
-        driller(DRILL, k.x, k.y, 0);
-        ASSERT_TRUE(call_fn(DRILL).done());
+        driller(DRILL_STATE_MOVE, k.x, k.y, 0);
+        ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
     }
 
     // A frame it cannot draw declines the frame.
     put_grid_frame(hm, 0x1C0200, 0, 2, 0x0100);
-    driller(DRILL, 100, 50, 64);
-    EXPECT_TRUE(declined_clean(call_fn(DRILL)));
+    driller(DRILL_STATE_MOVE, 100, 50, 64);
+    EXPECT_TRUE(declined_clean(call_fn(DRILL_STATE_MOVE)));
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
@@ -702,10 +703,10 @@ TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.timer);
-        driller(DRILL, k.x, k.y, k.heading, k.timer, drill_fields().item(k.item).anim_list(0x00060000));
+        driller(DRILL_STATE_MOVE, k.x, k.y, k.heading, k.timer, drill_fields().item(k.item).anim_list(0x00060000));
         set<uint16_t>(62, 0);
-        ASSERT_TRUE(call_fn(DRILL).done());
-        EXPECT_EQ(me().handler(), k.turns ? TURN : DRILL);
+        ASSERT_TRUE(call_fn(DRILL_STATE_MOVE).done());
+        EXPECT_EQ(me().handler(), k.turns ? DRILL_STATE_TURN : DRILL_STATE_MOVE);
         EXPECT_EQ(me().timer(), uint16_t(k.timer - 1)) << "the turn timer counts in its own word";
         EXPECT_EQ(me().flip(), k.flip);
         // The turn starts its animation from the beginning; otherwise the step stays.
@@ -721,7 +722,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
     } cases[] = {{64, 0, 128, 4}, {64, 8, 0, 4}, {0, 0, 64, 2}, {192, 0, 0, 4}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.heading) << " " << int(k.item));
-        driller(TURN, 100, 50, k.heading, 0, drill_fields().item(k.item).anim_type(0x5A5B));
+        driller(DRILL_STATE_TURN, 100, 50, k.heading, 0, drill_fields().item(k.item).anim_type(0x5A5B));
         native_regs_t in = entry_regs();
         RowResult r;
         // Turning on the spot, it stays fixed to the scrolling world.
@@ -729,9 +730,9 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
         for (uint32_t f = 1; f <= k.frames; f++) {
             put_coll_list(hm, COLL_HAZARDS, {});
-            r = call_fn(TURN, in);
+            r = call_fn(DRILL_STATE_TURN, in);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(me().handler(), f < k.frames ? TURN : DRILL) << f;
+            EXPECT_EQ(me().handler(), f < k.frames ? DRILL_STATE_TURN : DRILL_STATE_MOVE) << f;
             EXPECT_EQ(me().x(), fix(100 - 3 * int32_t(f))) << f;
             EXPECT_EQ(me().y(), fix(50 + 2 * int32_t(f))) << f;
         }
@@ -750,11 +751,11 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
     // Resting on the end marker with a timer left over: both words cleared, and no more.
-    driller(TURN, 100, 50, 0, 0, drill_fields().anim_list(0x00060000));
+    driller(DRILL_STATE_TURN, 100, 50, 0, 0, drill_fields().anim_list(0x00060000));
     set<uint16_t>(62, 5);
     set<uint16_t>(64, 0x1234);
-    ASSERT_TRUE(call_fn(TURN).done());
-    EXPECT_EQ(me().handler(), DRILL);
+    ASSERT_TRUE(call_fn(DRILL_STATE_TURN).done());
+    EXPECT_EQ(me().handler(), DRILL_STATE_MOVE);
     EXPECT_EQ(me().anim_list(), 0u);
     EXPECT_EQ(me().get<uint16_t>(62), 0);
     EXPECT_EQ(me().get<uint16_t>(64), 0x1234);
@@ -762,8 +763,8 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
 
 TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
     native_regs_t in = entry_regs();
-    driller(DRILL, 0x234, 50, 0);
-    RowResult r = call_fn(DRILL, in);
+    driller(DRILL_STATE_MOVE, 0x234, 50, 0);
+    RowResult r = call_fn(DRILL_STATE_MOVE, in);
     // Out of its window, so freed, but after the draw.
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, in);
@@ -773,13 +774,13 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
     want.a[1] = SPRITE_FIRST + SPRITE_ENTRY_SIZE;
     EXPECT_TRUE(same_regs(r.regs, want));
 
-    for (uint32_t state : {DRILL, TURN}) {
+    for (uint32_t state : {DRILL_STATE_MOVE, DRILL_STATE_TURN}) {
         SCOPED_TRACE(hex(state));
         obj_set_free(hm, 0, 0, true);
         driller(state, 100, 50, 0);
         killed_by_shot_of(1);
-        set<int32_t>(36, state == DRILL ? 0 : -0x10000);  // destroyed at and below 0
-        hm.put8(RAM_SND_ALT, state == TURN ? 1 : 0);
+        set<int32_t>(36, state == DRILL_STATE_MOVE ? 0 : -0x10000);  // destroyed at and below 0
+        hm.put8(RAM_SND_ALT, state == DRILL_STATE_TURN ? 1 : 0);
         r = call_fn(state, in);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
@@ -789,7 +790,7 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
         want.a[1] = PLAYER_RECS[1];
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(me().handler(), DRILL_END);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(state == TURN ? 12 + 83 : 12)}) << "by the hooked rule";
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(state == DRILL_STATE_TURN ? 12 + 83 : 12)}) << "by the hooked rule";
 
         hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
         obj_set_free(hm, 0, 0, true);

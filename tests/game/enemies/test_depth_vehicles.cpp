@@ -13,6 +13,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0DE96C.h"
+#include "game/enemies/stage_enemies_1/fn_0DF592.h"
+#include "game/enemies/stage_enemies_1/puff_trail.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -22,15 +25,15 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t START128 = 0x0DF972, START130 = 0x0E0424, VEHICLE = 0x0DF9D8, MOVER = 0x0DE96C;
-constexpr uint32_t EMIT_START = 0x0DF61A, EMIT = 0x0DF640, EMIT_START_B = 0x0E0008, ELEM_START = 0x0DF72C,
-                   ELEM = 0x0DF766, ELEM_B = 0x0E0180, DRAWER = 0x0DF592;
+constexpr uint32_t START128 = 0x0DF972, START130 = 0x0E0424, MOVER = 0x0DE96C;
+constexpr uint32_t EMIT_START = 0x0DF61A, EMIT_START_B = 0x0E0008,
+                   ELEM_B = 0x0E0180, DRAWER = 0x0DF592;
 // States they hand over to or spawn.
-constexpr uint32_t EMIT_B = 0x0E002E, GUN_CHILD = 0x0DFC1A, COMPANION128 = 0x0DFF8C, COMPANION130 = 0x0E0266,
-                   EMIT130 = 0x0E029E, PUFF = 0x0DF7EA, PUFF_MAIN = 0x0DF844;
+constexpr uint32_t GUN_CHILD = 0x0DFC1A, COMPANION128 = 0x0DFF8C, COMPANION130 = 0x0E0266,
+                   EMIT130 = 0x0E029E, PUFF_MAIN = 0x0DF844;
 // ROM they read.
-constexpr uint32_t REC130 = 0x0E022E, SCRIPT = 0x0DFBA8, ESCAPE = 0x0DEC44,
-                   IDLE = 0x0DEC56, RECOIL = 0x0DEC7A, HANDLERS = 0x0DFB3A, ELEM_LIST = 0x0DF796,
+constexpr uint32_t REC130 = 0x0E022E, SCRIPT = 0x0DFBA8,
+                   HANDLERS = 0x0DFB3A,
                    PUFF_LIST = 0x0DF880;
 constexpr uint32_t STEP_LIST = 0x0DFB52, START_RECOIL = 0x0DFB5A, RECOILING = 0x0DFB6C, START_ESCAPE = 0x0DFB8C;
 constexpr uint32_t FRAMES = 0x0F0000;
@@ -52,12 +55,12 @@ protected:
         put_mover(hm, REC130, {.hp = 9});
         put_mover(hm, ROM_PART_RECORD, {.hp = 1});
         for (uint32_t k = 0; k < 19; k++) put_script(hm, SCRIPT + 6 * k, {{OP_ACCEL, frames_operand(uint16_t(40 + k))}});
-        for (uint32_t k = 0; k < 3; k++) put_script(hm, ESCAPE + 6 * k, {{OP_ACCEL, frames_operand(uint16_t(60 + k))}});
-        put_behaviour(hm, IDLE, {{4, 0x0011, frame(1), 0}, {4, 0x0012, frame(2), 0}}, 0);
-        put_behaviour(hm, RECOIL, {{2, 0x0013, frame(3), 0}});
+        for (uint32_t k = 0; k < 3; k++) put_script(hm, DEPTH_VEHICLE_ESCAPE_SCRIPT + 6 * k, {{OP_ACCEL, frames_operand(uint16_t(60 + k))}});
+        put_behaviour(hm, ROM_VEHICLE_IDLE_LIST, {{4, 0x0011, frame(1), 0}, {4, 0x0012, frame(2), 0}}, 0);
+        put_behaviour(hm, ROM_VEHICLE_RECOIL_LIST, {{2, 0x0013, frame(3), 0}});
         const uint32_t handlers[] = {0, STEP_LIST, START_RECOIL, RECOILING, START_ESCAPE, STEP_LIST};
         for (uint32_t d = 0; d < 6; d++) hm.poke_rom32(HANDLERS + 4 * d, handlers[d]);
-        put_behaviour(hm, ELEM_LIST, {{10, 0x0031, frame(4), 0}, {2, 0x8123, frame(5), 0}});
+        put_behaviour(hm, VEHICLE_TRAIL_ELEMENT_LIST, {{10, 0x0031, frame(4), 0}, {2, 0x8123, frame(5), 0}});
         put_behaviour(hm, PUFF_LIST, {{3, 0x0051, frame(7), 0}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // these follow the ground in y only
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
@@ -78,7 +81,7 @@ protected:
     }
 
     // A vehicle at (150, 100) in sub-state `sub`, accelerating on its script.
-    GameObj vehicle(uint8_t sub = 1, uint8_t zoom = 0, uint32_t handler = VEHICLE) const {
+    GameObj vehicle(uint8_t sub = 1, uint8_t zoom = 0, uint32_t handler = DEPTH_VEHICLE_MAIN) const {
         return GameObj{}
             .handler(handler)
             .timer_byte(sub)
@@ -95,7 +98,7 @@ protected:
             .move_op(OP_ACCEL)
             .move_count(30)
             .script(SCRIPT + 12)
-            .behaviour(IDLE)
+            .behaviour(ROM_VEHICLE_IDLE_LIST)
             .behaviour_timer(3)
             .hit_by(0)
             .base_colour(0x21)
@@ -198,17 +201,17 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
         } else {
             EXPECT_NE(obj(e).handler(), k.emitter) << k.what;
         }
-        EXPECT_EQ(v.handler(), VEHICLE) << k.what;
+        EXPECT_EQ(v.handler(), DEPTH_VEHICLE_MAIN) << k.what;
         EXPECT_EQ(sub(v), 1) << k.what;
         EXPECT_EQ(v.hp(), fix(k.record == ROM_VEHICLE_PARAMS ? 5 : 9)) << k.what << ": the type's own record";
         EXPECT_EQ(v.param(), work_block(7, 0)) << k.what;
         EXPECT_EQ(v.script(), SCRIPT) << k.what;
         EXPECT_NE(v.flags() & OBJ_STEP_DONE, 0) << k.what;
-        EXPECT_EQ(v.behaviour(), IDLE) << k.what;
+        EXPECT_EQ(v.behaviour(), ROM_VEHICLE_IDLE_LIST) << k.what;
         EXPECT_EQ(v.frame(), frame(1)) << k.what;
         want.d[0] = k.emitter_spawned ? e & 0xFFFF0000 : 0xFFFF0000;
         want.d[1] = 0x0000FFFF;
-        want.a[1] = IDLE + 8;
+        want.a[1] = ROM_VEHICLE_IDLE_LIST + 8;
         EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
     }
 }
@@ -235,7 +238,7 @@ TEST_F(DepthVehicles, TheBobMovesWholePixelsScaledByTheZoomAndOnlyAFullSizeVehic
         put_obj(hm, 5, 0, vehicle(1, k.zoom));
         curve(int32_t(k.dy));
         native_regs_t in;
-        const RowResult r = run_fn(VEHICLE, VEH, &in);
+        const RowResult r = run_fn(DEPTH_VEHICLE_MAIN, VEH, &in);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj v = obj(VEH);
         EXPECT_EQ(v.y(), bobbed_y(k.moved)) << k.what;
@@ -264,22 +267,22 @@ TEST_F(DepthVehicles, SubStatesWorkThroughTheHandlerTableAndAForeignHandlerOnlyS
         uint32_t behaviour_after;
         uint32_t script_after;
     } cases[] = {
-        {"idle steps", 1, STEP_LIST, 3, 1, IDLE, SCRIPT + 12},
-        {"recoil starts", 2, START_RECOIL, 3, 3, RECOIL, SCRIPT + 12},
-        {"recoil runs", 3, RECOILING, 3, 3, RECOIL, SCRIPT + 12},
-        {"recoil ends", 3, RECOILING, 1, 1, IDLE, SCRIPT + 12},
-        {"escape starts", 4, START_ESCAPE, 3, 5, IDLE, ESCAPE},
-        {"escaping steps", 5, STEP_LIST, 1, 5, IDLE + 12, SCRIPT + 12},
-        {"foreign handler", 2, STEP_LIST + 2, 3, 2, IDLE, SCRIPT + 12},
-        {"idle by the escape handler", 1, START_ESCAPE, 3, 5, IDLE, ESCAPE},
+        {"idle steps", 1, STEP_LIST, 3, 1, ROM_VEHICLE_IDLE_LIST, SCRIPT + 12},
+        {"recoil starts", 2, START_RECOIL, 3, 3, ROM_VEHICLE_RECOIL_LIST, SCRIPT + 12},
+        {"recoil runs", 3, RECOILING, 3, 3, ROM_VEHICLE_RECOIL_LIST, SCRIPT + 12},
+        {"recoil ends", 3, RECOILING, 1, 1, ROM_VEHICLE_IDLE_LIST, SCRIPT + 12},
+        {"escape starts", 4, START_ESCAPE, 3, 5, ROM_VEHICLE_IDLE_LIST, DEPTH_VEHICLE_ESCAPE_SCRIPT},
+        {"escaping steps", 5, STEP_LIST, 1, 5, ROM_VEHICLE_IDLE_LIST + 12, SCRIPT + 12},
+        {"foreign handler", 2, STEP_LIST + 2, 3, 2, ROM_VEHICLE_IDLE_LIST, SCRIPT + 12},
+        {"idle by the escape handler", 1, START_ESCAPE, 3, 5, ROM_VEHICLE_IDLE_LIST, DEPTH_VEHICLE_ESCAPE_SCRIPT},
     };
     for (const Case& k : cases) {
         fresh_lists();
         hm.poke_rom32(HANDLERS + 4u * k.sub, k.handler);
-        const uint32_t list = k.sub == 3 ? RECOIL : IDLE;
+        const uint32_t list = k.sub == 3 ? ROM_VEHICLE_RECOIL_LIST : ROM_VEHICLE_IDLE_LIST;
         put_obj(hm, 5, 0, vehicle(k.sub).behaviour(list).behaviour_timer(k.timer));
         curve(int32_t(0xFFFE8000));
-        ASSERT_TRUE(run_fn(VEHICLE, VEH).done()) << k.what;
+        ASSERT_TRUE(run_fn(DEPTH_VEHICLE_MAIN, VEH).done()) << k.what;
         const GameObj v = obj(VEH);
         EXPECT_EQ(sub(v), k.sub_after) << k.what;
         EXPECT_EQ(v.behaviour(), k.behaviour_after) << k.what;
@@ -289,7 +292,7 @@ TEST_F(DepthVehicles, SubStatesWorkThroughTheHandlerTableAndAForeignHandlerOnlyS
         if (k.handler == STEP_LIST && k.timer == 3) {
             EXPECT_EQ(v.behaviour_timer(), 2) << k.what;
         }
-        if (k.script_after == ESCAPE) {
+        if (k.script_after == DEPTH_VEHICLE_ESCAPE_SCRIPT) {
             EXPECT_NE(v.flags() & OBJ_STEP_DONE, 0) << k.what;
             EXPECT_EQ(v.behaviour_timer(), 4) << k.what << ": the idle list started afresh";
         }
@@ -310,8 +313,8 @@ TEST_F(DepthVehicles, ItRunsOnlyAtStepsOfItsTwoScriptsOrInMotionsTheyHoldAndDecl
         {"pending past the script", 1, true, SCRIPT + 6 * 19, 0, false},
         {"pending 3 bytes off a step", 1, true, SCRIPT + 3, 0, false},
         {"pending before the script", 1, true, SCRIPT - 6, 0, false},
-        {"pending at the escape's last step", 5, true, ESCAPE + 12, 0, true},
-        {"pending past the escape", 5, true, ESCAPE + 18, 0, false},
+        {"pending at the escape's last step", 5, true, DEPTH_VEHICLE_ESCAPE_SCRIPT + 12, 0, true},
+        {"pending past the escape", 5, true, DEPTH_VEHICLE_ESCAPE_SCRIPT + 18, 0, false},
         {"halted", 1, false, SCRIPT, 0, true},
         {"travelling", 1, false, SCRIPT, OP_TRAVEL, true},
         {"accelerating", 1, false, SCRIPT, OP_ACCEL, true},
@@ -329,7 +332,7 @@ TEST_F(DepthVehicles, ItRunsOnlyAtStepsOfItsTwoScriptsOrInMotionsTheyHoldAndDecl
                                                                              (k.pending ? OBJ_STEP_DONE : 0))));
         // The byte 32 below the record holds another opcode than its own.
         hm.put8(VEH - 32, k.op == 0 ? uint8_t(OP_ACCEL) : 0);
-        const RowResult r = run_fn(VEHICLE, VEH);
+        const RowResult r = run_fn(DEPTH_VEHICLE_MAIN, VEH);
         if (!k.runs) {
             EXPECT_TRUE(declined_clean(r)) << k.what;
             continue;
@@ -352,19 +355,19 @@ TEST_F(DepthVehicles, AVehicleGoesOnAfterABadOpcodeAtAKnownStepButNotAfterADecod
     put_script(hm, SCRIPT + 36, {{16, 0x00020000}, {17, 12}});
     fresh_lists();
     put_obj(hm, 5, 0, vehicle(1).script(SCRIPT + 30).flags(OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE));
-    ASSERT_TRUE(run_fn(VEHICLE, VEH).done());
+    ASSERT_TRUE(run_fn(DEPTH_VEHICLE_MAIN, VEH).done());
     EXPECT_EQ(obj(VEH).move_op(), 29);
     EXPECT_EQ(obj(VEH).y(), bobbed_y(0));
     EXPECT_TRUE(listed(COLL_HAZARDS, VEH));
 
     put_obj(hm, 5, 0, vehicle(1).script(SCRIPT + 36).flags(OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(run_fn(VEHICLE, VEH)));
+    EXPECT_TRUE(declined_clean(run_fn(DEPTH_VEHICLE_MAIN, VEH)));
 }
 
 TEST_F(DepthVehicles, AVehicleLeavingTheScreenEndsWithTheScrollVelocityInD0) {
     put_obj(hm, 5, 0, vehicle(3).pos_y(fix(300)));
     native_regs_t in;
-    const RowResult r = run_fn(VEHICLE, VEH, &in);
+    const RowResult r = run_fn(DEPTH_VEHICLE_MAIN, VEH, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1);
     EXPECT_EQ(sub(obj(VEH)), 0) << "its companions see it gone";
@@ -403,11 +406,11 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
         put_obj(hm, 5, 0, vehicle(1, k.zoom).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).move_speed(0x00070000));
         curve(0);
         native_regs_t in;
-        const RowResult r = run_fn(VEHICLE, VEH, &in);
+        const RowResult r = run_fn(DEPTH_VEHICLE_MAIN, VEH, &in);
         ASSERT_TRUE(r.done()) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
         if (k.d0 == 0) {
-            EXPECT_EQ(obj(VEH).handler(), VEHICLE) << k.what << ": the hit-point long is tested below 1";
+            EXPECT_EQ(obj(VEH).handler(), DEPTH_VEHICLE_MAIN) << k.what << ": the hit-point long is tested below 1";
             continue;
         }
         EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1) << k.what;
@@ -435,7 +438,7 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
     fill_group(4);
     put_obj(hm, 5, 0, vehicle(1).hp(0));
     native_regs_t in;
-    const RowResult r = run_fn(VEHICLE, VEH, &in);
+    const RowResult r = run_fn(DEPTH_VEHICLE_MAIN, VEH, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1);
     native_regs_t want = returned_regs(StackCall{}, in);
@@ -446,7 +449,7 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
     pool_all_free(hm);
     fill_group(3);
     put_obj(hm, 5, 0, vehicle(1).hp(0));
-    ASSERT_TRUE(run_fn(VEHICLE, VEH, &in).done());
+    ASSERT_TRUE(run_fn(DEPTH_VEHICLE_MAIN, VEH, &in).done());
     ASSERT_EQ(live(4, EXPL_STATE_SMALL_BURST_ZOOMED).size(), 1u);
     EXPECT_EQ(obj(live(4, EXPL_STATE_SMALL_BURST_ZOOMED)[0]).x(), fix(150 + 16));
 }
@@ -474,7 +477,7 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, vehicle(3).x(fix(k.x)).pos_x(fix(k.x)).colour(0x40).hp(k.clear_all ? fix(5) : 0));
         native_regs_t in;
-        const RowResult r = run_fn(VEHICLE, VEH, &in);
+        const RowResult r = run_fn(DEPTH_VEHICLE_MAIN, VEH, &in);
         if (k.handler_after == 0) {
             EXPECT_TRUE(declined_clean(r)) << k.what;
             continue;
@@ -530,7 +533,7 @@ TEST_F(DepthVehicles, TheMoverBobsByTheWholeCurveRegistersAtAnyZoomAndIgnoresStr
         const GameObj m = obj(VEH);
         const bool escapes = k.sub == 4;  // the escape script, its first step due next frame
         EXPECT_EQ(m.flags() & OBJ_STEP_DONE, escapes ? OBJ_STEP_DONE : 0) << k.what;
-        EXPECT_EQ(m.script(), escapes ? ESCAPE : SCRIPT + (k.pending ? 18 : 12)) << k.what;
+        EXPECT_EQ(m.script(), escapes ? DEPTH_VEHICLE_ESCAPE_SCRIPT : SCRIPT + (k.pending ? 18 : 12)) << k.what;
         EXPECT_EQ(m.move_op(), k.pending ? OP_ACCEL : OP_TURN) << k.what;
         EXPECT_EQ(m.y(), fix(100) - int32_t(SCROLL_Y) + int32_t(k.dy)) << k.what;
         EXPECT_EQ(m.x(), fix(150)) << k.what;
@@ -646,7 +649,7 @@ TEST_F(DepthVehicles, EmitterStartsSeedTheListAndLeaveTheWorkBlockIndex) {
     constexpr uint32_t E = obj_addr(6, 3);
     struct Case {
         uint32_t row, main;
-    } cases[] = {{EMIT_START, EMIT}, {EMIT_START_B, EMIT_B}};
+    } cases[] = {{EMIT_START, VEHICLE_TRAIL_EMITTER_MAIN}, {EMIT_START_B, VEHICLE_TRAIL_EMITTER_B_MAIN}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_obj(hm, 6, 3, GameObj{}.handler(k.row).parent(VEH).timer(0x0505).aux(0).move_rem_y(0));
@@ -690,21 +693,21 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
         pool_all_free(hm);
         fresh_lists();
         put_obj(hm, 5, 0, vehicle(k.vehicle_sub));
-        put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(k.had_head ? int32_t(OLD) : -1));
+        put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH).timer_byte(1).aux(1).move_rem_y(k.had_head ? int32_t(OLD) : -1));
         if (k.had_head) {
             put_obj(hm, 9, 20,
-                    GameObj{}.handler(ELEM).timer_byte(k.old_shown ? 0 : 1).frame(frame(11)).flip(0).colour(0).y(fix(50))
+                    GameObj{}.handler(VEHICLE_TRAIL_ELEMENT_MAIN).timer_byte(k.old_shown ? 0 : 1).frame(frame(11)).flip(0).colour(0).y(fix(50))
                         .move_rem_x(int32_t(EMT)).move_rem_y(-1));
         }
         native_regs_t in;
-        const RowResult r = run_fn(EMIT, EMT, &in);
+        const RowResult r = run_fn(VEHICLE_TRAIL_EMITTER_MAIN, EMT, &in);
         ASSERT_TRUE(r.done()) << k.what;
         const uint32_t e = obj_addr(9, 0), p = obj_addr(9, 1);
-        EXPECT_EQ(obj(e).handler(), ELEM_START) << k.what;
+        EXPECT_EQ(obj(e).handler(), VEHICLE_TRAIL_ELEMENT_START) << k.what;
         EXPECT_EQ(obj(EMT).aux(), 7) << k.what;
         std::vector<uint32_t> want_chain{e};
         if (k.puff) {
-            EXPECT_EQ(obj(p).handler(), PUFF) << k.what;
+            EXPECT_EQ(obj(p).handler(), PUFF_STATE_START) << k.what;
             EXPECT_EQ(obj(p).parent(), EMT) << k.what;
             EXPECT_EQ(sub(obj(p)), 1) << k.what;
             EXPECT_EQ(obj(e).move_rem_x(), int32_t(p)) << k.what;
@@ -734,25 +737,25 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
     // Group 9 full: the element and its puff go to group 10.
     pool_all_free(hm);
     put_obj(hm, 5, 0, vehicle(5));
-    put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(OLD)));
-    put_obj(hm, 9, 20, GameObj{}.handler(ELEM).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+    put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(OLD)));
+    put_obj(hm, 9, 20, GameObj{}.handler(VEHICLE_TRAIL_ELEMENT_MAIN).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
     fill_group(9);
     native_regs_t in;
-    ASSERT_TRUE(run_fn(EMIT, EMT, &in).done());
+    ASSERT_TRUE(run_fn(VEHICLE_TRAIL_EMITTER_MAIN, EMT, &in).done());
     EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{obj_addr(10, 1), obj_addr(10, 0), OLD}));
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ELEM_START);
-    EXPECT_EQ(obj(obj_addr(10, 1)).handler(), PUFF);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), VEHICLE_TRAIL_ELEMENT_START);
+    EXPECT_EQ(obj(obj_addr(10, 1)).handler(), PUFF_STATE_START);
     // Room for the element alone: it is pushed without its puff and A1 names it;
     // no room at all: nothing is pushed and A1 is the vehicle.
     for (const uint32_t room : {1u, 0u}) {
         fill_group(10, room);
-        put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(OLD)));
-        put_obj(hm, 9, 20, GameObj{}.handler(ELEM).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
-        const RowResult r = run_fn(EMIT, EMT, &in);
+        put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(OLD)));
+        put_obj(hm, 9, 20, GameObj{}.handler(VEHICLE_TRAIL_ELEMENT_MAIN).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+        const RowResult r = run_fn(VEHICLE_TRAIL_EMITTER_MAIN, EMT, &in);
         ASSERT_TRUE(r.done()) << room;
         if (room) {
             EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{obj_addr(10, 0), OLD}));
-            EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ELEM_START);
+            EXPECT_EQ(obj(obj_addr(10, 0)).handler(), VEHICLE_TRAIL_ELEMENT_START);
             EXPECT_EQ(r.regs.a[1], obj_addr(10, 0));
         } else {
             EXPECT_EQ(chain(EMT), std::vector<uint32_t>{OLD});
@@ -763,21 +766,21 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
 }
 
 TEST_F(DepthVehicles, ElementsTrailTheVehicleAreDrawnAfterTheirStartAndTheEmitterOutlivesThem) {
-    const std::set<uint32_t> states{EMIT, ELEM_START, ELEM, PUFF, PUFF_MAIN};
+    const std::set<uint32_t> states{VEHICLE_TRAIL_EMITTER_MAIN, VEHICLE_TRAIL_ELEMENT_START, VEHICLE_TRAIL_ELEMENT_MAIN, PUFF_STATE_START, PUFF_MAIN};
     pool_all_free(hm);
     put_obj(hm, 5, 0, vehicle(1).pos_x(fix(150)).pos_y(fix(100)));
     put_obj(hm, 5, 3, GameObj{}.handler(EMIT_START).parent(VEH).flags(0));
     ASSERT_TRUE(run_fn(EMIT_START, EMT).done());
 
     for (int f = 0; f < 6; f++) EXPECT_TRUE(frame_of(states).empty());
-    EXPECT_TRUE(live(9, ELEM_START).empty());
+    EXPECT_TRUE(live(9, VEHICLE_TRAIL_ELEMENT_START).empty());
     frame_of(states);
-    ASSERT_EQ(live(9, ELEM_START).size(), 1u);
-    const uint32_t first = live(9, ELEM_START)[0];
+    ASSERT_EQ(live(9, VEHICLE_TRAIL_ELEMENT_START).size(), 1u);
+    const uint32_t first = live(9, VEHICLE_TRAIL_ELEMENT_START)[0];
     EXPECT_EQ(obj(first).parent(), EMT);
     // Its START runs after the emitter's walk: not drawn in this frame either.
     EXPECT_TRUE(frame_of(states).empty());
-    EXPECT_EQ(obj(first).handler(), ELEM);
+    EXPECT_EQ(obj(first).handler(), VEHICLE_TRAIL_ELEMENT_MAIN);
     EXPECT_EQ(sub(obj(first)), 0);
     EXPECT_EQ(obj(first).x(), fix(150 + 14));
     EXPECT_EQ(frame_of(states), std::vector<uint16_t>{tile(4)});
@@ -787,17 +790,17 @@ TEST_F(DepthVehicles, ElementsTrailTheVehicleAreDrawnAfterTheirStartAndTheEmitte
     // The vehicle escapes: the second release brings an element and a puff.
     put_obj(hm, 5, 0, obj(VEH).timer_byte(5));
     for (int f = 0; f < 5; f++) frame_of(states);
-    ASSERT_EQ(live(9, ELEM_START).size(), 1u);
-    const uint32_t second = live(9, ELEM_START)[0];
-    ASSERT_EQ(live(9, PUFF).size(), 1u);
-    EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{live(9, PUFF)[0], second, first}));
+    ASSERT_EQ(live(9, VEHICLE_TRAIL_ELEMENT_START).size(), 1u);
+    const uint32_t second = live(9, VEHICLE_TRAIL_ELEMENT_START)[0];
+    ASSERT_EQ(live(9, PUFF_STATE_START).size(), 1u);
+    EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{live(9, PUFF_STATE_START)[0], second, first}));
 
     // The vehicle is gone: no more releases; the emitter ends once its list is empty.
     put_obj(hm, 5, 0, obj(VEH).timer_byte(0));
     int frames = 0;
-    for (; hm.ram32(EMT) == EMIT && frames < 40; frames++) {
+    for (; hm.ram32(EMT) == VEHICLE_TRAIL_EMITTER_MAIN && frames < 40; frames++) {
         frame_of(states);
-        EXPECT_TRUE(live(9, ELEM_START).empty());
+        EXPECT_TRUE(live(9, VEHICLE_TRAIL_ELEMENT_START).empty());
     }
     EXPECT_EQ(hm.ram32(EMT), OBJ_DYING1);
     EXPECT_EQ(sub(obj(EMT)), 0);
@@ -809,26 +812,26 @@ TEST_F(DepthVehicles, ElementsTrailTheVehicleAreDrawnAfterTheirStartAndTheEmitte
 TEST_F(DepthVehicles, TheEmitterDeclinesOnAListThatDoesNotEnd) {
     pool_all_free(hm);
     put_obj(hm, 5, 0, vehicle(5));
-    put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(obj_addr(9, 0))));
-    put_obj(hm, 9, 0, GameObj{}.handler(ELEM).move_rem_x(int32_t(EMT)).move_rem_y(int32_t(obj_addr(9, 0))));
-    EXPECT_TRUE(declined_clean(run_fn(EMIT, EMT)));
+    put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(obj_addr(9, 0))));
+    put_obj(hm, 9, 0, GameObj{}.handler(VEHICLE_TRAIL_ELEMENT_MAIN).move_rem_x(int32_t(EMT)).move_rem_y(int32_t(obj_addr(9, 0))));
+    EXPECT_TRUE(declined_clean(run_fn(VEHICLE_TRAIL_EMITTER_MAIN, EMT)));
 }
 
 TEST_F(DepthVehicles, AnElementStartsAtTheVehicleWithItsList) {
     pool_all_free(hm);
     put_obj(hm, 5, 0, vehicle(1).pos_x(fix(40)).pos_y(fix(-20)));
-    put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH));
+    put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH));
     constexpr uint32_t EL = obj_addr(9, 4);
-    put_obj(hm, 9, 4, GameObj{}.handler(ELEM_START).parent(EMT).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+    put_obj(hm, 9, 4, GameObj{}.handler(VEHICLE_TRAIL_ELEMENT_START).parent(EMT).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
     native_regs_t in;
-    const RowResult r = run_fn(ELEM_START, EL, &in);
+    const RowResult r = run_fn(VEHICLE_TRAIL_ELEMENT_START, EL, &in);
     ASSERT_TRUE(r.done());
     const GameObj e = obj(EL);
-    EXPECT_EQ(e.handler(), ELEM);
+    EXPECT_EQ(e.handler(), VEHICLE_TRAIL_ELEMENT_MAIN);
     EXPECT_EQ(sub(e), 0) << "shown from now on";
     EXPECT_EQ(e.x(), fix(54));
     EXPECT_EQ(e.y(), fix(-14));
-    EXPECT_EQ(e.behaviour(), ELEM_LIST);
+    EXPECT_EQ(e.behaviour(), VEHICLE_TRAIL_ELEMENT_LIST);
     EXPECT_EQ(e.behaviour_timer(), 10);
     EXPECT_EQ(e.frame(), frame(4));
     EXPECT_EQ(e.hp(), fix(1)) << "the parts' record";
@@ -845,7 +848,7 @@ constexpr uint32_t EL[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};
 TEST_F(DepthVehicles, AnElementStepsItsListAndUnlinksItselfAtTheEnd) {
     constexpr uint32_t LOOPED = 0x0E7E00;  // one entry, then back to it
     put_behaviour(hm, LOOPED, {{5, 0x0044, frame(6), 0}}, 0);
-    hm.poke_rom_bytes(ELEM_LIST + 28, {0x5A});  // after the hold marker's offset word: not part of it
+    hm.poke_rom_bytes(VEHICLE_TRAIL_ELEMENT_LIST + 28, {0x5A});  // after the hold marker's offset word: not part of it
     struct Case {
         const char* what;
         uint32_t index;  // the element stepped
@@ -854,28 +857,28 @@ TEST_F(DepthVehicles, AnElementStepsItsListAndUnlinksItselfAtTheEnd) {
         bool ends;
         uint32_t d0, a1;  // 0: as on entry
     } cases[] = {
-        {"counting", 1, ELEM_LIST, 3, false, 0, 0},
-        {"next entry, attribute zero-extended", 1, ELEM_LIST, 1, false, 0x00008123, ELEM_LIST + 20},
+        {"counting", 1, VEHICLE_TRAIL_ELEMENT_LIST, 3, false, 0, 0},
+        {"next entry, attribute zero-extended", 1, VEHICLE_TRAIL_ELEMENT_LIST, 1, false, 0x00008123, VEHICLE_TRAIL_ELEMENT_LIST + 20},
         {"back offset from the offset word", 1, LOOPED, 1, false, 0x00000044, LOOPED + 8},
-        {"held: the last of three", 2, ELEM_LIST + 12, 1, true, 0xFFFF8000, EL[1]},
-        {"held: the middle one", 1, ELEM_LIST + 12, 1, true, 0xFFFF8000, EL[0]},
-        {"held: the head", 0, ELEM_LIST + 12, 1, true, 0xFFFF8000, EMT},
+        {"held: the last of three", 2, VEHICLE_TRAIL_ELEMENT_LIST + 12, 1, true, 0xFFFF8000, EL[1]},
+        {"held: the middle one", 1, VEHICLE_TRAIL_ELEMENT_LIST + 12, 1, true, 0xFFFF8000, EL[0]},
+        {"held: the head", 0, VEHICLE_TRAIL_ELEMENT_LIST + 12, 1, true, 0xFFFF8000, EMT},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).move_rem_y(int32_t(EL[0])));
+        put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH).move_rem_y(int32_t(EL[0])));
         for (uint32_t i = 0; i < 3; i++)
             put_obj(hm, 9, i,
-                    GameObj{}.handler(ELEM).parent(EMT).x(fix(80) + 0x1234).behaviour(ELEM_LIST).behaviour_timer(2)
+                    GameObj{}.handler(VEHICLE_TRAIL_ELEMENT_MAIN).parent(EMT).x(fix(80) + 0x1234).behaviour(VEHICLE_TRAIL_ELEMENT_LIST).behaviour_timer(2)
                         .move_rem_x(int32_t(i == 0 ? EMT : EL[i - 1])).move_rem_y(i == 2 ? -1 : int32_t(EL[i + 1])));
         const uint32_t at = EL[k.index];
         put_obj(hm, 9, k.index, obj(at).behaviour(k.cursor).behaviour_timer(k.timer));
         native_regs_t in;
-        const RowResult r = run_fn(ELEM, at, &in);
+        const RowResult r = run_fn(VEHICLE_TRAIL_ELEMENT_MAIN, at, &in);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj e = obj(at);
         EXPECT_EQ(e.x(), fix(78) + 0x1234) << k.what << ": two pixels left, the fraction kept";
-        EXPECT_EQ(e.handler(), k.ends ? OBJ_DYING1 : ELEM) << k.what;
+        EXPECT_EQ(e.handler(), k.ends ? OBJ_DYING1 : VEHICLE_TRAIL_ELEMENT_MAIN) << k.what;
         std::vector<uint32_t> rest{EL[0], EL[1], EL[2]};
         if (k.ends) rest.erase(rest.begin() + k.index);
         EXPECT_EQ(chain(EMT), rest) << k.what;
@@ -902,15 +905,15 @@ TEST_F(DepthVehicles, TheDriftingElementFollowsTheVehiclesScaledHeightUntilItIsG
         {"following at full size", 1, 5, 0, 3, fix(60 + 7), 1, 0, 7, VEH},
         {"its vehicle gone", 1, 0, 0, 3, fix(33), 0, 0, 0, VEH},
         {"left behind", 0, 1, 0, 3, fix(33), 0, 0, 0, 0},
-        {"following, next entry", 1, 1, 0, 1, fix(60 + 7), 1, 0x8123, 7, ELEM_LIST + 20},
+        {"following, next entry", 1, 1, 0, 1, fix(60 + 7), 1, 0x8123, 7, VEHICLE_TRAIL_ELEMENT_LIST + 20},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_obj(hm, 5, 0, vehicle(k.vehicle_sub, k.zoom).pos_y(fix(60)));
-        put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).move_rem_y(int32_t(EB)));
+        put_obj(hm, 5, 3, GameObj{}.handler(VEHICLE_TRAIL_EMITTER_MAIN).parent(VEH).move_rem_y(int32_t(EB)));
         put_obj(hm, 9, 7,
                 GameObj{}.handler(ELEM_B).parent(EMT).x(fix(90)).y(fix(33)).param(0x00024000).player_index(k.attached)
-                    .behaviour(ELEM_LIST).behaviour_timer(k.timer).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+                    .behaviour(VEHICLE_TRAIL_ELEMENT_LIST).behaviour_timer(k.timer).move_rem_x(int32_t(EMT)).move_rem_y(-1));
         native_regs_t in;
         const RowResult r = run_fn(ELEM_B, EB, &in);
         ASSERT_TRUE(r.done()) << k.what;
@@ -926,7 +929,7 @@ TEST_F(DepthVehicles, TheDriftingElementFollowsTheVehiclesScaledHeightUntilItIsG
     }
 
     // At the end of its list it unlinks itself like the other elements.
-    put_obj(hm, 9, 7, obj(EB).behaviour(ELEM_LIST + 12).behaviour_timer(1));
+    put_obj(hm, 9, 7, obj(EB).behaviour(VEHICLE_TRAIL_ELEMENT_LIST + 12).behaviour_timer(1));
     ASSERT_TRUE(run_fn(ELEM_B, EB).done());
     EXPECT_EQ(obj(EB).handler(), OBJ_DYING1);
     EXPECT_TRUE(chain(EMT).empty());
@@ -942,7 +945,7 @@ TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWi
         put_obj(hm, 5, 0, vehicle(vehicle_sub).pos_x(fix(30)).pos_y(fix(40)).x(fix(31)).frame(frame(8)));
         put_obj(hm, 5, 1, GameObj{}.param(VEH).frame(frame(9)).x(fix(20)).y(fix(20)));
         put_obj(hm, 5, 2,
-                GameObj{}.handler(DRAWER).parent(RIDER).frame(frame(10)).flip(0x40).colour(0).behaviour(IDLE).behaviour_timer(1));
+                GameObj{}.handler(DRAWER).parent(RIDER).frame(frame(10)).flip(0x40).colour(0).behaviour(ROM_VEHICLE_IDLE_LIST).behaviour_timer(1));
     };
     build(3);
     native_regs_t in;
@@ -952,7 +955,7 @@ TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWi
         << "vehicle, rider, then itself with the frame its list stepped to";
     EXPECT_EQ(obj(DR).x(), fix(47));
     EXPECT_EQ(obj(DR).y(), fix(47));
-    EXPECT_EQ(obj(DR).behaviour(), IDLE + 12);
+    EXPECT_EQ(obj(DR).behaviour(), ROM_VEHICLE_IDLE_LIST + 12);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 47u << 16 | 0x1205;  // the step's flip 0x12 over attribute 5
     want.d[1] = (in.d[1] & 0xFFFF0000) | 0x1200;
@@ -981,7 +984,7 @@ TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWi
 TEST(DepthVehicleRows, ElevenRegisterRowsOfStageEnemiesOne) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (const uint32_t a : {START128, START130, VEHICLE, MOVER, EMIT_START, EMIT, EMIT_START_B, ELEM_START, ELEM,
+    for (const uint32_t a : {START128, START130, DEPTH_VEHICLE_MAIN, MOVER, EMIT_START, VEHICLE_TRAIL_EMITTER_MAIN, EMIT_START_B, VEHICLE_TRAIL_ELEMENT_START, VEHICLE_TRAIL_ELEMENT_MAIN,
                              ELEM_B, DRAWER}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);

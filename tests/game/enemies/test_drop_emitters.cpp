@@ -14,6 +14,9 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
+#include "game/enemies/stage_enemies_2/fn_0F9FCC.h"
+#include "game/enemies/stage_enemies_2/obj_0FF3E4.h"
+#include "game/enemies/stage_enemies_2/obj_0FFCF4.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -25,11 +28,10 @@ using namespace tq_test;
 constexpr uint32_t EMITTER_MAIN = 0x0F9FCC, DROP_START = 0x0FA1C4, DROP_MAIN = 0x0FA236;
 constexpr uint32_t CONTROLLER_MAIN = 0x0FF3E4, BLOCK_START = 0x0FF4A8, BLOCK_MAIN = 0x0FF4E0;
 constexpr uint32_t TARGET_MAIN = 0x0FFCF4;
-constexpr uint32_t EMITTER_BEH = 0x0FA14C, WRECK_BEH = 0x0FA170, DROP_ROWS = 0x0FA38C, DROP_RECORD = 0x0FA3AC;
+constexpr uint32_t EMITTER_BEH = 0x0FA14C, DROP_ROWS = 0x0FA38C, DROP_RECORD = 0x0FA3AC;
 constexpr uint32_t ARMED_BEH[2] = {0x0FA444, 0x0FA504};
-constexpr uint32_t BLOCK_RECORD = 0x0FF5E8, BLOCK_BEH = 0x0FF620;
-constexpr uint32_t TARGET_RECORD = 0x0FFFE2, TARGET_SCRIPT = 0x10001A;
-constexpr uint32_t FRAGMENT = 0x1003E2, DEBRIS = 0x1008A6;
+constexpr uint32_t BLOCK_RECORD = 0x0FF5E8;
+constexpr uint32_t TARGET_SCRIPT = 0x10001A;
 
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -44,7 +46,7 @@ protected:
     Drops() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x400 + i), uint16_t(0x0100 + i));
         put_behaviour(hm, EMITTER_BEH, {{9, 0x0021, frame(1), 0}}, 0);
-        put_behaviour(hm, WRECK_BEH, {{9, 0x0022, frame(2), 0}}, 0);
+        put_behaviour(hm, EMITTER_WRECK_BEHAVIOUR, {{9, 0x0022, frame(2), 0}}, 0);
         for (uint32_t row = 0; row < 4; row++) {
             hm.poke_rom16(DROP_ROWS + 8 * row, uint16_t(0x0100 | row));
             hm.poke_rom16(DROP_ROWS + 8 * row + 2, uint16_t(10 + row));
@@ -55,8 +57,8 @@ protected:
         put_behaviour(hm, ARMED_BEH[1], {{9, 0x0042, frame(8), 0}}, 0);
         put_mover(hm, DROP_RECORD, {.hp = 1});
         put_mover(hm, BLOCK_RECORD, {.hp = 5});
-        put_behaviour(hm, BLOCK_BEH, {{9, 0x0051, frame(9), 0}}, 0);
-        put_mover(hm, TARGET_RECORD, {.hp = 40});
+        put_behaviour(hm, BLOCK_BEHAVIOUR, {{9, 0x0051, frame(9), 0}}, 0);
+        put_mover(hm, FRAG_TARGET_RECORD, {.hp = 40});
         put_script(hm, TARGET_SCRIPT, {{OP_WAIT, frames_operand(500)}});
         put_sound_commands(hm, {SOUND_WRECK, SOUND_LANDING, SOUND_LANDING + SOUND_ALT_SHIFT});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
@@ -213,7 +215,7 @@ TEST_F(Drops, AShotEmitterBecomesAWreckWithItsSound) {
         if (k.ended) {
             EXPECT_EQ(e.handler(), OBJ_DYING1) << k.what;
             EXPECT_EQ(r.regs.d[0], 200u) << k.what;
-            EXPECT_EQ(r.regs.a[1], WRECK_BEH + 8) << k.what;
+            EXPECT_EQ(r.regs.a[1], EMITTER_WRECK_BEHAVIOUR + 8) << k.what;
             continue;
         }
         if (k.state_after == EMITTER_WRECK) {
@@ -229,7 +231,7 @@ TEST_F(Drops, AShotEmitterBecomesAWreckWithItsSound) {
 // The wreck's sound comes before its draw in the game; a draw that declines
 // (here the wreck's frame, unwritten ROM) must find nothing sent.
 TEST_F(Drops, AWreckFrameWhoseDrawDeclinesSendsNoSound) {
-    put_behaviour(hm, WRECK_BEH, {{9, 0x0022, 0x0E3000, 0}}, 0);
+    put_behaviour(hm, EMITTER_WRECK_BEHAVIOUR, {{9, 0x0022, 0x0E3000, 0}}, 0);
     put_obj(hm, 5, 0, emitter().hp(0));
     EXPECT_TRUE(declined_clean(run_fn(EMITTER_MAIN, EMITTER)));
 }
@@ -443,7 +445,7 @@ protected:
             .y(fix(y))
             .hp(fix(5))
             .frame(frame(9))
-            .behaviour(BLOCK_BEH)
+            .behaviour(BLOCK_BEHAVIOUR)
             .behaviour_timer(9)
             .base_colour(0x17)
             .move_rem_x(int32_t(above))
@@ -472,7 +474,7 @@ TEST_F(Blocks, TheControllerStartsAColumnAndTheBlockTakesItsPlace) {
     EXPECT_EQ(b.x(), obj(CONTROLLER).x());
     EXPECT_EQ(b.y(), obj(CONTROLLER).y());
     EXPECT_EQ(b.hp(), fix(5));
-    EXPECT_EQ(b.behaviour(), BLOCK_BEH);
+    EXPECT_EQ(b.behaviour(), BLOCK_BEHAVIOUR);
     EXPECT_EQ(b.frame(), frame(9));
     EXPECT_EQ(b.coll_flags(), 0x04);
     EXPECT_EQ(above(B0), CONTROLLER);
@@ -783,7 +785,7 @@ TEST_F(Target, ItBreaksIntoFiveFragmentsWithItsSound) {
         EXPECT_EQ(t.handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(sub(t), TARGET_ENDED) << k.what;
         EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING}) << k.what;
-        const std::vector<uint32_t> frags = live(5, FRAGMENT);
+        const std::vector<uint32_t> frags = live(5, FRAG_TARGET_FRAGMENT);
         ASSERT_EQ(frags.size(), 5u) << k.what;
         for (size_t i = 0; i < 5; i++) {
             const GameObj f = obj(frags[i]);
@@ -807,7 +809,7 @@ TEST_F(Target, TheFragmentsStopAtTheFirstFailureAndTheSoundGoesThroughTheHook) {
     put_obj(hm, 4, 0, target(100, TARGET_BREAK_UP));
     const RowResult r = run_obj(TARGET_MAIN, TARGET);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(live(5, FRAGMENT).size(), 2u);
+    EXPECT_EQ(live(5, FRAG_TARGET_FRAGMENT).size(), 2u);
     EXPECT_EQ(obj(obj_addr(5, 1)).frame() >> 16, 1u) << "pieces 0 and 1";
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING + SOUND_ALT_SHIFT});
 }
@@ -824,7 +826,7 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
         hm.put16(RAM_RNG3_SEED, seed);
         put_obj(hm, 4, 0, target().player_index(k.on));
         ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done()) << int(k.byte);
-        const std::vector<uint32_t> debris = live(5, DEBRIS);
+        const std::vector<uint32_t> debris = live(5, FRAG_TARGET_DEBRIS);
         ASSERT_EQ(debris.size(), k.debris ? 1u : 0u) << int(k.byte);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != seed, k.on != 0) << int(k.byte);
         if (k.debris) {
@@ -842,20 +844,19 @@ TEST_F(Target, FragmentsAndDebrisSpillIntoGroupSix) {
     fill_group(5);
     put_obj(hm, 4, 0, target(100, 3));
     ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
-    EXPECT_EQ(live(6, FRAGMENT).size(), 5u);
+    EXPECT_EQ(live(6, FRAG_TARGET_FRAGMENT).size(), 5u);
     pool_all_free(hm);
     fill_group(5);
     hm.put16(RAM_RNG3_SEED, seed_drawing(200));
     put_obj(hm, 4, 0, target().player_index(1));
     ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
-    ASSERT_EQ(live(6, DEBRIS).size(), 1u);
-    EXPECT_EQ(obj(live(6, DEBRIS)[0]).x(), fix(190));
+    ASSERT_EQ(live(6, FRAG_TARGET_DEBRIS).size(), 1u);
+    EXPECT_EQ(obj(live(6, FRAG_TARGET_DEBRIS)[0]).x(), fix(190));
 }
 
 TEST_F(Target, ItsHomingStepTurnsByItsOwnRecord) {
-    constexpr uint32_t RECORD = 0x0FFFE2;
-    hm.poke_rom32(RECORD, 0);
-    hm.poke_rom32(RECORD + 4, 0x01000000);
+    hm.poke_rom32(FRAG_TARGET_RECORD, 0);
+    hm.poke_rom32(FRAG_TARGET_RECORD + 4, 0x01000000);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(40));
     put_player(hm, 1, PlayerRec{}.lives(-1));
     put_obj(hm, 4, 0, target().move_op(15).move_count(400).heading(0).move_speed(0));
@@ -872,7 +873,7 @@ TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
         ASSERT_TRUE(r.done()) << x;
         EXPECT_EQ(obj(TARGET).handler(), x < -96 ? OBJ_DYING1 : TARGET_MAIN) << x;
         EXPECT_EQ(sub(obj(TARGET)), x < -96 ? TARGET_ENDED : TARGET_IDLE) << x;
-        EXPECT_TRUE(live(5, FRAGMENT).empty()) << x;
+        EXPECT_TRUE(live(5, FRAG_TARGET_FRAGMENT).empty()) << x;
         EXPECT_TRUE(played(r).empty()) << x;
     }
 }

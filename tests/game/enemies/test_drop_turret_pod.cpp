@@ -9,6 +9,9 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/obj_0D5EE8.h"
+#include "game/enemies/stage_enemies_1/obj_0D6192.h"
+#include "game/enemies/stage_enemies_1/obj_0D64BA.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_13E4EE.h"
@@ -23,10 +26,10 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t CHARGE = 0x0D5EE8, BURST = 0x0D5FFE, CHARGE_END = 0x0D609A;
-constexpr uint32_t SHUT = 0x0D6192, OPENING = 0x0D6242, FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
-constexpr uint32_t POD = 0x0D64BA, POD_OPEN = 0x0D653C, POD_LAUNCH = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
-constexpr uint32_t DART = 0x0D67F6, TUMBLE = 0x0D6846, HOMING = 0x0D6958, DART_END = 0x0D6ACA;
+constexpr uint32_t CHARGE_END = 0x0D609A;
+constexpr uint32_t SHUT = 0x0D6192, TURRET_END = 0x0D63FE;
+constexpr uint32_t POD = 0x0D64BA, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
+constexpr uint32_t DART_END = 0x0D6ACA;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;  // one tile, attribute 5
 constexpr int32_t SCROLL_X = 0x00012000, SCROLL_Y = 0x00004000;
@@ -96,7 +99,7 @@ protected:
         put_anim_list(hm, 0x0D6128, {{2, TILE}, {0, 0}});
     }
     void dropping(int16_t life, int16_t x, int16_t y) {
-        place(CHARGE, x, y, GameObj{}.angle(0x4000).speed(4).player_index(0xFF).timer(uint16_t(life)).anim_list(0).anim_timer(0));
+        place(DROP_CHARGE_MAIN, x, y, GameObj{}.angle(0x4000).speed(4).player_index(0xFF).timer(uint16_t(life)).anim_list(0).anim_timer(0));
     }
 };
 
@@ -111,8 +114,8 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.player_x);
         move_player(0, k.player_x, 60);
-        place(CHARGE, k.x, 40, GameObj{}.player_index(0).hit_by(0));
-        const RowResult r = tick(CHARGE);
+        place(DROP_CHARGE_MAIN, k.x, 40, GameObj{}.player_index(0).hit_by(0));
+        const RowResult r = tick(DROP_CHARGE_MAIN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
         if (k.freed) continue;
@@ -120,13 +123,13 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().frame(), 0x0641ECu);
         EXPECT_EQ(me().pixel_y(), 40) << "it does not move while waiting";
         EXPECT_EQ(me().colour(), 0x21) << "the base colour while unhit";
-        EXPECT_EQ(me().handler(), CHARGE);
+        EXPECT_EQ(me().handler(), DROP_CHARGE_MAIN);
     }
     // Player 2 alone in the window, player 1 far off: it drops all the same.
     move_player(0, 300, 60);
     move_player(1, 50, 60);
-    place(CHARGE, 40, 40, GameObj{}.player_index(0));
-    ASSERT_TRUE(tick(CHARGE).done());
+    place(DROP_CHARGE_MAIN, 40, 40, GameObj{}.player_index(0));
+    ASSERT_TRUE(tick(DROP_CHARGE_MAIN).done());
     EXPECT_EQ(me().player_index(), 0xFF);
     move_player(1, 250, 200);
     // Both ends of the window are signed: one wholly to the left, -20..-4.
@@ -135,22 +138,22 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
     for (const auto& [player_x, drops] : {std::pair{int16_t(36), true}, {int16_t(37), false}, {int16_t(20), true}}) {
         SCOPED_TRACE(player_x);
         move_player(0, player_x, 60);
-        place(CHARGE, 40, 40, GameObj{}.player_index(0));
-        ASSERT_TRUE(tick(CHARGE).done());
+        place(DROP_CHARGE_MAIN, 40, 40, GameObj{}.player_index(0));
+        ASSERT_TRUE(tick(DROP_CHARGE_MAIN).done());
         EXPECT_EQ(me().player_index(), drops ? 0xFF : 0);
     }
     // A player count past the list's two records is not the game's: declined,
     // while waiting and while dropping.
-    place(CHARGE, 40, 40, GameObj{}.player_index(0));
+    place(DROP_CHARGE_MAIN, 40, 40, GameObj{}.player_index(0));
     hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
-    EXPECT_TRUE(declined_clean(tick(CHARGE)));
+    EXPECT_TRUE(declined_clean(tick(DROP_CHARGE_MAIN)));
     dropping(50, 50, 40);
-    EXPECT_TRUE(declined_clean(tick(CHARGE)));
+    EXPECT_TRUE(declined_clean(tick(DROP_CHARGE_MAIN)));
     // A waiting frame too large for the sprite list leaves the frame to the interpreter.
     hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 2);
     put_grid_frame(hm, 0x0641EC, 65, 65, 0x0100);
-    place(CHARGE, 40, 40, GameObj{}.player_index(0));
-    EXPECT_TRUE(declined_clean(tick(CHARGE)));
+    place(DROP_CHARGE_MAIN, 40, 40, GameObj{}.player_index(0));
+    EXPECT_TRUE(declined_clean(tick(DROP_CHARGE_MAIN)));
 }
 
 TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessAndTheBurstShape) {
@@ -186,7 +189,7 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         set<uint16_t>(58, 6);
         set<uint8_t>(30, 0x5A);
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
-        const RowResult r = tick(CHARGE);
+        const RowResult r = tick(DROP_CHARGE_MAIN);
         ASSERT_TRUE(r.done());
         const int32_t scrolled = k.bursts ? 0 : 1;
         EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40) - scrolled * SCROLL_Y) << "dropped straight down at speed 4";
@@ -194,11 +197,11 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         if (!k.bursts) {
             EXPECT_EQ(me().frame(), DROP_FRAME) << "its drop list's second entry";
             EXPECT_EQ(me().timer(), k.life_before + 1);
-            EXPECT_EQ(me().handler(), CHARGE);
+            EXPECT_EQ(me().handler(), DROP_CHARGE_MAIN);
             EXPECT_TRUE(played(r).empty());
             continue;
         }
-        EXPECT_EQ(me().handler(), BURST);
+        EXPECT_EQ(me().handler(), DROP_CHARGE_BURST);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 51 + 83 : 51)}) << "by the hooked rule";
         alt = !alt;
         EXPECT_EQ(me().pixel_x(), 50 - 24);
@@ -216,56 +219,56 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
     move_player(0, 300, 60);
     move_player(1, 40, 70);
     dropping(39, 50, 40);
-    ASSERT_TRUE(tick(CHARGE).done());
-    EXPECT_EQ(me().handler(), BURST);
+    ASSERT_TRUE(tick(DROP_CHARGE_MAIN).done());
+    EXPECT_EQ(me().handler(), DROP_CHARGE_BURST);
     move_player(1, 250, 300);
     // Reaching the bottom limit (230) frees it.
     for (const auto& [below, freed] : {std::pair{1, false}, {0, true}}) {
         dropping(5, 50, 0);
         set<int32_t>(24, fix(230) - 4 * sin_entry(0x40) - below);
-        ASSERT_TRUE(tick(CHARGE).done());
+        ASSERT_TRUE(tick(DROP_CHARGE_MAIN).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), freed) << below;
     }
 }
 
 TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLasts) {
     // Untouched, it leaves alone the shield of the ship its partner word still names.
-    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0).hit_partner(PLAYER_RECS[1]));
+    place(DROP_CHARGE_BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0).hit_partner(PLAYER_RECS[1]));
     hm.put16(PLAYER_RECS[1] + 78, 0x8003);
-    ASSERT_TRUE(tick(BURST).done());
+    ASSERT_TRUE(tick(DROP_CHARGE_BURST).done());
     EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x8003);
     put_coll_list(hm, COLL_HAZARDS, {});
 
     // The quarter of an unsigned shield, truncated: 0x8003 loses 0x2000.
-    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
-    RowResult r = tick(BURST);
+    place(DROP_CHARGE_BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
+    RowResult r = tick(DROP_CHARGE_BURST);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x8003 - 0x2000);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(me().hit_by(), 2) << "the hit is never cleared";
     put_coll_list(hm, COLL_HAZARDS, {});
-    r = tick(BURST);
+    r = tick(DROP_CHARGE_BURST);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x6003 - 0x1800) << "the drain repeats";
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "life 0: drawn but harmless";
-    EXPECT_EQ(me().handler(), BURST);
+    EXPECT_EQ(me().handler(), DROP_CHARGE_BURST);
     // The list's end marker frees it.
-    ASSERT_TRUE(tick(BURST).done());
+    ASSERT_TRUE(tick(DROP_CHARGE_BURST).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
     // A burst frame too large for the sprite list leaves the frame to the interpreter.
     put_grid_frame(hm, 0x0E0100, 65, 65, 0x0100);
     put_anim_list(hm, 0x0D6128, {{2, 0x0E0100}, {0, 0}});
-    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0));
-    EXPECT_TRUE(declined_clean(tick(BURST)));
+    place(DROP_CHARGE_BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0));
+    EXPECT_TRUE(declined_clean(tick(DROP_CHARGE_BURST)));
 }
 
 // The vortex test comes after the wait or the drop: the trigger is set, a charge at the left
 // limit is freed and one due to burst bursts before the vortex can catch it.
 TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrTheDrop) {
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-    place(CHARGE, 50, 40, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[1]));
-    RowResult r = tick(CHARGE);
+    place(DROP_CHARGE_MAIN, 50, 40, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[1]));
+    RowResult r = tick(DROP_CHARGE_MAIN);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 0u);
     EXPECT_EQ(me().handler(), CHARGE_END);
@@ -288,9 +291,9 @@ TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrThe
     } cases[] = {
         {"waiting, the trigger met", 40, false, 0, true, false, 0},
         {"waiting at the left limit", 0, false, 0, false, true, 0},
-        {"waiting at x 285", 285, false, 0, false, false, CHARGE},
+        {"waiting at x 285", 285, false, 0, false, false, DROP_CHARGE_MAIN},
         {"dropping", 50, true, 5, true, false, 0},
-        {"dropping into its burst", 50, true, 119, false, false, BURST},
+        {"dropping into its burst", 50, true, 119, false, false, DROP_CHARGE_BURST},
     };
     uint32_t paid = 0;
     for (const auto& k : cases) {
@@ -298,9 +301,9 @@ TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrThe
         if (k.dropping)
             dropping(k.life, k.x, 40);
         else
-            place(CHARGE, k.x, 40, GameObj{}.player_index(0));
+            place(DROP_CHARGE_MAIN, k.x, 40, GameObj{}.player_index(0));
         put_coll_list(hm, COLL_TARGETS, {});
-        r = tick(CHARGE);
+        r = tick(DROP_CHARGE_MAIN);
         ASSERT_TRUE(r.done());
         if (k.caught) paid += 300;
         EXPECT_EQ(score(1), paid);
@@ -314,7 +317,7 @@ TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrThe
             EXPECT_EQ(me().handler(), k.state);
         }
         if (k.dropping) {
-            EXPECT_EQ(me().timer(), k.state == BURST ? 43 : k.life + 1);
+            EXPECT_EQ(me().timer(), k.state == DROP_CHARGE_BURST ? 43 : k.life + 1);
         } else {
             EXPECT_EQ(me().player_index(), k.x == 40 ? 0xFF : 0);
         }
@@ -322,10 +325,10 @@ TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrThe
 }
 
 TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched) {
-    place(CHARGE, 50, 40, GameObj{}.hp(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
+    place(DROP_CHARGE_MAIN, 50, 40, GameObj{}.hp(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
     set<int32_t>(36, 0);
     hm.put8(RAM_SND_ALT, 1);
-    RowResult r = tick(CHARGE);
+    RowResult r = tick(DROP_CHARGE_MAIN);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 300u);
     EXPECT_EQ(me().handler(), CHARGE_END);
@@ -351,12 +354,12 @@ protected:
     // The firing state with its animation over, so its next frame tests the rhythm;
     // the end step leaves its frame counter as it is.
     void fired_out(int16_t x = 100) {
-        place(FIRING, x, 80, GameObj{}.anim_list(0x00060000));
+        place(POPUP_TURRET_FIRING, x, 80, GameObj{}.anim_list(0x00060000));
         set<uint16_t>(62, 5);
     }
     RowResult fire(native_regs_t in = entry_regs()) {
         in.a[0] = ME;
-        return call_row(FIRING, StackCall{}, in);
+        return call_row(POPUP_TURRET_FIRING, StackCall{}, in);
     }
 };
 
@@ -377,7 +380,7 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
         EXPECT_EQ(me().hit_partner(), 0x12345678u) << "only the byte is cleared";
         EXPECT_EQ(me().colour(), 0x21) << "the hit is dropped before the flash";
         EXPECT_EQ(me().frame(), 0x05D830u);
-        EXPECT_EQ(me().handler(), k.opens ? OPENING : SHUT);
+        EXPECT_EQ(me().handler(), k.opens ? POPUP_TURRET_OPENING : SHUT);
         EXPECT_EQ(me().coll_flags(), k.opens ? 0x40 : 0x42);
         EXPECT_EQ(!obj_is_free(hm, 0, 0), k.opens);
         if (k.opens) {
@@ -390,7 +393,7 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
     move_player(1, 100 + 140, 60);
     place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
     ASSERT_TRUE(tick(SHUT).done());
-    EXPECT_EQ(me().handler(), OPENING);
+    EXPECT_EQ(me().handler(), POPUP_TURRET_OPENING);
     move_player(1, 1000, 60);
     // Nobody in play keeps it shut, and so does a negative count; a count past
     // the two records is not the game's.
@@ -409,7 +412,7 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
 // firing row leaves D0 = the debris with D1 kept, and A1 = the killer or kept.
 TEST_F(PopupTurret, EachStateEndsDestroyedOrClearedAndTheShutOneIsCaughtBeforeItOpens) {
     move_player(0, 100, 60);  // within reach: only the end path stops it opening
-    for (const uint32_t state : {SHUT, OPENING, FIRING}) {
+    for (const uint32_t state : {SHUT, POPUP_TURRET_OPENING, POPUP_TURRET_FIRING}) {
         for (const bool destroyed : {true, false}) {
             SCOPED_TRACE(testing::Message() << hex(state) << (destroyed ? " destroyed" : " cleared"));
             put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
@@ -418,13 +421,13 @@ TEST_F(PopupTurret, EachStateEndsDestroyedOrClearedAndTheShutOneIsCaughtBeforeIt
             if (destroyed) set<int32_t>(36, 0);
             hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : GAME_FLAG_CLEAR_ALL);
             native_regs_t in = entry_regs();
-            const RowResult r = state == FIRING ? fire(in) : tick(state);
+            const RowResult r = state == POPUP_TURRET_FIRING ? fire(in) : tick(state);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(me().handler(), TURRET_END);
             EXPECT_EQ(score(1), destroyed ? 300u : 0u);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
             EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
-            if (state != FIRING) continue;
+            if (state != POPUP_TURRET_FIRING) continue;
             EXPECT_EQ(r.regs.d[0], obj_addr(0, 0));
             EXPECT_EQ(r.regs.d[1], in.d[1]);
             EXPECT_EQ(r.regs.a[1], destroyed ? PLAYER_RECS[1] : in.a[1]);
@@ -451,10 +454,10 @@ TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
     constexpr uint32_t OPEN_FRAME = 0x0E0100;
     put_tile_frame(hm, OPEN_FRAME, 0x0777);
     put_anim_list(hm, 0x0D6426, {{2, OPEN_FRAME}, {0, 0}});
-    place(OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
-    RowResult r = tick(OPENING);
+    place(POPUP_TURRET_OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
+    RowResult r = tick(POPUP_TURRET_OPENING);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(me().handler(), OPENING);
+    EXPECT_EQ(me().handler(), POPUP_TURRET_OPENING);
     EXPECT_EQ(me().frame(), OPEN_FRAME);
     EXPECT_EQ(me().get<uint16_t>(62), 1);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
@@ -467,8 +470,8 @@ TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put16(RAM_VORTEX_RADIUS, 0x10);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
-    place(OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
-    r = tick(OPENING);
+    place(POPUP_TURRET_OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
+    r = tick(POPUP_TURRET_OPENING);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(me().frame(), 0x05D84Cu);
     EXPECT_EQ(score(1), 300u);
@@ -501,7 +504,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         EXPECT_EQ(me().x(), fix(100) - SCROLL_X);
         EXPECT_EQ(me().y(), fix(80) - SCROLL_Y);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
-        EXPECT_EQ(me().handler(), FIRING);
+        EXPECT_EQ(me().handler(), POPUP_TURRET_FIRING);
         EXPECT_EQ(me().anim_list(), k.fires ? 0u : 0x00060000u) << "the animation restarts after a pair";
         EXPECT_EQ(me().get<uint16_t>(62), k.fires ? 0 : 5) << "with its frame counter";
         if (!k.fires) continue;
@@ -526,11 +529,11 @@ TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
     hm.put16(RAM_GAME_FRAME, 0);
     // The firing list starts two steps in: put its end marker there.
     put_anim_list(hm, 0x0D6464, {{1, TILE}, {1, TILE}, {0, 0}});
-    place(OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
-    ASSERT_TRUE(tick(OPENING).done());
+    place(POPUP_TURRET_OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(POPUP_TURRET_OPENING).done());
     EXPECT_EQ((std::vector<int16_t>{me().box_left(), me().box_top(), me().box_right(), me().box_bottom()}),
               (std::vector<int16_t>{10, 12, 37, 31}));
-    EXPECT_EQ(me().handler(), FIRING);
+    EXPECT_EQ(me().handler(), POPUP_TURRET_FIRING);
     EXPECT_FALSE(obj_is_free(hm, 9, 0));
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT_SCROLLED);
 
@@ -541,9 +544,9 @@ TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
     put_anim_list(hm, 0x0D6464, {{1, TILE}, {1, TILE}, {1, THIRD}, {1, FOURTH}, {0, 0}});
     hm.put16(RAM_GAME_FRAME, 1);
     obj_set_free(hm, 9, 0, true);
-    place(OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
-    ASSERT_TRUE(tick(OPENING).done());
-    EXPECT_EQ(me().handler(), FIRING);
+    place(POPUP_TURRET_OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(POPUP_TURRET_OPENING).done());
+    EXPECT_EQ(me().handler(), POPUP_TURRET_FIRING);
     EXPECT_EQ(me().frame(), THIRD);
     EXPECT_EQ(me().get<uint16_t>(58), 12);
     EXPECT_EQ(me().get<uint16_t>(62), 1);
@@ -710,9 +713,9 @@ TEST_F(DartPod, ApproachOpensOnceThePhaseHighBytePasses29OnScreen) {
         uint16_t phase_after;
     } cases[] = {
         {100, 0x1D00, 0x00FF, POD, 0x1DFF},      // 29: not yet
-        {100, 0x1D00, 0x0100, POD_OPEN, 0x1E00},  // 30
+        {100, 0x1D00, 0x0100, DART_POD_OPENING, 0x1E00},  // 30
         {300, 0x1D00, 0x0100, POD, 0x1D00},       // at the right limit: no phase
-        {299, 0x1D00, 0x0100, POD_OPEN, 0x1E00},  // one short of it
+        {299, 0x1D00, 0x0100, DART_POD_OPENING, 0x1E00},  // one short of it
         {100, 0x7F00, 0x0100, POD, 0x8000},       // the high byte turns negative
     };
     for (const auto& k : cases) {
@@ -723,20 +726,20 @@ TEST_F(DartPod, ApproachOpensOnceThePhaseHighBytePasses29OnScreen) {
         EXPECT_EQ(me().handler(), k.next);
         EXPECT_EQ(me().get<uint16_t>(94), k.phase_after);
         EXPECT_EQ(me().frame(), 0x0645C8u);
-        EXPECT_EQ(me().anim_list(), k.next == POD_OPEN ? 0u : 0x00120000u);
+        EXPECT_EQ(me().anim_list(), k.next == DART_POD_OPENING ? 0u : 0x00120000u);
     }
 }
 
 TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
     // The opening ends: a dart at the pod + (12, 16), the flash, three in the burst.
-    pod(POD_OPEN, 0x3300, 0x0A00, GameObj{}.anim_list(0x00060000));
-    ASSERT_TRUE(tick(POD_OPEN).done());
-    EXPECT_EQ(me().handler(), POD_LAUNCH);
+    pod(DART_POD_OPENING, 0x3300, 0x0A00, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(DART_POD_OPENING).done());
+    EXPECT_EQ(me().handler(), DART_POD_LAUNCHING);
     EXPECT_EQ(me().timer(), 3);
     EXPECT_EQ(me().get<uint16_t>(94), 0);
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_MUZZLE_FLASH);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x14180000u);
-    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DART);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DART_POD_DART_START);
     EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(112));
     EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(96));
 
@@ -748,17 +751,17 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         bool dart;
         uint32_t list = 0x00060000;  // cursor word and timer word of the launching list
     } steps[] = {
-        {3, 0xFF00, POD_LAUNCH, 3, 0x0900, false},  // 9 is not past 9
-        {3, 0x7F00, POD_LAUNCH, 3, 0x8900, false},  // a high byte of 0x89 is negative, not past 9
-        {3, 0x0100, POD_LAUNCH, 2, 0, true},
-        {3, 0x0100, POD_LAUNCH, 3, 0x0100, false, 0x00000000},  // its list still on a shown entry: no phase step
+        {3, 0xFF00, DART_POD_LAUNCHING, 3, 0x0900, false},  // 9 is not past 9
+        {3, 0x7F00, DART_POD_LAUNCHING, 3, 0x8900, false},  // a high byte of 0x89 is negative, not past 9
+        {3, 0x0100, DART_POD_LAUNCHING, 2, 0, true},
+        {3, 0x0100, DART_POD_LAUNCHING, 3, 0x0100, false, 0x00000000},  // its list still on a shown entry: no phase step
         {1, 0x0100, POD_PAUSE, 0, 0, false},
     };
     for (const auto& k : steps) {
         SCOPED_TRACE(testing::Message() << k.left << " " << hex(k.phase));
-        pod(POD_LAUNCH, k.phase, 0x0A00, GameObj{}.timer(k.left).anim_list(k.list));
+        pod(DART_POD_LAUNCHING, k.phase, 0x0A00, GameObj{}.timer(k.left).anim_list(k.list));
         obj_set_free(hm, 9, 0, true);
-        ASSERT_TRUE(tick(POD_LAUNCH).done());
+        ASSERT_TRUE(tick(DART_POD_LAUNCHING).done());
         EXPECT_EQ(me().handler(), k.next);
         EXPECT_EQ(me().timer(), k.left_after);
         EXPECT_EQ(me().get<uint16_t>(94), k.phase_after);
@@ -768,9 +771,9 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
     // while group 9 is full.
     scroll(SCROLL_X, SCROLL_Y);
     fill_group(hm, 9);
-    pod(POD_LAUNCH, 0x0100, 0x0A00, GameObj{}.timer(3).anim_list(0x00060000).hit_by(0));
-    ASSERT_TRUE(tick(POD_LAUNCH).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DART);
+    pod(DART_POD_LAUNCHING, 0x0100, 0x0A00, GameObj{}.timer(3).anim_list(0x00060000).hit_by(0));
+    ASSERT_TRUE(tick(DART_POD_LAUNCHING).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DART_POD_DART_START);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(112) - SCROLL_X);
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(96) - SCROLL_Y);
     EXPECT_EQ(me().colour(), 0x21);
@@ -782,7 +785,7 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         pod(POD_PAUSE, phase, 0x0A00, GameObj{}.anim_list(0x00060002).anim_timer(4));
         obj_set_free(hm, 9, 0, true);
         ASSERT_TRUE(tick(POD_PAUSE).done());
-        EXPECT_EQ(me().handler(), relaunch ? POD_LAUNCH : POD_PAUSE);
+        EXPECT_EQ(me().handler(), relaunch ? DART_POD_LAUNCHING : POD_PAUSE);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), relaunch);
         EXPECT_EQ(get<uint16_t>(94), relaunch ? 0 : phase + 2 * 0x0A00) << "twice the step, then from 0";
         EXPECT_EQ(me().anim_list() >> 16, relaunch ? 0u : 6u) << "the launching list restarts";
@@ -819,10 +822,10 @@ TEST_F(DartPod, LaterStatesEndDestroyedOrClearedAndAreCaughtBeforeTheyLaunch) {
         How how;
         uint32_t next;  // 0: caught
     } cases[] = {
-        {POD_OPEN, 0, 0, DESTROYED, POD_END},        {POD_OPEN, 0, 0, CLEARED, POD_END},
-        {POD_OPEN, 0, 0, CAUGHT, 0},                 {POD_OPEN, 0, 0x00060000, CAUGHT, POD_LAUNCH},
-        {POD_LAUNCH, 0x0100, 0x00060000, DESTROYED, POD_END}, {POD_LAUNCH, 0x0100, 0x00060000, CLEARED, POD_END},
-        {POD_LAUNCH, 0x0100, 0x00060000, CAUGHT, 0}, {POD_PAUSE, 0x2800, 0, DESTROYED, POD_END},
+        {DART_POD_OPENING, 0, 0, DESTROYED, POD_END},        {DART_POD_OPENING, 0, 0, CLEARED, POD_END},
+        {DART_POD_OPENING, 0, 0, CAUGHT, 0},                 {DART_POD_OPENING, 0, 0x00060000, CAUGHT, DART_POD_LAUNCHING},
+        {DART_POD_LAUNCHING, 0x0100, 0x00060000, DESTROYED, POD_END}, {DART_POD_LAUNCHING, 0x0100, 0x00060000, CLEARED, POD_END},
+        {DART_POD_LAUNCHING, 0x0100, 0x00060000, CAUGHT, 0}, {POD_PAUSE, 0x2800, 0, DESTROYED, POD_END},
         {POD_PAUSE, 0x2800, 0, CLEARED, POD_END},    {POD_PAUSE, 0x2800, 0, CAUGHT, 0},
     };
     for (const auto& k : cases) {
@@ -835,14 +838,14 @@ TEST_F(DartPod, LaterStatesEndDestroyedOrClearedAndAreCaughtBeforeTheyLaunch) {
         hm.put8(RAM_BOMB_STATE, k.how == CAUGHT ? BOMB_VORTEX : 0);
         const RowResult r = tick(k.state);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(1), k.how == CLEARED || k.next == POD_LAUNCH ? 0u : 300u);
-        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.next == POD_LAUNCH) << "a dart";
+        EXPECT_EQ(score(1), k.how == CLEARED || k.next == DART_POD_LAUNCHING ? 0u : 300u);
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.next == DART_POD_LAUNCHING) << "a dart";
         if (k.next == POD_END) {
             EXPECT_EQ(me().handler(), POD_END);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
             EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
-        } else if (k.next == POD_LAUNCH) {
-            EXPECT_EQ(me().handler(), POD_LAUNCH);
+        } else if (k.next == DART_POD_LAUNCHING) {
+            EXPECT_EQ(me().handler(), DART_POD_LAUNCHING);
         } else {
             EXPECT_EQ(me().frame(), 0x0646C4u);
             EXPECT_EQ(me().colour(), 0x21);
@@ -875,8 +878,8 @@ protected:
 
 TEST_F(TumblingDart, StartLoadsItsStatsAndThrowsItOutAtARandomAngle) {
     hm.put32(RAM_RNG_SEED, 0x00012345);
-    place(DART, 112, 96, GameObj{}.param(0x07000009).speed(99));
-    ASSERT_TRUE(tick(DART).done());
+    place(DART_POD_DART_START, 112, 96, GameObj{}.param(0x07000009).speed(99));
+    ASSERT_TRUE(tick(DART_POD_DART_START).done());
     const uint32_t high = step_main(0x00012345) >> 16;
     const uint16_t angle = uint16_t(((high & 7) | 0xC8) << 8);
     EXPECT_EQ(me().angle(), angle);
@@ -890,18 +893,18 @@ TEST_F(TumblingDart, StartLoadsItsStatsAndThrowsItOutAtARandomAngle) {
     EXPECT_EQ(me().get<uint32_t>(58), 0u);
     EXPECT_EQ(me().get<uint32_t>(62), 0xB800u);
     EXPECT_EQ(me().timer(), 66);
-    EXPECT_EQ(me().handler(), TUMBLE);
+    EXPECT_EQ(me().handler(), DART_POD_DART_TUMBLE);
 }
 
 TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrames) {
     // Spin 14.0 + 0x0002B800 = 16.72 -> integer word 0; rate decays by 1/32.
-    place(TUMBLE, 100, 100, GameObj{}.timer(2).hit_by(1));
+    place(DART_POD_DART_TUMBLE, 100, 100, GameObj{}.timer(2).hit_by(1));
     set<uint32_t>(58, 0x000E0000);
     set<uint32_t>(62, 0x0002B800);
     set<int32_t>(84, 0x00018000);
     set<int32_t>(88, -0x00020000);
     scroll(SCROLL_X, SCROLL_Y);
-    ASSERT_TRUE(tick(TUMBLE).done());
+    ASSERT_TRUE(tick(DART_POD_DART_TUMBLE).done());
     EXPECT_EQ(me().get<uint32_t>(58), 0x0000B800u);
     EXPECT_EQ(me().get<uint32_t>(62), 0x0002B800u - 0x0002B800u / 32);
     EXPECT_EQ(me().frame(), 0x0E1000u);
@@ -911,17 +914,17 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
     EXPECT_EQ(me().colour(), 0x40) << "hit: the flash";
     scroll(0, 0);
     EXPECT_EQ(me().get<int32_t>(88), -0x20000 + 0x1000);
-    EXPECT_EQ(me().handler(), TUMBLE);
+    EXPECT_EQ(me().handler(), DART_POD_DART_TUMBLE);
 
     // Spin word 13 after this frame: frame 5, flip quarter 3; life runs out.
     hm.put16(RAM_RANK_WORD, 0);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     set<uint32_t>(58, 0x000C0000);
     set<uint32_t>(62, 0x00010000);
-    ASSERT_TRUE(tick(TUMBLE).done());
+    ASSERT_TRUE(tick(DART_POD_DART_TUMBLE).done());
     EXPECT_EQ(me().frame(), 0x0E1050u);
     EXPECT_EQ(me().flip(), 0x23);
-    EXPECT_EQ(me().handler(), HOMING);
+    EXPECT_EQ(me().handler(), DART_POD_DART_HOMING);
     EXPECT_EQ(me().get<int16_t>(34), 13) << "(3072 x 9) >> 11 at rank 0";
     EXPECT_EQ(me().angle(), uint16_t(5 * 4096 - 0x4000));
     EXPECT_EQ(me().speed(), 0);
@@ -934,10 +937,10 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
     for (const auto& [rank, top] : {std::pair{uint16_t(0), int16_t(13)}, {uint16_t(352), int16_t(25)},
                                     {uint16_t(0x0F00), int16_t(-140)}}) {
         hm.put16(RAM_RANK_WORD, rank);
-        place(TUMBLE, 100, 100, GameObj{}.timer(1));
+        place(DART_POD_DART_TUMBLE, 100, 100, GameObj{}.timer(1));
         set<int32_t>(84, 0);
         set<int32_t>(88, 0);
-        ASSERT_TRUE(tick(TUMBLE).done());
+        ASSERT_TRUE(tick(DART_POD_DART_TUMBLE).done());
         EXPECT_EQ(me().get<int16_t>(34), top) << rank;
     }
 
@@ -946,7 +949,7 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
         int16_t x, y;
         bool ends;
     } edges[] = {{-15, 100, false}, {-16, 100, true}, {100, 8, false}, {100, 7, true}, {100, 230, false}, {100, 231, true}};
-    for (const uint32_t state : {TUMBLE, HOMING}) {
+    for (const uint32_t state : {DART_POD_DART_TUMBLE, DART_POD_DART_HOMING}) {
         for (const auto& k : edges) {
             SCOPED_TRACE(testing::Message() << hex(state) << " " << k.x << " " << k.y);
             place(state, k.x, k.y, GameObj{}.timer(20).speed(0));
@@ -963,7 +966,7 @@ TEST_F(TumblingDart, CaughtByTheVortexInEitherFlight) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put16(RAM_VORTEX_RADIUS, 0x10);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
-    for (const uint32_t state : {TUMBLE, HOMING}) {
+    for (const uint32_t state : {DART_POD_DART_TUMBLE, DART_POD_DART_HOMING}) {
         SCOPED_TRACE(hex(state));
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
         place(state, 100, 100, GameObj{}.timer(20).angle(0x4000));
@@ -988,19 +991,19 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
     };
     for (const auto& k : turns) {
         SCOPED_TRACE(hex(k.angle));
-        place(HOMING, 100, 100, GameObj{}.angle(k.angle).speed(0).timer(10).box_right(8).box_bottom(8));
+        place(DART_POD_DART_HOMING, 100, 100, GameObj{}.angle(k.angle).speed(0).timer(10).box_right(8).box_bottom(8));
         set<int16_t>(34, 0);
         set<uint32_t>(62, PLAYER_RECS[1]);
-        ASSERT_TRUE(tick(HOMING).done());
+        ASSERT_TRUE(tick(DART_POD_DART_HOMING).done());
         EXPECT_EQ(me().angle(), k.after);
         EXPECT_EQ(me().timer(), 11);
     }
     // Below top speed it only speeds up; the puff comes on life multiples of 8.
     for (const auto& [life, puff] : {std::pair{uint16_t(8), true}, {uint16_t(9), false}}) {
-        place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(life));
+        place(DART_POD_DART_HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(life));
         set<int16_t>(34, 13);
         obj_set_free(hm, 9, 0, true);
-        ASSERT_TRUE(tick(HOMING).done());
+        ASSERT_TRUE(tick(DART_POD_DART_HOMING).done());
         EXPECT_EQ(me().speed(), 4);
         EXPECT_EQ(me().angle(), 0x4000);
         EXPECT_EQ(me().frame(), 0x0E2040u) << "(0x4000 + 0x800) >> 12: the fifth heading";
@@ -1010,17 +1013,17 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), OBJ_SMOKE_PUFF); }
     }
     fill_group(hm, 9);
-    place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(8));
+    place(DART_POD_DART_HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(8));
     set<int16_t>(34, 13);
-    ASSERT_TRUE(tick(HOMING).done());
+    ASSERT_TRUE(tick(DART_POD_DART_HOMING).done());
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), OBJ_SMOKE_PUFF) << "group 9 full";
     pool_all_free(hm);
     // It steers through its 299th frame; from the 300th it flies straight on.
     for (const auto& [life, steers] : {std::pair{uint16_t(298), true}, {uint16_t(299), false}}) {
-        place(HOMING, 100, 100, GameObj{}.angle(0x0300).speed(0).timer(life).box_right(8).box_bottom(8));
+        place(DART_POD_DART_HOMING, 100, 100, GameObj{}.angle(0x0300).speed(0).timer(life).box_right(8).box_bottom(8));
         set<int16_t>(34, 0);
         set<uint32_t>(62, PLAYER_RECS[1]);
-        ASSERT_TRUE(tick(HOMING).done());
+        ASSERT_TRUE(tick(DART_POD_DART_HOMING).done());
         EXPECT_EQ(me().angle(), steers ? uint16_t(0x0300 - 640) : 0x0300) << life;
     }
 
@@ -1028,12 +1031,12 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
     hm.poke_rom16(0x0E3000, 65);
     hm.poke_rom16(0x0E3002, 65);
     hm.poke_rom32(0x0D6B04 + 4 * 4, 0x0E3000);
-    place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(20));
-    EXPECT_TRUE(tick(HOMING).declined());
+    place(DART_POD_DART_HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(20));
+    EXPECT_TRUE(tick(DART_POD_DART_HOMING).declined());
 }
 
 TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
-    for (const uint32_t state : {TUMBLE, HOMING}) {
+    for (const uint32_t state : {DART_POD_DART_TUMBLE, DART_POD_DART_HOMING}) {
         for (const bool destroyed : {true, false}) {
             SCOPED_TRACE(testing::Message() << hex(state) << " " << destroyed);
             put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
@@ -1063,8 +1066,8 @@ TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
 TEST(DropTurretPodRows, SixteenRowsOfStageEnemiesOne) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    const uint32_t rows[] = {CHARGE, BURST, CHARGE_END, SHUT, OPENING, FIRING, TURRET_END, POD,
-                             POD_OPEN, POD_LAUNCH, POD_PAUSE, POD_END, DART, TUMBLE, HOMING, DART_END};
+    const uint32_t rows[] = {DROP_CHARGE_MAIN, DROP_CHARGE_BURST, CHARGE_END, SHUT, POPUP_TURRET_OPENING, POPUP_TURRET_FIRING, TURRET_END, POD,
+                             DART_POD_OPENING, DART_POD_LAUNCHING, POD_PAUSE, POD_END, DART_POD_DART_START, DART_POD_DART_TUMBLE, DART_POD_DART_HOMING, DART_END};
     for (const uint32_t a : rows) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);

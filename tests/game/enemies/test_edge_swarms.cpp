@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/enemies/stage_enemies_3/obj_100BDE.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -20,9 +21,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SPAWNER = 0x100BDE, A_START = 0x100CF8, A_TICK = 0x100D86, B_START = 0x101332, B_TICK = 0x101390;
-constexpr uint32_t SLOW_SPAWNER = 0x101A6C, SLOW_START = 0x101B20, SLOW_TICK = 0x101BB6;
-constexpr uint32_t A_RECORD = 0x100EBA, A_LISTS = 0x100EF2, A_SIZES = 0x100E72, B_RECORD = 0x1014DE, B_LISTS = 0x101516;
+constexpr uint32_t SPAWNER = 0x100BDE;
+constexpr uint32_t SLOW_SPAWNER = 0x101A6C, SLOW_START = 0x101B20;
 constexpr uint32_t SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
@@ -40,13 +40,13 @@ protected:
     EdgeSwarms() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         put_sound_commands(hm, {SOUND_HOLD, SOUND_HOLD + SOUND_ALT_SHIFT});
-        put_mover(hm, A_RECORD, {.hp = 2, .attack = 1});
-        put_mover(hm, B_RECORD, {.hp = 3, .attack = 1});
+        put_mover(hm, SWARM_KIND_A_RECORD, {.hp = 2, .attack = 1});
+        put_mover(hm, SWARM_KIND_B_RECORD, {.hp = 3, .attack = 1});
         put_mover(hm, SLOW_RECORD, {.hp = 4, .attack = 1});
         for (uint32_t i = 0; i < 8; i++) {
             put_behaviour(hm, list(i), {{4, uint16_t(0x10 + i), frame(i), 0}, {4, uint16_t(0x20 + i), frame(i + 8), 0}}, 0);
-            hm.poke_rom32(A_LISTS + 4 * i, list(i));
-            hm.poke_rom32(B_LISTS + 4 * i, list(7 - i));
+            hm.poke_rom32(SWARM_KIND_A_LISTS + 4 * i, list(i));
+            hm.poke_rom32(SWARM_KIND_B_LISTS + 4 * i, list(7 - i));
         }
         for (uint32_t i = 0; i < 8; i++) {
             hm.poke_rom16(size_at(i), uint16_t(0x8000 | i));
@@ -54,7 +54,7 @@ protected:
             hm.poke_rom16(size_at(i) + 10, uint16_t(size_dx(i)));
             hm.poke_rom16(size_at(i) + 12, uint16_t(size_dy(i)));
         }
-        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(A_SIZES + 4 * i, size_at(i));
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(SWARM_KIND_A_SIZES + 4 * i, size_at(i));
         // The second swarm's frames: frame record n names frame n and its four sizes 4..7 turned by n.
         for (uint32_t n = 0; n < 16; n++) {
             const uint32_t rec = RECORDS + 10 * n, sizes = RECORDS + 0x100 + 0x10 * n;
@@ -128,8 +128,8 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         EXPECT_EQ(s.counter(), k.count_after);
         EXPECT_EQ(s.aux(), k.countdown_after);
         const uint32_t group = k.full == 1 ? 6 : 5;
-        const std::vector<uint32_t> a = k.full == 2 ? std::vector<uint32_t>{} : live(group, A_START);
-        const std::vector<uint32_t> b = k.full == 2 ? std::vector<uint32_t>{} : live(group, B_START);
+        const std::vector<uint32_t> a = k.full == 2 ? std::vector<uint32_t>{} : live(group, SWARM_STATE_KIND_A_START);
+        const std::vector<uint32_t> b = k.full == 2 ? std::vector<uint32_t>{} : live(group, SWARM_STATE_KIND_B_START);
         ASSERT_EQ(a.size(), k.kind == 0 ? 1u : 0u);
         ASSERT_EQ(b.size(), k.kind == 1 ? 1u : 0u);
         if (k.kind < 0) continue;
@@ -162,9 +162,9 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
         SCOPED_TRACE(std::to_string(speed) + " " + hex(first_seed));
         pool_all_free(hm);
         hm.put16(RAM_RNG3_SEED, first_seed);
-        const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(A_START).x(fix(320)).y(fix(100) | 0x4000).item(3)
+        const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(SWARM_STATE_KIND_A_START).x(fix(320)).y(fix(100) | 0x4000).item(3)
                                                  .coll_flags(0x0B).heading(0x01040000).move_speed(int32_t(uint32_t(speed) << 16)));
-        const RowResult r = run_obj(A_START, o);
+        const RowResult r = run_obj(SWARM_STATE_KIND_A_START, o);
         if (speed > 50) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -173,7 +173,7 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
         uint16_t seed = first_seed;
         const uint32_t l = byte_draw(seed) & 7, sz = byte_draw(seed) & 3;
         const GameObj g = at(o);
-        EXPECT_EQ(g.handler(), A_TICK);
+        EXPECT_EQ(g.handler(), SWARM_STATE_KIND_A);
         EXPECT_EQ(g.hp(), fix(2));
         EXPECT_EQ(g.behaviour(), list(l));
         EXPECT_EQ(g.colour(), item_colour(3));
@@ -228,15 +228,15 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         }
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
-        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT || k.shot_hp ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
-        ASSERT_TRUE(run_obj(A_TICK, o).done());
+        const uint32_t o = put_obj(hm, 5, 2, flyer(SWARM_STATE_KIND_A, k.x, 90, k.how == SHOT || k.shot_hp ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(SWARM_STATE_KIND_A, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
         const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, ATTACK_DEBRIS), items = live(0, OBJ_STATE_ITEM);
         switch (k.how) {
         case FLIES:
-            EXPECT_EQ(g.handler(), A_TICK);
+            EXPECT_EQ(g.handler(), SWARM_STATE_KIND_A);
             EXPECT_EQ(g.pos_x(), fix(98)) << "no x scroll";
             EXPECT_EQ(g.pos_y(), fix(91) - 0x8000);
             EXPECT_EQ(g.x(), g.pos_x());
@@ -288,14 +288,14 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
 
 TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
     hm.put16(RAM_RNG3_SEED, 0x0300);
-    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(B_START).x(fix(320)).y(fix(100)).item(0).flags(0x20)
+    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(SWARM_STATE_KIND_B_START).x(fix(320)).y(fix(100)).item(0).flags(0x20)
                                              .heading(0x00B40000).move_speed(60 << 16));
     hm.put32(o + 80, 0x20202020);  // left over in the record
-    ASSERT_TRUE(run_obj(B_START, o).done());
+    ASSERT_TRUE(run_obj(SWARM_STATE_KIND_B_START, o).done());
     uint16_t seed = 0x0300;
     const uint32_t l = byte_draw(seed) & 7;
     const GameObj g = at(o);
-    EXPECT_EQ(g.handler(), B_TICK);
+    EXPECT_EQ(g.handler(), SWARM_STATE_KIND_B);
     EXPECT_EQ(g.hp(), fix(3));
     EXPECT_EQ(g.pixel_y(), 68);
     EXPECT_EQ(g.pos_y(), fix(68)) << "raised before the record copies the position";
@@ -336,7 +336,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2)
+        const uint32_t o = put_obj(hm, 5, 2, flyer(SWARM_STATE_KIND_B, x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2)
                                                  .hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16)));
         if (k.free_slots == 1) {
             fill_group(6);
@@ -344,13 +344,13 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
                 if (s != 2 && s != 9) put_obj(hm, 5, s, GameObj{}.handler(0x0E0F00));
         }
         if (k.free_slots == 32) fill_group(5);
-        const RowResult r = run_obj(B_TICK, o);
+        const RowResult r = run_obj(SWARM_STATE_KIND_B, o);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         EXPECT_EQ(at(o).colour(), k.how == SWALLOWED ? 0x21 : 0x40) << "the vortex takes its flash off";
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
         EXPECT_EQ(score(0) + score(1), 0u);
-        const std::vector<uint32_t> kids = live(k.free_slots == 32 ? 6 : 5, A_START);
+        const std::vector<uint32_t> kids = live(k.free_slots == 32 ? 6 : 5, SWARM_STATE_KIND_A_START);
         ASSERT_EQ(kids.size(), k.free_slots == 1 ? 1u : 2u);
         // Placed from where it was drawn last frame, even when it has left.
         for (size_t i = 0; i < kids.size(); i++) {
@@ -370,29 +370,29 @@ TEST_F(EdgeSwarms, AKindBFlyerOnScreenFliesLikeKindA) {
     // Hit while lit 0x40 it flashes to 0x42; unhit it takes its base colour back.
     for (const uint8_t hit : {uint8_t(2), uint8_t(0)}) {
         put_coll_list(hm, COLL_TARGETS, {});
-        const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50).hit_by(hit));
-        ASSERT_TRUE(run_obj(B_TICK, o).done());
+        const uint32_t o = put_obj(hm, 5, 2, flyer(SWARM_STATE_KIND_B, 200, 50).hit_by(hit));
+        ASSERT_TRUE(run_obj(SWARM_STATE_KIND_B, o).done());
         EXPECT_EQ(at(o).colour(), hit ? 0x42 : 0x21);
         EXPECT_EQ(at(o).hit_by(), 0);
     }
     put_coll_list(hm, COLL_TARGETS, {});
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     // On its last 1/65536 of a hit point it still flies.
-    const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50, 1));
-    ASSERT_TRUE(run_obj(B_TICK, o).done());
+    const uint32_t o = put_obj(hm, 5, 2, flyer(SWARM_STATE_KIND_B, 200, 50, 1));
+    ASSERT_TRUE(run_obj(SWARM_STATE_KIND_B, o).done());
     const GameObj g = at(o);
-    EXPECT_EQ(g.handler(), B_TICK);
+    EXPECT_EQ(g.handler(), SWARM_STATE_KIND_B);
     EXPECT_EQ(g.x(), fix(198));
     EXPECT_EQ(g.y(), fix(51) - 0x8000);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-    EXPECT_TRUE(live(5, A_START).empty());
+    EXPECT_TRUE(live(5, SWARM_STATE_KIND_A_START).empty());
 }
 
 // A flyer's frame too large for the sprite list is the one thing that
 // declines a flyer's frame, whichever kind, with nothing written.
 TEST_F(EdgeSwarms, AFrameTooLargeForTheSpriteListDeclinesAFlyersFrame) {
-    for (const uint32_t state : {A_TICK, B_TICK, SLOW_TICK}) {
+    for (const uint32_t state : {SWARM_STATE_KIND_A, SWARM_STATE_KIND_B, SWARM_STATE_SLOW}) {
         for (const bool oversized : {false, true}) {
             SCOPED_TRACE(hex(state) + (oversized ? " oversized" : ""));
             pool_all_free(hm);
@@ -491,7 +491,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
         const uint32_t n = byte_draw(seed) & 15, flip = byte_draw(seed) & 3, k = byte_draw(seed) & 3;
         const uint32_t sz = 4 + (k + n) % 4;
         const GameObj g = at(o);
-        EXPECT_EQ(g.handler(), SLOW_TICK);
+        EXPECT_EQ(g.handler(), SWARM_STATE_SLOW);
         EXPECT_EQ(g.hp(), fix(4));
         EXPECT_EQ(g.frame(), frame(n));
         EXPECT_EQ(g.flip(), flip);
@@ -540,8 +540,8 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
-        const uint32_t o = put_obj(hm, 5, 3, flyer(SLOW_TICK, x, 90, k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
-        const RowResult r = run_obj(SLOW_TICK, o);
+        const uint32_t o = put_obj(hm, 5, 3, flyer(SWARM_STATE_SLOW, x, 90, k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const RowResult r = run_obj(SWARM_STATE_SLOW, o);
         ASSERT_TRUE(r.done());
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
@@ -558,7 +558,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         }
         switch (k.how) {
         case FLIES:
-            EXPECT_EQ(g.handler(), SLOW_TICK);
+            EXPECT_EQ(g.handler(), SWARM_STATE_SLOW);
             EXPECT_EQ(g.x(), fix(98));
             EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
             EXPECT_EQ(g.behaviour_timer(), 2) << "no behaviour step";
@@ -579,7 +579,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
 }
 
 TEST_F(EdgeSwarms, TheRowsAreObjectRowsOfItsSubsystem) {
-    expect_obj_rows({SPAWNER, A_START, A_TICK, B_START, B_TICK, SLOW_SPAWNER, SLOW_START, SLOW_TICK}, 9);
+    expect_obj_rows({SPAWNER, SWARM_STATE_KIND_A_START, SWARM_STATE_KIND_A, SWARM_STATE_KIND_B_START, SWARM_STATE_KIND_B, SLOW_SPAWNER, SLOW_START, SWARM_STATE_SLOW}, 9);
 }
 
 }  // namespace

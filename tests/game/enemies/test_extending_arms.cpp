@@ -10,6 +10,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/fn_10D18A.h"
+#include "game/enemies/stage_enemies_3/fn_10D672.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_game_ram.h"
@@ -19,8 +21,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t CORE_ROW = 0x10D18A, ARM_ROW = 0x10D672, SEG_START = 0x10DA5E, SEG = 0x10DAB2;
-constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING = 0x10D5D6, SEG_REC = 0x10DB26;
+constexpr uint32_t CORE_ROW = 0x10D18A, ARM_ROW = 0x10D672;
+constexpr uint32_t CORE_MOVER = 0x10D4F6;
 constexpr uint32_t LINKS[4] = {0x10D606, 0x10D610, 0x10D61A, 0x10D624};
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT = 0x0E8000, ANIM = 0x0E8100;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -39,9 +41,9 @@ protected:
         }
         put_script(hm, SCRIPT, {{OP_HALT, 0}});
         put_behaviour(hm, ANIM, {{3, 0x0007, frame(1), 0x002D0000}, {3, 0x0008, frame(2), 0x002D0000}}, 0);
-        put_behaviour(hm, OPENING, {{4, 0x0009, frame(3), 0}}, -1);
+        put_behaviour(hm, ARMS_CORE_OPENING_ANIM, {{4, 0x0009, frame(3), 0}}, -1);
         put_mover(hm, CORE_MOVER, {});
-        put_mover(hm, SEG_REC, {.hp = 3, .attack = 1});
+        put_mover(hm, EXTENDING_ARM_SEGMENT_REC, {.hp = 3, .attack = 1});
         clear_terrain(hm);
         hm.put32(RAM_SCROLL_VEL, 0);
         hm.put32(RAM_SCROLL_VEL_Y, 0);
@@ -69,7 +71,7 @@ protected:
     uint32_t dy_of(uint16_t length, uint16_t deg) const { return dx_of(length, uint16_t(deg + DIR_Y_OFFSET)); }
 };
 
-TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, SEG_START, SEG}, 9); }
+TEST_F(ExtendingArms, RowsAreRegisterRowsOfTheSubsystem) { expect_fn_rows({CORE_ROW, ARM_ROW, EXTENDING_ARM_STATE_SEGMENT_START, EXTENDING_ARM_STATE_SEGMENT}, 9); }
 
 TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     // Flying in it follows the y scroll alone.
@@ -92,7 +94,7 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(hm.ram8(CORE + 78), 0);
-    EXPECT_EQ(obj(CORE).behaviour(), OPENING);
+    EXPECT_EQ(obj(CORE).behaviour(), ARMS_CORE_OPENING_ANIM);
     EXPECT_EQ(obj(CORE).flags() & 0x02, 0x02) << "the script goes on next frame";
 
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
@@ -357,7 +359,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(uint32_t(a.pos_y()), uint32_t(fix(116)) + dy_of(98, 45));
     EXPECT_EQ(a.x(), a.pos_x() - fix(8));
     EXPECT_EQ(a.aux(), 4);
-    EXPECT_EQ(live_in(9, SEG_START).size(), 1u);
+    EXPECT_EQ(live_in(9, EXTENDING_ARM_STATE_SEGMENT_START).size(), 1u);
     EXPECT_EQ(a.colour(), 0x40) << "hit: the flash's first frame";
     EXPECT_EQ(a.behaviour_timer(), 1);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{arm_at(0)});
@@ -375,12 +377,12 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(hm.ram16(arm_at(0) + 68), 98);
     EXPECT_EQ(r3.regs.d[0], (dx_of(98, 45) & 0xFFFF0000u) | 0);
     EXPECT_EQ(r3.regs.d[1], dy_of(98, 45));
-    EXPECT_TRUE(live_in(9, SEG_START).size() == 1u) << "no segment while the countdown runs";
+    EXPECT_TRUE(live_in(9, EXTENDING_ARM_STATE_SEGMENT_START).size() == 1u) << "no segment while the countdown runs";
     // A countdown found at 0 wraps to 255 frames before the next segment.
     hm.put8(arm_at(0) + 35, 0);
     ASSERT_TRUE(run_fn(ARM_ROW, arm_at(0)).done());
     EXPECT_EQ(obj(arm_at(0)).aux(), 255);
-    EXPECT_EQ(live_in(9, SEG_START).size(), 1u);
+    EXPECT_EQ(live_in(9, EXTENDING_ARM_STATE_SEGMENT_START).size(), 1u);
 
     // With group 9 full the segment goes to group 10.
     pool_all_free(hm);
@@ -389,7 +391,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     arm(0, 3, 0, 0, 45);
     hm.put8(arm_at(0) + 35, 1);
     ASSERT_TRUE(run_fn(ARM_ROW, arm_at(0)).done());
-    EXPECT_EQ(live(10, SEG_START).size(), 1u);
+    EXPECT_EQ(live(10, EXTENDING_ARM_STATE_SEGMENT_START).size(), 1u);
 }
 
 TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters) {
@@ -578,8 +580,8 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     core(4, 100, 100);
     arm(0, 3, 160, 40, 30, fix(2));
     const uint32_t seg = obj_addr(9, 0);
-    put_obj(hm, 9, 0, GameObj{}.handler(SEG_START).parent(arm_at(0)).coll_flags(0x06));
-    RowResult r = run_fn(SEG_START, seg);
+    put_obj(hm, 9, 0, GameObj{}.handler(EXTENDING_ARM_STATE_SEGMENT_START).parent(arm_at(0)).coll_flags(0x06));
+    RowResult r = run_fn(EXTENDING_ARM_STATE_SEGMENT_START, seg);
     ASSERT_TRUE(r.done());
     GameObj s = obj(seg);
     EXPECT_EQ(s.hp(), fix(3));
@@ -590,7 +592,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     const uint32_t vx = 50 * uint32_t(motion_step_entry(30)), vy = 50 * uint32_t(motion_step_entry(30 + DIR_Y_OFFSET));
     EXPECT_EQ(hm.ram32(seg + 80), vx);
     EXPECT_EQ(hm.ram32(seg + 84), vy);
-    EXPECT_EQ(s.handler(), SEG);
+    EXPECT_EQ(s.handler(), EXTENDING_ARM_STATE_SEGMENT);
     EXPECT_EQ(r.regs.d[0], 0x00008000u);
     EXPECT_EQ(r.regs.d[1], vy);
     EXPECT_EQ(r.regs.a[1], arm_at(0));
@@ -598,7 +600,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     // Hit points of 0 are no hit to pass on.
     hm.put32(seg + 36, 0);
     hm.put8(seg + 53, 1);
-    r = run_fn(SEG, seg);
+    r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(arm_at(0)).hit_by(), 2);
     EXPECT_EQ(obj(arm_at(0)).hp(), fix(2));
@@ -612,7 +614,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put32(seg + 36, uint32_t(fix(-2) - 0x1000));
     hm.put8(seg + 53, 1);
     hm.put32(seg + 54, 0x41C000);
-    r = run_fn(SEG, seg);
+    r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(arm_at(0)).hp(), fix(3) + 0x3000);
     EXPECT_EQ(obj(arm_at(0)).hit_by(), 1);
@@ -631,16 +633,16 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put16(seg + 20, 100 + 8 + 14);
     hm.put32(seg + 80, 0x00010000);
     hm.put32(RAM_SCROLL_VEL, 0);
-    r = run_fn(SEG, seg);
+    r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(seg).pixel_x(), 121);
-    EXPECT_EQ(obj(seg).handler(), SEG);
+    EXPECT_EQ(obj(seg).handler(), EXTENDING_ARM_STATE_SEGMENT);
     EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
-    ASSERT_TRUE(run_fn(SEG, seg).done());
+    ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());
     EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
-    put_obj(hm, 9, 0, GameObj{}.handler(SEG).parent(arm_at(0)).param(CORE));
+    put_obj(hm, 9, 0, GameObj{}.handler(EXTENDING_ARM_STATE_SEGMENT).parent(arm_at(0)).param(CORE));
     hm.put8(arm_at(0) + 6, 0);
-    ASSERT_TRUE(run_fn(SEG, seg).done());
+    ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());
     EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
 }
 

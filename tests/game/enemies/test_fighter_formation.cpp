@@ -8,6 +8,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/obj_1095B0.h"
+#include "game/enemies/stage_enemies_3/obj_10B83E.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -19,9 +21,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEADER_STATE = 0x1095B0, START = 0x10963E, FIGHTER_STATE = 0x10967C;
-constexpr uint32_t FIGHTER_REC = 0x1098F8, BREAK_WINDOW = 0x109930, SCRIPT = 0x109968;
-constexpr uint32_t CRUISE = 0x109992, BREAK_UP = 0x1099E6, BREAK_DOWN = 0x109A52, LEADER_REC = 0x108734;
+constexpr uint32_t LEADER_STATE = 0x1095B0;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
@@ -41,20 +41,20 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(300); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
         rom_words(hm, ROM_RANK_COUNTS, 32, [](uint32_t i) { return uint16_t(i - 2); });
-        put_mover(hm, LEADER_REC, {.hp = 1});
+        put_mover(hm, STEALING_LEADER_RECORD, {.hp = 1});
         fire_window(100, 0);
-        put_mover(hm, BREAK_WINDOW, {.aim_min = 10, .aim_max = 30, .fire_bias = 0, .fire_delay = 0x0409});
-        put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_behaviour(hm, CRUISE, {{9, 0x0011, frame(1), FIRE_POINT}}, 0);
-        put_behaviour(hm, BREAK_UP, {{9, 0x0012, frame(2), FIRE_POINT}}, 0);
-        put_behaviour(hm, BREAK_DOWN, {{9, 0x0013, frame(3), FIRE_POINT}}, 0);
+        put_mover(hm, FIGHTER_BREAK_OFF_WINDOW, {.aim_min = 10, .aim_max = 30, .fire_bias = 0, .fire_delay = 0x0409});
+        put_script(hm, FIGHTER_SCRIPT, {{OP_WAIT, frames_operand(4000)}});
+        put_behaviour(hm, FIGHTER_CRUISE_LIST, {{9, 0x0011, frame(1), FIRE_POINT}}, 0);
+        put_behaviour(hm, FIGHTER_BREAK_OFF_UP_LIST, {{9, 0x0012, frame(2), FIRE_POINT}}, 0);
+        put_behaviour(hm, FIGHTER_BREAK_OFF_DOWN_LIST, {{9, 0x0013, frame(3), FIRE_POINT}}, 0);
         put_player(hm, 0, PlayerRec{}.lives(-1));
         put_player(hm, 1, PlayerRec{}.lives(-1));
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     }
     // The fighter's record: its homing point, fire window and hit points.
     void fire_window(uint16_t far, int16_t bias) {
-        put_mover(hm, FIGHTER_REC, {.hp = 2, .aim_min = 10, .aim_max = far, .fire_bias = bias, .fire_delay = 0x0305,
+        put_mover(hm, FIGHTER_RECORD, {.hp = 2, .aim_min = 10, .aim_max = far, .fire_bias = bias, .fire_delay = 0x0305,
                                       .pair_values = {1, 2, 3, 4}});
     }
     void leader(uint8_t to_spawn, uint8_t outstanding, uint8_t countdown = 20, uint8_t flags = 0, uint8_t item = 6) {
@@ -64,7 +64,7 @@ protected:
     // A fighter cruising at (150, 100), its script waiting, a fraction of a
     // hit point left.
     GameObj fighter(uint8_t sub = 0) const {
-        return formation_member(FIGHTER_STATE, LEADER, 150, 100, frame(1), FIRE_POINT, CRUISE)
+        return formation_member(FIGHTER_STATE_MAIN, LEADER, 150, 100, frame(1), FIRE_POINT, FIGHTER_CRUISE_LIST)
             .hp(1)
             .timer_byte(sub)
             .flags(OBJ_OFFSCREEN_CHECK)
@@ -100,15 +100,15 @@ TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonus
     ASSERT_EQ(at(LEADER).counter(), 6);
     ASSERT_EQ(at(LEADER).player_index(), 6);
 
-    const std::set<uint32_t> states{LEADER_STATE, START, FIGHTER_STATE};
+    const std::set<uint32_t> states{LEADER_STATE, FIGHTER_STATE_START, FIGHTER_STATE_MAIN};
     std::vector<int> spawn_frames;
     for (int n = 1; n <= 110; n++) {
-        const size_t before = live(5, START).size() + live(5, FIGHTER_STATE).size();
+        const size_t before = live(5, FIGHTER_STATE_START).size() + live(5, FIGHTER_STATE_MAIN).size();
         ASSERT_TRUE(run_frame(states).declined.empty()) << n;
-        if (live(5, START).size() + live(5, FIGHTER_STATE).size() > before) spawn_frames.push_back(n);
+        if (live(5, FIGHTER_STATE_START).size() + live(5, FIGHTER_STATE_MAIN).size() > before) spawn_frames.push_back(n);
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 21, 41, 61, 81, 101}));
-    const std::vector<uint32_t> fighters = live(5, FIGHTER_STATE);
+    const std::vector<uint32_t> fighters = live(5, FIGHTER_STATE_MAIN);
     ASSERT_EQ(fighters.size(), 6u);
     uint16_t seed = 0x2468;
     for (size_t i = 0; i < fighters.size(); i++) {
@@ -188,7 +188,7 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
         // A full group keeps the records of earlier cases.
-        const std::vector<uint32_t> spawned = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, START);
+        const std::vector<uint32_t> spawned = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, FIGHTER_STATE_START);
         if (k.spawned_item < 0) {
             EXPECT_TRUE(spawned.empty());
             continue;
@@ -206,10 +206,10 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
 // ---- the fighter ------------------------------------------------------------------------
 
 TEST_F(Fighters, AFighterStartsFromItsRecordWithItsItemsColourScriptAndList) {
-    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(START).item(3).x(fix(320)).y(fix(90)).flags(0x01).coll_flags(0x0A));
-    ASSERT_TRUE(run_obj(START, o).done());
+    const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(FIGHTER_STATE_START).item(3).x(fix(320)).y(fix(90)).flags(0x01).coll_flags(0x0A));
+    ASSERT_TRUE(run_obj(FIGHTER_STATE_START, o).done());
     const GameObj g = at(o);
-    EXPECT_EQ(g.handler(), FIGHTER_STATE);
+    EXPECT_EQ(g.handler(), FIGHTER_STATE_MAIN);
     EXPECT_EQ(g.hp(), fix(2));
     EXPECT_EQ(g.pos_x(), fix(320));
     EXPECT_EQ(g.pos_y(), fix(90));
@@ -217,9 +217,9 @@ TEST_F(Fighters, AFighterStartsFromItsRecordWithItsItemsColourScriptAndList) {
     EXPECT_EQ(hm.ram32(work_block(5, 2) + 16), 2u << 16);
     EXPECT_EQ(g.colour(), item_colour(3));
     EXPECT_EQ(g.base_colour(), item_colour(3));
-    EXPECT_EQ(g.script(), SCRIPT);
+    EXPECT_EQ(g.script(), FIGHTER_SCRIPT);
     EXPECT_EQ(g.flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK) << "+6 and +7 cleared by the record first";
-    EXPECT_EQ(g.behaviour(), CRUISE);
+    EXPECT_EQ(g.behaviour(), FIGHTER_CRUISE_LIST);
     EXPECT_EQ(g.behaviour_timer(), 9);
     EXPECT_EQ(g.frame(), frame(1));
     EXPECT_EQ(g.fire_point(), FIRE_POINT);
@@ -265,7 +265,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         const uint32_t o = put_obj(hm, 5, 0, fighter(k.sub).aux(k.countdown));
         const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
         hm.put16(RAM_RNG3_SEED, first);
-        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        ASSERT_TRUE(run_obj(FIGHTER_STATE_MAIN, o).done());
         uint16_t seed = first;
         for (int n = 0; n < k.aims; n++) seed = step_byte(seed);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
@@ -291,15 +291,15 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         uint32_t list;
     };
     // The vector from the player to the fighter: above it (angle below 180) or below.
-    for (const Case& k : {Case{20, 10, true, 135, BREAK_DOWN}, Case{20, -10, true, 225, BREAK_UP},
-                          Case{-20, 0, true, 225, BREAK_UP} /* exactly 180 */, Case{40, 0, false, 200, CRUISE}}) {
+    for (const Case& k : {Case{20, 10, true, 135, FIGHTER_BREAK_OFF_DOWN_LIST}, Case{20, -10, true, 225, FIGHTER_BREAK_OFF_UP_LIST},
+                          Case{-20, 0, true, 225, FIGHTER_BREAK_OFF_UP_LIST} /* exactly 180 */, Case{40, 0, false, 200, FIGHTER_CRUISE_LIST}}) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         pool_all_free(hm);
         player_near(0, k.dx, k.dy);
         leader(0, 3);
         // The hit points' top byte sits beside the countdown byte.
         const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0).hp(0x01000001));
-        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        ASSERT_TRUE(run_obj(FIGHTER_STATE_MAIN, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << "it fired before the test";
         EXPECT_EQ(g.aux(), 5) << "the fire window's delay, kept over the test";
@@ -308,12 +308,12 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         EXPECT_EQ(hm.ram16(o + 88), k.heading);
         EXPECT_EQ(hm.ram16(o + 66), Angle360(&ctx, k.dx, k.dy));
         EXPECT_EQ(g.behaviour(), k.list);
-        EXPECT_EQ(g.frame(), k.list == CRUISE ? frame(1) : k.list == BREAK_UP ? frame(2) : frame(3));
-        EXPECT_EQ(g.flip(), k.list == CRUISE ? 0x00 : k.list == BREAK_UP ? 0x12 : 0x13);
+        EXPECT_EQ(g.frame(), k.list == FIGHTER_CRUISE_LIST ? frame(1) : k.list == FIGHTER_BREAK_OFF_UP_LIST ? frame(2) : frame(3));
+        EXPECT_EQ(g.flip(), k.list == FIGHTER_CRUISE_LIST ? 0x00 : k.list == FIGHTER_BREAK_OFF_UP_LIST ? 0x12 : 0x13);
     }
     // The closer window's own chance, its draw the second of the frame: a
     // bias of -200 over the rank word 300 puts it at 100.
-    put_mover(hm, BREAK_WINDOW, {.aim_min = 10, .aim_max = 30, .fire_bias = -200, .fire_delay = 0x0409});
+    put_mover(hm, FIGHTER_BREAK_OFF_WINDOW, {.aim_min = 10, .aim_max = 30, .fire_bias = -200, .fire_delay = 0x0409});
     for (const auto& [draw, breaks] : {std::pair{99u, true}, {100u, false}, {101u, false}}) {
         SCOPED_TRACE(draw);
         pool_all_free(hm);
@@ -321,7 +321,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0));
         hm.put16(RAM_RNG3_SEED, seed_byte_before(seed_drawing(uint8_t(draw))));
-        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        ASSERT_TRUE(run_obj(FIGHTER_STATE_MAIN, o).done());
         EXPECT_EQ(at(o).timer_byte(), breaks ? 1 : 0);
     }
     // Broken off, it keeps to its script and list, shown and hittable, without aiming.
@@ -337,7 +337,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
-    ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+    ASSERT_TRUE(run_obj(FIGHTER_STATE_MAIN, o).done());
     EXPECT_EQ(at(o).pos_x(), fix(150)) << "x is not scrolled";
     EXPECT_EQ(at(o).pos_y(), fix(100) - 0x8000);
     EXPECT_EQ(at(o).x(), fix(150));
@@ -345,7 +345,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777);
     EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     EXPECT_EQ(at(o).move_count(), 3999);
-    EXPECT_EQ(at(o).behaviour(), CRUISE) << "its list looped";
+    EXPECT_EQ(at(o).behaviour(), FIGHTER_CRUISE_LIST) << "its list looped";
     EXPECT_EQ(at(o).behaviour_timer(), 9) << "the looped entry's frames";
     EXPECT_EQ(at(o).colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x101});
@@ -359,9 +359,9 @@ TEST_F(Fighters, AFighterLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         pool_all_free(hm);
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, fighter().pos_x(fix(x)));
-        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        ASSERT_TRUE(run_obj(FIGHTER_STATE_MAIN, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : FIGHTER_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : FIGHTER_STATE_MAIN);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
         EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SPREAD).empty());
@@ -405,7 +405,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
             GameObj g = at(o);
             g.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
-        const RowResult r = run_obj(FIGHTER_STATE, o);
+        const RowResult r = run_obj(FIGHTER_STATE_MAIN, o);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
@@ -444,29 +444,29 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
 
 TEST_F(Fighters, AFighterDeclinesOnAnUnknownSubStateOrScriptOperation) {
     leader(0, 3);
-    EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, put_obj(hm, 5, 0, fighter(2)))));
+    EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE_MAIN, put_obj(hm, 5, 0, fighter(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
-    EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, put_obj(hm, 5, 0, fighter().flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(BAD_SCRIPT)))));
+    EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE_MAIN, put_obj(hm, 5, 0, fighter().flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(BAD_SCRIPT)))));
     // And the frame it shows, too large for the sprite list, declines at the draw.
     {
         pool_all_free(hm);
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, fighter());
-        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        ASSERT_TRUE(run_obj(FIGHTER_STATE_MAIN, o).done());
         const uint32_t shown = at(o).frame();
         std::vector<uint8_t> record;
         for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
         leader(0, 3);
         const uint32_t o2 = put_obj(hm, 5, 0, fighter());
         hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
-        EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, o2)));
+        EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE_MAIN, o2)));
         for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
     }
 }
 
 TEST_F(Fighters, TheFamilysRowsAreObjectRowsOfItsSubsystem) {
-    expect_obj_rows({LEADER_STATE, START, FIGHTER_STATE}, 9);
+    expect_obj_rows({LEADER_STATE, FIGHTER_STATE_START, FIGHTER_STATE_MAIN}, 9);
     expect_obj_rows({0x10252E, 0x102798, 0x1027B4, 0x102844, 0x102860, 0x10290C, 0x102928, 0x102A70, 0x102A9A, 0x102F52}, 9);
     expect_fn_rows({0x1031A2, 0x103428, 0x1034DA, 0x1035A2, 0x103714, 0x103BAA}, 9);
 }

@@ -9,6 +9,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0F4D52.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -19,8 +20,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEAD = 0x0F4D52, START = 0x0F4DDE, MAIN = 0x0F4E1E;
-constexpr uint32_t AIM_FIRE_POINT = 0x0F54B6;
+constexpr uint32_t LEAD = 0x0F4D52;
 constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -34,8 +34,8 @@ protected:
     FiveWay() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
         // The aim fire point differs from any behaviour data so a missing swap shows.
-        hm.poke_rom16(AIM_FIRE_POINT, 6);
-        hm.poke_rom16(AIM_FIRE_POINT + 2, 4);
+        hm.poke_rom16(FIVE_WAY_AIM_FIRE_POINT, 6);
+        hm.poke_rom16(FIVE_WAY_AIM_FIRE_POINT + 2, 4);
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
         put_mover(hm, ROM_SHOOTER_RECORD, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
@@ -52,7 +52,7 @@ protected:
         put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(members).flags(flags).x(fix(200)).y(fix(100)));
     }
     GameObj member(uint8_t sub, int16_t x = 150, int16_t y = 90) const {
-        return formation_member(MAIN, LEADER, x, y, frame(1), GUN_DATA, ANIM_REQUESTS[0])
+        return formation_member(FIVE_WAY_MEMBER_MAIN, LEADER, x, y, frame(1), GUN_DATA, ANIM_REQUESTS[0])
             .timer_byte(sub)
             .flags(0)  // armed, not watched for leaving
             .move_op(OP_WAIT)
@@ -69,16 +69,16 @@ TEST_F(FiveWay, TheLeaderReleasesAMemberEveryFortyFramesScatteredAndTheLastCarri
     hm.put16(RAM_RNG3_SEED, 0x2CCD);  // the first draw is 0xE0: bits 5 to 7 set
     std::vector<int> spawn_frames;
     for (int n = 1; n <= 90; n++) {
-        const size_t before = live(5, START).size();
+        const size_t before = live(5, FIVE_WAY_MEMBER_START).size();
         ASSERT_TRUE(call(LEAD, LEADER).done()) << n;
-        if (live(5, START).size() > before) spawn_frames.push_back(n);
+        if (live(5, FIVE_WAY_MEMBER_START).size() > before) spawn_frames.push_back(n);
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 41, 81}));
     const uint16_t s1 = uint16_t(0x2CCD * 5 + 1);
     const GameObj first = obj(MEMBER);
     EXPECT_EQ(first.x(), 0x00C81234);
     EXPECT_EQ(first.pixel_y(), 100 + ((s1 >> 8) & 0x3F) - 32);
-    const std::vector<uint32_t> members = live(5, START);
+    const std::vector<uint32_t> members = live(5, FIVE_WAY_MEMBER_START);
     ASSERT_EQ(members.size(), 3u);
     for (const uint32_t m : members) EXPECT_EQ(obj(m).item(), m == members.back() ? 4 : 0);
 
@@ -95,7 +95,7 @@ TEST_F(FiveWay, TheLeaderReleasesAMemberEveryFortyFramesScatteredAndTheLastCarri
 
 TEST_F(FiveWay, AMemberFlashesWhileHit) {
     leader(3);
-    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, MAIN, 5, 0,
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call(r, a); }, FIVE_WAY_MEMBER_MAIN, 5, 0,
                      member(1).aux(5).base_colour(0x2C));
     EXPECT_EQ(obj(MEMBER).pos_x(), fix(150)) << "the x scroll does not carry it";
 }
@@ -106,14 +106,14 @@ TEST_F(FiveWay, SpawnsSpillIntoTheNextGroup) {
     fill_group(5);
     put_obj(hm, 7, 0, GameObj{}.handler(LEAD).counter(2).player_index(2).aux(1).x(fix(200)).y(fix(100)));
     ASSERT_TRUE(call(LEAD, LEADER).done());
-    ASSERT_EQ(live(6, START).size(), 1u);
-    EXPECT_EQ(obj(live(6, START)[0]).x(), fix(200));
+    ASSERT_EQ(live(6, FIVE_WAY_MEMBER_START).size(), 1u);
+    EXPECT_EQ(obj(live(6, FIVE_WAY_MEMBER_START)[0]).x(), fix(200));
 
     pool_all_free(hm);
     fill_group(9);
     leader(3);
     put_obj(hm, 5, 0, member(1).aux(0));
-    ASSERT_TRUE(call(MAIN).done());
+    ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done());
     ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
     EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).x(), fix(150 + 24));
 
@@ -122,7 +122,7 @@ TEST_F(FiveWay, SpawnsSpillIntoTheNextGroup) {
     fill_group(3);
     leader(3);
     put_obj(hm, 5, 0, member(1).hp(0).item(0));
-    ASSERT_TRUE(call(MAIN).done());
+    ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done());
     EXPECT_EQ(live(10, SHOT_STATE_FAN).size(), 5u);
     ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
     EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).x(), fix(150 + 24));
@@ -131,12 +131,12 @@ TEST_F(FiveWay, SpawnsSpillIntoTheNextGroup) {
 
 TEST_F(FiveWay, TheMemberStartsOnTheScriptItsRandomDrawPicks) {
     for (const uint16_t seed : {0x0000, 0x1234, 0x2345, 0x7777, 0xBEEF}) {
-        put_obj(hm, 5, 0, GameObj{}.handler(START).item(3).coll_flags(0xFF).x(fix(9)).y(fix(7)));
+        put_obj(hm, 5, 0, GameObj{}.handler(FIVE_WAY_MEMBER_START).item(3).coll_flags(0xFF).x(fix(9)).y(fix(7)));
         hm.put16(RAM_RNG3_SEED, seed);
-        ASSERT_TRUE(call(START).done());
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_START).done());
         const uint16_t drawn = uint16_t(seed * 5 + 1) >> 8;
         const GameObj m = obj(MEMBER);
-        EXPECT_EQ(m.handler(), MAIN);
+        EXPECT_EQ(m.handler(), FIVE_WAY_MEMBER_MAIN);
         EXPECT_EQ(m.script(), script(drawn & 3)) << seed;
         EXPECT_EQ(m.hp(), fix(6));
         EXPECT_EQ(m.colour(), item_colour(3));
@@ -170,7 +170,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
         put_obj(hm, 5, 0,
                 member(1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]).speed(0x55).heading(int32_t(0x00C81111))
                     .move_speed(0x00071111));
-        ASSERT_TRUE(call(MAIN).done()) << k.what;
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done()) << k.what;
         EXPECT_EQ(score(0), k.popup ? 44000u : 4000u) << k.what;
         const std::vector<uint32_t> fan = live(9, SHOT_STATE_FAN);
         ASSERT_EQ(fan.size(), std::min<size_t>(5, k.free_shot_slots)) << k.what;
@@ -220,7 +220,7 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(k.members);
         put_obj(hm, 5, 0, member(1, k.x).flags(k.flags).colour(0x40));
-        ASSERT_TRUE(call(MAIN).done()) << k.what;
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done()) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), k.blast ? 1u : 0u) << k.what;
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u) << k.what;
@@ -245,12 +245,12 @@ TEST_F(FiveWay, AnimationRequestsChangeTheTableOnlyWhenTheEntryAllowsIt) {
         pool_all_free(hm);
         leader(2);
         put_obj(hm, 5, 0, member(k.sub).fire_point(k.data).behaviour(0x0E0F00).aux(2));
-        ASSERT_TRUE(call(MAIN).done()) << int(k.sub);
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done()) << int(k.sub);
         EXPECT_EQ(obj(MEMBER).behaviour(), k.behaviour_after) << int(k.sub);
         EXPECT_EQ(sub(obj(MEMBER)), k.sub_after) << int(k.sub);
     }
     put_obj(hm, 5, 0, member(5));
-    EXPECT_TRUE(declined_clean(call(MAIN)));
+    EXPECT_TRUE(declined_clean(call(FIVE_WAY_MEMBER_MAIN)));
 }
 
 TEST_F(FiveWay, AWaitingMemberFliesOnlyOnceArmedOnScreen) {
@@ -258,7 +258,7 @@ TEST_F(FiveWay, AWaitingMemberFliesOnlyOnceArmedOnScreen) {
         pool_all_free(hm);
         leader(2);
         put_obj(hm, 5, 0, member(0, x).flags(OBJ_WAIT_ONSCREEN));
-        ASSERT_TRUE(call(MAIN).done()) << x;
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done()) << x;
         EXPECT_EQ(sub(obj(MEMBER)), x == 335 ? 1 : 0) << x;
     }
 }
@@ -275,7 +275,7 @@ TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
         hm.put16(RAM_RNG3_SEED, 0x1234);
         // A stale shown position: the frame shows the script's before the gun fires.
         put_obj(hm, 5, 0, member(1).aux(k.cool).speed(77).x(fix(1)).y(fix(1)));
-        ASSERT_TRUE(call(MAIN).done()) << int(k.cool);
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done()) << int(k.cool);
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.aux(), k.cool_after) << int(k.cool);
         EXPECT_EQ(m.fire_point(), GUN_DATA) << "restored after the aim";
@@ -301,12 +301,12 @@ TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
     std::vector<bool> fired;
     for (int n = 0; n < 4; n++) {
         const size_t before = live(9, SHOT_STATE_LAUNCHED).size();
-        ASSERT_TRUE(call(MAIN).done());
+        ASSERT_TRUE(call(FIVE_WAY_MEMBER_MAIN).done());
         fired.push_back(live(9, SHOT_STATE_LAUNCHED).size() > before);
     }
     EXPECT_EQ(fired, (std::vector<bool>{true, false, false, true}));
 }
 
-TEST(FiveWayRows, ThreeObjectRowsOfStageEnemiesTwo) { expect_obj_rows({LEAD, START, MAIN}, 8); }
+TEST(FiveWayRows, ThreeObjectRowsOfStageEnemiesTwo) { expect_obj_rows({LEAD, FIVE_WAY_MEMBER_START, FIVE_WAY_MEMBER_MAIN}, 8); }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/enemies/stage_enemies_2/obj_0E598C.h"
+#include "game/enemies/stage_enemies_2/obj_0E8494.h"
+#include "game/enemies/stage_enemies_2/obj_0EACDE.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -33,9 +36,9 @@ constexpr uint32_t SPAWNER = 0x0E8494, FLYER_START = 0x0E81A0, FLYER_MAIN = 0x0E
 constexpr uint32_t TARGET_A = 0x0E598C, TARGET_B = 0x0E70CE;
 constexpr uint32_t FRAGMENT_START = 0x0E5C2A, FRAGMENT_MAIN = 0x0E5CBC;
 // ROM.
-constexpr uint32_t MEMBER_MOVER = 0x0EAFF2, MEMBER_ENTRY = 0x0EB0BA, MEMBER_LIST0 = 0x0EB0BC, MEMBER_LIST1 = 0x0EB17C;
+constexpr uint32_t MEMBER_LIST0 = 0x0EB0BC, MEMBER_LIST1 = 0x0EB17C;
 constexpr uint32_t ATTACK_SCRIPT0 = 0x0EB08C, ATTACK_SCRIPT1 = 0x0EB0A2;
-constexpr uint32_t FLYER_MOVER = 0x0E8362, FLYER_LIST_A = 0x0E839A, FLYER_LIST_B = 0x0E8406;
+constexpr uint32_t FLYER_LIST_A = 0x0E839A, FLYER_LIST_B = 0x0E8406;
 constexpr uint32_t FRAME = 0x0E0000, FRAME_B = 0x0E0010, ODD_FRAME = 0x12000E;
 constexpr uint32_t FIRE_POINT = 0x0E0040;  // {4, 6}
 constexpr uint32_t MEMBER_SCRIPT = 0x0E0100;  // halts
@@ -108,10 +111,10 @@ protected:
 class AttackFormation : public Attackers {
 protected:
     AttackFormation() {
-        mover(MEMBER_MOVER, 3, 8, 200, 0, 359, 50, 0x0104);
+        mover(ATTACKER_MOVER, 3, 8, 200, 0, 359, 50, 0x0104);
         // The START's entry and the first list overlap as the game's do: the
         // list's words begin at the entry's attribute word.
-        hm.poke_rom16(MEMBER_ENTRY, 0x0107);
+        hm.poke_rom16(ATTACKER_FIRST_ENTRY, 0x0107);
         entry(MEMBER_LIST0, 4, 0x0012, FRAME);  // also the entry's attribute 4, frame 0x0012000E
         entry(MEMBER_LIST1, 3, 0x0013, FRAME_B);
         hm.put8(RAM_RANK_BYTE, 0x10);  // chance 50 + 20
@@ -165,7 +168,7 @@ TEST_F(AttackFormation, MemberStartTakesItsScriptVariantAndFirstEntry) {
         EXPECT_EQ(m.script(), MEMBER_SCRIPT);
         EXPECT_EQ(m.flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
         EXPECT_EQ(m.player_index(), variant);
-        EXPECT_EQ(m.behaviour(), MEMBER_ENTRY);
+        EXPECT_EQ(m.behaviour(), ATTACKER_FIRST_ENTRY);
         EXPECT_EQ(m.behaviour_timer(), 0x0107);
         EXPECT_EQ(m.flip(), 4);
         EXPECT_EQ(m.frame(), 0x0012000Eu);
@@ -438,7 +441,7 @@ TEST_F(AttackFormation, UnknownSubStateOrScriptDeclinesClean) {
 class AimedSwarm : public Attackers {
 protected:
     AimedSwarm() {
-        mover(FLYER_MOVER, 1);
+        mover(SWARM_MOVER, 1);
         entry(FLYER_LIST_A, 5, 0x0021, FRAME);
         entry(FLYER_LIST_B, 6, 0x0022, FRAME_B);
     }
@@ -960,12 +963,11 @@ TEST_F(GroundTarget, NoWayThroughDeclinesAfterItsSound) {
 
 class TargetFragment : public Attackers {
 protected:
-    static constexpr uint32_t MOVERS = 0x0E5D9E, FRAMES = 0x0E5DA2;
     TargetFragment() {
         // Kind k: mover record 0x0E4000 + 0x40 k with k + 1 hit points; frame record 0x0E4800 + 0x10 k.
         for (uint32_t k = 0; k < 10; k++) {
-            hm.poke_rom32(MOVERS + 8 * k, 0x0E4000 + 0x40 * k);
-            hm.poke_rom32(FRAMES + 8 * k, 0x0E4800 + 0x10 * k);
+            hm.poke_rom32(GROUND_TARGET_FRAGMENT_MOVERS + 8 * k, 0x0E4000 + 0x40 * k);
+            hm.poke_rom32(GROUND_TARGET_FRAGMENT_FRAMES + 8 * k, 0x0E4800 + 0x10 * k);
             mover(0x0E4000 + 0x40 * k, uint16_t(k + 1));
             hm.poke_rom16(0x0E4800 + 0x10 * k, uint16_t(0x30 + k));
             hm.poke_rom32(0x0E4802 + 0x10 * k, k % 2 ? FRAME_B : FRAME);

@@ -13,9 +13,12 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/obj_0E1BAE.h"
+#include "game/enemies/stage_enemies_1/obj_0E35BE.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -24,22 +27,17 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t GUN = 0x0E1BAE, COVER_START = 0x0E226C, COVER = 0x0E2288, BASE_START = 0x0E2318,
-                   BASE = 0x0E2376;
-constexpr uint32_t BARREL_START = 0x0E2124, BARREL = 0x0E2170;
-constexpr uint32_t WALKER = 0x0E4B02, BURST = 0x0E3624, SHOT_START = 0x0E3C48,
-                   SHOT = 0x0E3CDA;
+constexpr uint32_t GUN = 0x0E1BAE, COVER_START = 0x0E226C, BASE_START = 0x0E2318;
+constexpr uint32_t BARREL_START = 0x0E2124;
+constexpr uint32_t WALKER = 0x0E4B02, SHOT_START = 0x0E3C48;
 // ROM they read.
-constexpr uint32_t GUN_REC = 0x0E1DF6, GUN_SCRIPT = 0x0E1E2E, GUN_FIRE_SCRIPT = 0x0E1E52,
+constexpr uint32_t GUN_SCRIPT = 0x0E1E2E, GUN_FIRE_SCRIPT = 0x0E1E52,
                    GUN_AFTER_SCRIPT = 0x0E1E7C, GUN_SECOND_SCRIPT = 0x0E1E8E, GUN_LOOK = 0x0E1EA6,
                    GUN_AFTER_ANIM = 0x0E1EB0, GUN_SECOND_ANIM = 0x0E1ED4;
-constexpr uint32_t COVER_ANIM = 0x0E22B8, BASE_REC = 0x0E2572, BASE_LOOK = 0x0E25AA,
+constexpr uint32_t COVER_ANIM = 0x0E22B8,
                    BASE_ANIM = 0x0E25B4, BASE_CAUGHT_FRAME = 0x05D078, BARREL_ROWS = 0x0E223C;
-constexpr uint32_t CHARGE_ANIMS = 0x0E373C, FIRE_ANIMS = 0x0E377C,
-                   CHARGE_SKIP = 0x0E37BC, SHOT_REC = 0x0E3D8A, SHOT_SETS = 0x0E3DAA;
+constexpr uint32_t CHARGE_ANIMS = 0x0E373C, FIRE_ANIMS = 0x0E377C;
 // Spawned objects and end states.
-constexpr uint32_t 
-                   SHOT_END = 0x0DBDA2;
 // Fabricated frames (tile 0x100 + i), fire points {4 + i, 2 + i}, tables.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIM_AREA = 0x0E0400, SHOT_SET_AREA = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -69,11 +67,11 @@ protected:
 
 class Trio : public Ground {
 protected:
-    const std::set<uint32_t> states{GUN, COVER_START, COVER, BASE_START, BASE};
+    const std::set<uint32_t> states{GUN, COVER_START, GUN102_COVER_MAIN, BASE_START, GUN102_BASE_MAIN};
 
     Trio() {
-        put_mover(hm, GUN_REC, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0703});
-        put_mover(hm, BASE_REC, {.hp = 5});
+        put_mover(hm, GUN102_GUN_RECORD, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0703});
+        put_mover(hm, GUN102_BASE_RECORD, {.hp = 5});
         put_script(hm, GUN_SCRIPT, {{OP_WAIT, frames_operand(4000)}});
         put_script(hm, GUN_FIRE_SCRIPT, {{OP_WAIT, frames_operand(2)}, {OP_HALT, 0}});
         put_script(hm, GUN_AFTER_SCRIPT, {{OP_WAIT, frames_operand(4000)}});
@@ -84,9 +82,9 @@ protected:
         put_behaviour(hm, GUN_AFTER_ANIM, {{2, 0x12, frame(2), fire_point(1)}});
         put_behaviour(hm, GUN_SECOND_ANIM, {{5, 0x13, frame(3), fire_point(1)}});
         put_behaviour(hm, COVER_ANIM, {{3, 0x14, frame(4), 0}, {3, 0x15, frame(5), 0}}, 0);
-        hm.poke_rom16(BASE_LOOK, 0x0016);
-        hm.poke_rom32(BASE_LOOK + 2, frame(6));
-        hm.poke_rom32(BASE_LOOK + 6, fire_point(2));
+        hm.poke_rom16(GUN102_BASE_FRAME, 0x0016);
+        hm.poke_rom32(GUN102_BASE_FRAME + 2, frame(6));
+        hm.poke_rom32(GUN102_BASE_FRAME + 6, fire_point(2));
         put_behaviour(hm, BASE_ANIM, {{4, 0x17, frame(7), 0}});
         put_tile_frame(hm, BASE_CAUGHT_FRAME, tile(31));
     }
@@ -173,7 +171,7 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
 TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
     dispatch();
     run_frame(states);
-    EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), GUN102_BASE_MAIN);
     EXPECT_EQ(obj(TRIO_BASE).flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN) << "its START makes it wait";
     struct Case {
         int16_t x;
@@ -181,9 +179,9 @@ TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
     } cases[] = {{336, false}, {335, true}, {-64, true}, {-65, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
-        put_obj_at(TRIO_BASE, obj(TRIO_BASE).handler(BASE).timer_byte(1).flags(OBJ_WAIT_ONSCREEN)
+        put_obj_at(TRIO_BASE, obj(TRIO_BASE).handler(GUN102_BASE_MAIN).timer_byte(1).flags(OBJ_WAIT_ONSCREEN)
                                   .pos_x(fix(k.x) + int32_t(hm.ram32(RAM_SCROLL_VEL))));
-        ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+        ASSERT_TRUE(run_obj(GUN102_BASE_MAIN, TRIO_BASE).done());
         const GameObj b = obj(TRIO_BASE);
         EXPECT_EQ(sub(b), k.arms ? 2 : 1);
         EXPECT_EQ(b.flags(), k.arms ? OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN)
@@ -204,7 +202,7 @@ TEST_F(Trio, AFrameTheBaseCannotDrawDeclines) {
         // Waiting right of the screen: it keeps its frame, and draws the cover of a firing gun.
         put_obj_at(TRIO_BASE, obj(TRIO_BASE).timer_byte(1).flags(OBJ_WAIT_ONSCREEN).pos_x(fix(400)));
         put_obj_at(broken, obj(broken).frame(BROKEN));
-        EXPECT_TRUE(declined_clean(run_obj(BASE, TRIO_BASE)));
+        EXPECT_TRUE(declined_clean(run_obj(GUN102_BASE_MAIN, TRIO_BASE)));
     }
 }
 
@@ -227,7 +225,7 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
         EXPECT_EQ(obj(blasts[0]).x(), obj(TRIO_BASE).x() + fix(24));
         EXPECT_EQ(obj(blasts[0]).y(), obj(TRIO_BASE).y() + fix(12));
         EXPECT_EQ(sub(obj(TRIO_BASE)), 0);
-        EXPECT_EQ(obj(TRIO_BASE).handler(), BASE) << "it goes on while linked to its gun";
+        EXPECT_EQ(obj(TRIO_BASE).handler(), GUN102_BASE_MAIN) << "it goes on while linked to its gun";
         ASSERT_EQ(f.tiles.size(), 2u) << "cover and gun, no base";
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS) == std::vector<uint32_t>{TRIO_GUN} || k.gun_goes);
         if (k.gun_goes) {
@@ -243,7 +241,7 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
         // The gun fires on; the wreck keeps drawing it with the cover until the gun is destroyed.
         f = run_frame(states);
         EXPECT_EQ(f.tiles.size(), 2u);
-        EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+        EXPECT_EQ(obj(TRIO_BASE).handler(), GUN102_BASE_MAIN);
         destroy(TRIO_GUN);
         run_frame(states);
         EXPECT_EQ(score(0), 600u);
@@ -274,12 +272,12 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     const Frame f = run_frame(states);
     EXPECT_EQ(obj(TRIO_COVER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(TRIO_BASE).player_index(), 0) << "unlinked";
-    EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), GUN102_BASE_MAIN);
     EXPECT_EQ(f.tiles, std::vector<uint16_t>{tile(7)});
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TRIO_BASE});
     // Unlinked, a base the vortex catches leaves the dead gun's record alone.
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    ASSERT_TRUE(run_obj(GUN102_BASE_MAIN, TRIO_BASE).done());
     EXPECT_EQ(obj(TRIO_BASE).frame(), BASE_CAUGHT_FRAME);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 0);
     hm.put8(RAM_BOMB_STATE, 0);
@@ -287,12 +285,12 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     // The dead gun's record taken by another object in sub-state 1: an unlinked base
     // neither waits on it to start its animation nor, destroyed, writes its sub-state.
     put_obj_at(TRIO_GUN, GameObj{}.handler(GUN).timer_byte(1));
-    put_obj_at(TRIO_BASE, obj(TRIO_BASE).handler(BASE).timer_byte(2).frame(frame(6)).colour(0x16));
-    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    put_obj_at(TRIO_BASE, obj(TRIO_BASE).handler(GUN102_BASE_MAIN).timer_byte(2).frame(frame(6)).colour(0x16));
+    ASSERT_TRUE(run_obj(GUN102_BASE_MAIN, TRIO_BASE).done());
     EXPECT_EQ(sub(obj(TRIO_BASE)), 3);
     EXPECT_EQ(obj(TRIO_BASE).behaviour(), BASE_ANIM);
     put_obj_at(TRIO_BASE, obj(TRIO_BASE).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    ASSERT_TRUE(run_obj(GUN102_BASE_MAIN, TRIO_BASE).done());
     EXPECT_EQ(score(0), 600u);
     EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 1) << "not the base's gun any more";
@@ -314,7 +312,7 @@ TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQui
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), obj(which).x() + fix(which == TRIO_GUN ? 16 : 24));
         EXPECT_EQ(obj(blasts[0]).y(), obj(which).y() + fix(which == TRIO_GUN ? 16 : 12));
-        EXPECT_EQ(obj(which).handler(), which == TRIO_GUN ? OBJ_DYING1 : BASE) << "the base lives on while linked";
+        EXPECT_EQ(obj(which).handler(), which == TRIO_GUN ? OBJ_DYING1 : GUN102_BASE_MAIN) << "the base lives on while linked";
     }
     hm.put8(RAM_GAME_FLAGS, 0);
 
@@ -324,9 +322,9 @@ TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQui
     ASSERT_TRUE(run_to(2));
     put_obj_at(TRIO_BASE, obj(TRIO_BASE).pos_x(fix(1000)));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    ASSERT_TRUE(run_obj(GUN102_BASE_MAIN, TRIO_BASE).done());
     EXPECT_EQ(sub(obj(TRIO_BASE)), 0);
-    EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), GUN102_BASE_MAIN);
     EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << "cover and gun, no base";
 }
@@ -353,7 +351,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     // The word after the base colour differs from it.
     put_obj_at(TRIO_BASE, obj(TRIO_BASE).colour(0x40).base_colour(0x2B).move_rem_x(0x5D5E5F60));
     const GameObj before = obj(TRIO_BASE);
-    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    ASSERT_TRUE(run_obj(GUN102_BASE_MAIN, TRIO_BASE).done());
     const GameObj base = obj(TRIO_BASE);
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(base.frame(), BASE_CAUGHT_FRAME);
@@ -390,7 +388,7 @@ TEST_F(Trio, TheAimPrefersTheNearerPlayerAndHonoursItsWindows) {
         {"fire point x 296 is outside", 100, 100, -999, 0, 10, 0, 359, 292, -1},
     };
     for (const Case& k : cases) {
-        put_mover(hm, GUN_REC, {.hp = 3, .aim_min = k.min, .arc_low = k.low, .arc_high = k.high, .fire_bias = 100,
+        put_mover(hm, GUN102_GUN_RECORD, {.hp = 3, .aim_min = k.min, .arc_low = k.low, .arc_high = k.high, .fire_bias = 100,
                                 .fire_delay = 0x0703});
         const int16_t px[2] = {k.p1x, k.p2x}, py[2] = {k.p1y, k.p2y};
         for (uint32_t n = 0; n < 2; n++)
@@ -422,7 +420,7 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
         uint8_t sub;
         uint32_t script;
         uint8_t gate = 0;  // byte +34: the gun's own script stops its stepping
-    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {BASE, 4, 0},
+    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {GUN102_BASE_MAIN, 4, 0},
                  {GUN, 1, 0x0E0F00, 1}};
     hm.poke_rom16(0x0E0F00, 29);
     // A script that hands the gun its sub-state 4 itself.
@@ -463,7 +461,7 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
     put_obj(hm, 5, 4, GameObj{}.handler(BARREL_START).parent(PARENT).frame(2u << 16));  // row 2
     ASSERT_TRUE(run_obj(BARREL_START, PART).done());
     GameObj b = obj(PART);
-    EXPECT_EQ(b.handler(), BARREL);
+    EXPECT_EQ(b.handler(), GUN102_BARREL_MAIN);
     EXPECT_EQ(b.x(), 0x00640123 + fix(-12));
     EXPECT_EQ(b.y(), fix(80));
     EXPECT_EQ(b.heading() >> 16, 202);
@@ -476,7 +474,7 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
     for (const bool f : fires) {
         put_obj(hm, 5, 3, obj(PARENT).pixel_x(int16_t(obj(PARENT).pixel_x() - 1)));
         const auto before = live(9, SHOT_STATE_LAUNCHED).size();
-        ASSERT_TRUE(run_obj(BARREL, PART).done());
+        ASSERT_TRUE(run_obj(GUN102_BARREL_MAIN, PART).done());
         b = obj(PART);
         EXPECT_EQ(b.x(), obj(PARENT).x() + fix(-12));
         EXPECT_EQ(b.y(), obj(PARENT).y());
@@ -490,13 +488,13 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
         EXPECT_EQ(s.frame() >> 16, 0u) << "launch distance word";
         EXPECT_EQ(s.param(), 0u);
     }
-    ASSERT_TRUE(run_obj(BARREL, PART).done());
+    ASSERT_TRUE(run_obj(GUN102_BARREL_MAIN, PART).done());
     EXPECT_EQ(obj(PART).handler(), OBJ_DYING1);
 
     // Its parent gone, it ends at once.
-    put_obj(hm, 5, 4, b.handler(BARREL).behaviour(ANIM + 0x80).behaviour_timer(2));
+    put_obj(hm, 5, 4, b.handler(GUN102_BARREL_MAIN).behaviour(ANIM + 0x80).behaviour_timer(2));
     put_obj(hm, 5, 3, obj(PARENT).timer_byte(0));
-    ASSERT_TRUE(run_obj(BARREL, PART).done());
+    ASSERT_TRUE(run_obj(GUN102_BARREL_MAIN, PART).done());
     EXPECT_EQ(obj(PART).handler(), OBJ_DYING1);
 }
 
@@ -513,11 +511,11 @@ constexpr uint16_t shot_dir(uint32_t n, uint32_t k) { return uint16_t((10 * n + 
 
 class Walker : public Ground {
 protected:
-    const std::set<uint32_t> states{WALKER, WALKER_BURST, BURST, SHOT_START, SHOT};
+    const std::set<uint32_t> states{WALKER, WALKER_BURST, BURST_STATE_MAIN, SHOT_START, BURST_SHOT_MAIN};
 
     Walker() {
         put_mover(hm, WALKER_RECORD, {.hp = 4, .turn = 0x00050000, .fire_bias = 100, .fire_delay = 0x0902});
-        put_mover(hm, SHOT_REC, {.hp = 1, .box_x = 0xFFFC0004});
+        put_mover(hm, BURST_SHOT_RECORD, {.hp = 1, .box_x = 0xFFFC0004});
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 45)); });
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 45)); });
         for (uint32_t k = 0; k < 8; k++) {
@@ -530,9 +528,9 @@ protected:
             put_behaviour(hm, fire_anim(k), {{2, uint16_t(0x50 + k), frame(17 + k), 0}}, 0);
         }
         // Rank sixteenths skip the charge's first entry on odd indices.
-        rom_longs(hm, CHARGE_SKIP, 16, [](uint32_t i) { return i % 2 ? 12u : 0u; });
+        rom_longs(hm, BURST_CHARGE_SKIP_BY_RANK, 16, [](uint32_t i) { return i % 2 ? 12u : 0u; });
         for (uint32_t n = 1; n <= 6; n++) {
-            hm.poke_rom32(SHOT_SETS + 4 * n, shot_set(n));
+            hm.poke_rom32(BURST_SHOT_FRAME_SETS + 4 * n, shot_set(n));
             for (uint32_t k = 0; k < 8; k++) {
                 const uint32_t e = shot_set(n) + 10 * k;
                 hm.poke_rom16(e, uint16_t(0x60 + n));
@@ -754,7 +752,7 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
     put_obj(hm, 9, 0, GameObj{}.handler(WALKER_BURST).parent(WALK));
     ASSERT_TRUE(run_obj(WALKER_BURST, BURST_OBJ).done());
     GameObj b = obj(BURST_OBJ);
-    EXPECT_EQ(b.handler(), BURST);
+    EXPECT_EQ(b.handler(), BURST_STATE_MAIN);
     EXPECT_EQ(uint32_t(b.heading()), 0x00648000u);
     EXPECT_EQ(b.behaviour(), charge_anim(2) + 12) << "started at sector 2, the cursor one entry on";
     EXPECT_EQ(b.behaviour_timer(), 3) << "the first entry stays loaded; the second is never shown";
@@ -773,10 +771,10 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
     std::vector<uint8_t> numbers;
     std::vector<uint32_t> seen;
     int n = 0;
-    while (obj(BURST_OBJ).handler() == BURST && n < 80) {
+    while (obj(BURST_OBJ).handler() == BURST_STATE_MAIN && n < 80) {
         n++;
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run_obj(BURST, BURST_OBJ);
+        const RowResult r = run_obj(BURST_STATE_MAIN, BURST_OBJ);
         ASSERT_TRUE(r.done()) << "frame " << n;
         if (!played(r).empty()) {
             EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT}) << "by the hooked rule";
@@ -810,8 +808,8 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
 
 TEST_F(Walker, TheBurstEndsWithItsWalkerAndDeclinesWhenAShotFindsNoRoom) {
     put_obj(hm, 5, 2, walker().timer_byte(0));
-    put_obj(hm, 9, 0, GameObj{}.handler(BURST).parent(WALK).timer_byte(1).aux(1).counter(4));
-    ASSERT_TRUE(run_obj(BURST, BURST_OBJ).done());
+    put_obj(hm, 9, 0, GameObj{}.handler(BURST_STATE_MAIN).parent(WALK).timer_byte(1).aux(1).counter(4));
+    ASSERT_TRUE(run_obj(BURST_STATE_MAIN, BURST_OBJ).done());
     EXPECT_EQ(obj(BURST_OBJ).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(9, SHOT_START).empty());
 
@@ -820,11 +818,11 @@ TEST_F(Walker, TheBurstEndsWithItsWalkerAndDeclinesWhenAShotFindsNoRoom) {
     obj_set_free(hm, 9, 0, false);
     fill_group(10);
     put_obj(hm, 9, 0,
-            GameObj{}.handler(BURST).parent(WALK).timer_byte(1).aux(1).counter(4).frame(frame(3)).behaviour(fire_anim(0))
+            GameObj{}.handler(BURST_STATE_MAIN).parent(WALK).timer_byte(1).aux(1).counter(4).frame(frame(3)).behaviour(fire_anim(0))
                 .behaviour_timer(9));
-    EXPECT_TRUE(declined_clean(run_obj(BURST, BURST_OBJ)));
-    put_obj(hm, 9, 0, GameObj{}.handler(BURST).parent(WALK).timer_byte(4));
-    EXPECT_TRUE(declined_clean(run_obj(BURST, BURST_OBJ)));
+    EXPECT_TRUE(declined_clean(run_obj(BURST_STATE_MAIN, BURST_OBJ)));
+    put_obj(hm, 9, 0, GameObj{}.handler(BURST_STATE_MAIN).parent(WALK).timer_byte(4));
+    EXPECT_TRUE(declined_clean(run_obj(BURST_STATE_MAIN, BURST_OBJ)));
 }
 
 TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
@@ -836,13 +834,13 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 5, 2, walker().x(0x00C80123).y(fix(100)));
-        put_obj(hm, 9, 0, GameObj{}.handler(BURST).parent(WALK).heading(int32_t(k.angle)));
+        put_obj(hm, 9, 0, GameObj{}.handler(BURST_STATE_MAIN).parent(WALK).heading(int32_t(k.angle)));
         put_obj(hm, 9, 1, GameObj{}.handler(SHOT_START).parent(BURST_OBJ).frame(uint32_t(k.number) << 24).coll_flags(0x06));
         ASSERT_TRUE(run_obj(SHOT_START, obj_addr(9, 1)).done());
         const GameObj s = obj(obj_addr(9, 1));
         const uint32_t sector = (k.angle >> 16) / 45;
         const uint16_t h = shot_dir(k.number, sector);
-        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.handler(), BURST_SHOT_MAIN);
         EXPECT_EQ(s.frame(), frame(24 + sector % 4)) << int(k.number);
         EXPECT_EQ(s.flip(), 0x60 + k.number);
         EXPECT_EQ(uint32_t(s.pos_x()), 0x00C80123u + (8u << 16) + 18 * uint32_t(dir_entry(1, h))) << h;
@@ -861,7 +859,7 @@ TEST_F(Walker, AShotTakesItsDirectionFromItsFrameEntryByNumberAndGunAngle) {
 TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
     const uint32_t S = obj_addr(9, 1);
     auto shot = [&] {
-        return GameObj{}.handler(SHOT).hp(fix(1)).pos_x(fix(150)).pos_y(fix(90)).x(fix(150)).y(fix(90)).move_rem_x(0x00020000)
+        return GameObj{}.handler(BURST_SHOT_MAIN).hp(fix(1)).pos_x(fix(150)).pos_y(fix(90)).x(fix(150)).y(fix(90)).move_rem_x(0x00020000)
             .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C).base_colour(0x0C)
             .zoom_y(0).zoom_x(0);
     };
@@ -889,9 +887,9 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         // After the move the shot is at (x + 2 - 1.5, 91 - 0.5): its probe at (x + 8, 98).
         if (k.terrain) put_terrain(hm, int16_t(k.x + 8), 99);
         put_obj(hm, 9, 1, shot().hp(k.hp).pos_x(fix(k.x)));
-        ASSERT_TRUE(run_obj(SHOT, S).done()) << k.what;
-        EXPECT_EQ(live(9, SHOT_END).size(), k.effect ? 1u : 0u) << k.what;
-        EXPECT_EQ(obj(S).handler(), k.alive ? SHOT : OBJ_DYING1) << k.what;
+        ASSERT_TRUE(run_obj(BURST_SHOT_MAIN, S).done()) << k.what;
+        EXPECT_EQ(live(9, IMPACT_SMALL).size(), k.effect ? 1u : 0u) << k.what;
+        EXPECT_EQ(obj(S).handler(), k.alive ? BURST_SHOT_MAIN : OBJ_DYING1) << k.what;
         if (!k.alive) continue;
         EXPECT_EQ(obj(S).x(), fix(k.x) + 0x00020000 - int32_t(SCROLL_X));
         EXPECT_EQ(obj(S).y(), fix(91) - 0x00008000);
@@ -901,7 +899,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 1, shot());
-    ASSERT_TRUE(run_obj(SHOT, S).done());
+    ASSERT_TRUE(run_obj(BURST_SHOT_MAIN, S).done());
     EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
     EXPECT_EQ(obj(S).colour(), 0x0C);
     EXPECT_EQ(score(0) + score(1), 0u);
@@ -910,8 +908,8 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
 // ---- the table ---------------------------------------------------------------------
 
 TEST(GroundGunRows, TwelveObjectRowsOfStageEnemiesOne) {
-    expect_obj_rows({GUN, COVER_START, COVER, BASE_START, BASE, BARREL_START, BARREL, WALKER, WALKER_BURST, BURST,
-                     SHOT_START, SHOT},
+    expect_obj_rows({GUN, COVER_START, GUN102_COVER_MAIN, BASE_START, GUN102_BASE_MAIN, BARREL_START, GUN102_BARREL_MAIN, WALKER, WALKER_BURST, BURST_STATE_MAIN,
+                     SHOT_START, BURST_SHOT_MAIN},
                     7);
 }
 

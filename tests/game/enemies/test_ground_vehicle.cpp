@@ -10,6 +10,7 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_vehicle.h"
 #include "game/enemies/stage_enemies_1/puff_trail.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -24,7 +25,6 @@ using namespace tq_test;
 constexpr uint32_t BODY_MAIN = 0x0E04CC, GUN_START = 0x0DEC9E, GUN_MAIN = 0x0DECF8;
 constexpr uint32_t COMPANION = 0x0E0266, EMITTER = 0x0E029E, EMITTER_MAIN = 0x0E02C4;
 constexpr uint32_t GUN_REC = 0x0DEFE6, GUN_FRAMES = 0x0DF01E;
-constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, ESCAPE = 0x0E06F0;
 constexpr uint32_t FRAME = 0x0E0000, FRAME_116 = 0x0E0020, FIRE_POINT = 0x0E0100;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
 constexpr uint32_t SPRITE_START = 0x600310;
@@ -55,7 +55,7 @@ protected:
         hm.poke_rom32(GUN_FRAMES + 16, FIRE_POINT);
         hm.poke_rom32(FRAME_116, 0x00010001);
         hm.poke_rom32(FRAME_116 + 4, 0x01240040);
-        for (const uint32_t l : {SWING, WRECK, ROM_VEHICLE_IDLE_LIST}) {
+        for (const uint32_t l : {GROUND_VEHICLE_GUN_SWING_LIST, GROUND_VEHICLE_GUN_WRECK_LIST, ROM_VEHICLE_IDLE_LIST}) {
             hm.poke_rom16(l, 2);
             hm.poke_rom16(l + 2, uint16_t(l & 0x3F));
             hm.poke_rom32(l + 4, FRAME);
@@ -186,7 +186,7 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
         EXPECT_EQ(sub(GUN), 4);
         EXPECT_EQ(obj(GUN).speed(), 134);
         EXPECT_EQ(obj(GUN).parent(), 134u << 16);
-        EXPECT_EQ(obj(GUN).behaviour(), SWING);
+        EXPECT_EQ(obj(GUN).behaviour(), GROUND_VEHICLE_GUN_SWING_LIST);
     }
     frame();
     frame();
@@ -208,7 +208,7 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     frame();
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
     EXPECT_EQ(sub(GUN), 5);
-    EXPECT_EQ(obj(GUN).behaviour(), WRECK);
+    EXPECT_EQ(obj(GUN).behaviour(), GROUND_VEHICLE_GUN_WRECK_LIST);
     EXPECT_EQ(obj(GUN).colour(), 0);
     const GameObj e = obj(obj_addr(3, 0));
     EXPECT_EQ(e.handler(), EXPL_STATE_SMALL_BURST);
@@ -224,7 +224,7 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     put_coll_list(hm, COLL_HAZARDS, {});
     frame();
     EXPECT_EQ(sub(BODY), 5);
-    EXPECT_EQ(obj(BODY).script(), ESCAPE);
+    EXPECT_EQ(obj(BODY).script(), GROUND_VEHICLE_BODY_ESCAPE_SCRIPT);
     EXPECT_EQ(obj(BODY).flags() & OBJ_STEP_DONE, OBJ_STEP_DONE) << "the escape script is decoded next frame";
     EXPECT_EQ(obj(BODY).heading(), heading);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY}) << "the wreck is not registered";
@@ -441,7 +441,7 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     hm.poke_rom32(LIST + 4, FRAME);
     hm.poke_rom32(LIST + 8, 0x00210000);
     for (const uint8_t left : {uint8_t(2), uint8_t(1)}) {
-        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(SWING).fire_point(0).hit_by(1)
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(GROUND_VEHICLE_GUN_SWING_LIST).fire_point(0).hit_by(1)
                               .colour(0x35));
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -452,7 +452,7 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
         EXPECT_EQ(obj(GUN).aux(), left - 1) << int(left);
         if (left == 2) {
             EXPECT_EQ(sub(GUN), 1);
-            EXPECT_EQ(obj(GUN).behaviour(), SWING);
+            EXPECT_EQ(obj(GUN).behaviour(), GROUND_VEHICLE_GUN_SWING_LIST);
             continue;
         }
         EXPECT_EQ(sub(GUN), 2);
@@ -478,12 +478,12 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     for (const uint8_t delay : {uint8_t(4), uint8_t(1)}) {
         SCOPED_TRACE(int(delay));
         hm.poke_rom16(GUN_REC + MOVER_FIRE_DELAY, uint16_t(0x0300 | delay));
-        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(0).speed(7).behaviour(SWING));
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(0).speed(7).behaviour(GROUND_VEHICLE_GUN_SWING_LIST));
         ASSERT_TRUE(call(GUN).done());
         EXPECT_EQ(obj(GUN).parent() >> 16, 119u);
         EXPECT_EQ(obj(GUN).aux(), delay - 1);
         EXPECT_EQ(sub(GUN), delay == 1 ? 2 : 1);
-        EXPECT_EQ(obj(GUN).behaviour(), delay == 1 ? LIST : SWING);
+        EXPECT_EQ(obj(GUN).behaviour(), delay == 1 ? LIST : GROUND_VEHICLE_GUN_SWING_LIST);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0F82E0.h"
 #include "game/objects/fn_0D9622.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_game_ram.h"
@@ -20,12 +21,11 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BODY143 = 0x0F82E0, BODY144 = 0x0F8836, BODY166 = 0x0F95FE, BODY167 = 0x0F9AD4;
-constexpr uint32_t UPPER_A_START = 0x0F8692, UPPER_A = 0x0F86B4, UPPER_B_START = 0x0F8C1E;
+constexpr uint32_t BODY143 = 0x0F82E0, BODY144 = 0x0F8836;
+constexpr uint32_t UPPER_A_START = 0x0F8692, UPPER_B_START = 0x0F8C1E;
 constexpr uint32_t CARRIER163 = 0x0F8D54, CARRIER164 = 0x0F922C;
-constexpr uint32_t SPARK_START = 0x0F917A, SPARK = 0x0F91CA, EMITTER_START = 0x0F9108, WRECK_START = 0x0F8F52;
+constexpr uint32_t SPARK_START = 0x0F917A, EMITTER_START = 0x0F9108, WRECK_START = 0x0F8F52;
 constexpr uint32_t REC143 = 0x0F854E, REC144 = 0x0F8ADA, REC166 = 0x0F986C, REC167 = 0x0F9D9E;
-constexpr uint32_t UPPER_REC = 0x0F872A;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, WRECKED163 = 0x0F8F0A, LANDED166 = 0x0F9A54, SCRIPT166 = 0x0F98A4;
 constexpr uint32_t SPARK_TABLE0 = 0x102400;
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
@@ -44,7 +44,7 @@ protected:
         clear_terrain(hm);
         for (const uint32_t rec : {REC143, REC144, REC166, REC167})
             put_mover(hm, rec, {.hp = 4, .aim_min = 10, .aim_max = 300, .fire_bias = -1000});
-        put_mover(hm, UPPER_REC, {.hp = 1});
+        put_mover(hm, GROUND_WALKER_UPPER_RECORD, {.hp = 1});
         put_mover(hm, ROM_RECORD_0F824C, {.hp = 1});
         hm.poke_rom32(FIRE_POINT, 0);
         put_behaviour(hm, BODY_TABLE, {{50, 0x0011, frame(1), FIRE_POINT}}, 0);
@@ -117,11 +117,11 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
     } cases[] = {
         {"143 at 296 still drifts in", BODY143, 296, false, 1},
         {"143 at 295 is in", BODY143, 295, false, 2},
-        {"166 at 295 is in", BODY166, 295, false, 2},
+        {"166 at 295 is in", GROUND_WALKER_BODY_166, 295, false, 2},
         {"144 at 39 still walks in", BODY144, 39, false, 1},
         {"144 at 40 is in", BODY144, 40, false, 2},
-        {"167 at 20 without terrain ahead", BODY167, 20, false, 1},
-        {"167 at 20 with terrain ahead", BODY167, 20, true, 2},
+        {"167 at 20 without terrain ahead", GROUND_WALKER_BODY_167, 20, false, 1},
+        {"167 at 20 with terrain ahead", GROUND_WALKER_BODY_167, 20, true, 2},
         {"144 ignores terrain ahead", BODY144, 20, true, 1},
     };
     for (const Case& k : cases) {
@@ -135,7 +135,7 @@ TEST_F(WalkerPairs, BodiesEnterAtTheirOwnThresholds) {
         ASSERT_TRUE(run_fn(k.row, B).done());
         EXPECT_EQ(byte(B, SUBSTATE), k.sub_after);
         EXPECT_EQ(byte(B, OBJ_FLAGS), 0x20 | (k.sub_after == 2 ? CHECK_OFFSCREEN : 0)) << "bit 5 stays";
-        const bool drifts = k.row == BODY143 || k.row == BODY166;
+        const bool drifts = k.row == BODY143 || k.row == GROUND_WALKER_BODY_166;
         // Those that drift in are compensated after the test, so 295 still counts.
         EXPECT_EQ(obj(B).pos_x(), fix(k.x) - (drifts ? 0x00020000 : 0));
         EXPECT_EQ(byte(B, COUNTDOWN), !drifts && k.sub_after == 2 ? 0x15 : 0);
@@ -153,7 +153,7 @@ TEST_F(WalkerPairs, BothPlayersInReachChooseByEachTypesRuleAndAngleOrder) {
     struct Case {
         uint32_t row;
         uint16_t angle;
-    } cases[] = {{BODY143, p1_dydx}, {BODY144, p2_dydx}, {BODY166, p2_dydx}, {BODY167, p1_dxdy}};
+    } cases[] = {{BODY143, p1_dydx}, {BODY144, p2_dydx}, {GROUND_WALKER_BODY_166, p2_dydx}, {GROUND_WALKER_BODY_167, p1_dxdy}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         put_obj(hm, 5, 1, body(k.row));
@@ -186,8 +186,8 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
     } cases[] = {
         {"143 destroyed", 0, false, 800, 16, BODY143},
         {"144 destroyed", -3, false, 800, 32, BODY144},
-        {"166 cleared", 4, true, 0, 16, BODY166},
-        {"167 destroyed", 0, false, 800, 32, BODY167},
+        {"166 cleared", 4, true, 0, 16, GROUND_WALKER_BODY_166},
+        {"167 destroyed", 0, false, 800, 32, GROUND_WALKER_BODY_167},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -220,14 +220,14 @@ TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryO
     put_obj(hm, 5, 1, body(BODY143, 7));
     EXPECT_TRUE(declined_clean(run_fn(BODY143, B)));
     hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
-    put_obj(hm, 5, 1, body(BODY166, 7).x(fix(3)).y(fix(4)));
-    ASSERT_TRUE(run_fn(BODY166, B).done());
+    put_obj(hm, 5, 1, body(GROUND_WALKER_BODY_166, 7).x(fix(3)).y(fix(4)));
+    ASSERT_TRUE(run_fn(GROUND_WALKER_BODY_166, B).done());
     EXPECT_EQ(obj(B).x(), fix(150));
     EXPECT_EQ(obj(B).y(), fix(99)) << "at the scrolled position";
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     // An entering body whose due script step cannot be decoded declines.
     hm.poke_rom16(0x0E0E80, 29);
-    for (const uint32_t row : {BODY144, BODY167}) {
+    for (const uint32_t row : {BODY144, GROUND_WALKER_BODY_167}) {
         put_obj(hm, 5, 1, body(row, 1).flags(STEP_DONE).script(0x0E0E80));
         EXPECT_FALSE(run_fn(row, B).done()) << hex(row);
     }
@@ -237,10 +237,10 @@ TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryO
 // before when this aim sets none.
 TEST_F(WalkerPairs, ARequestLeftStandingStartsFiringAtTheNextAim) {
     put_behaviour(hm, REC166 + FIRING_TABLE, {{4, 0x0071, frame(7), 0}});
-    GameObj o = body(BODY166);
+    GameObj o = body(GROUND_WALKER_BODY_166);
     o.put<uint8_t>(REQUEST, 7);
     put_obj(hm, 5, 1, o);
-    ASSERT_TRUE(run_fn(BODY166, B).done());
+    ASSERT_TRUE(run_fn(GROUND_WALKER_BODY_166, B).done());
     EXPECT_EQ(byte(B, SUBSTATE), 3);
     EXPECT_EQ(byte(B, REQUEST), 0);
     EXPECT_EQ(obj(B).behaviour(), REC166 + FIRING_TABLE);
@@ -252,9 +252,9 @@ TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
         int16_t probe_x;  // the left probe's x at pixel x 150
         uint16_t heading = 180, heading_after = 0;
         int16_t x = 150;
-    } cases[] = {{BODY143, 150}, {BODY166, 150}, {BODY144, 166}, {BODY167, 166},
+    } cases[] = {{BODY143, 150}, {GROUND_WALKER_BODY_166, 150}, {BODY144, 166}, {GROUND_WALKER_BODY_167, 166},
                  // Walking right: the right probe, or past x 295, turns it left.
-                 {BODY143, 181, 0, 180}, {BODY166, 181, 0, 180}, {BODY144, 197, 0, 180}, {BODY167, 197, 0, 180},
+                 {BODY143, 181, 0, 180}, {GROUND_WALKER_BODY_166, 181, 0, 180}, {BODY144, 197, 0, 180}, {GROUND_WALKER_BODY_167, 197, 0, 180},
                  {BODY143, -100, 0, 180, 296}, {BODY144, -100, 0, 180, 296}, {BODY143, -100, 0, 0, 295},
                  {BODY143, 150, 0, 0}};  // a wall behind it does not turn it
     for (const Case& k : cases) {
@@ -325,9 +325,9 @@ TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEa
         int16_t shell_dx;
         uint8_t countdown_mask;
     } cases[] = {{BODY143, REC143, SEEK_STATE_START, 24, 0x1F},
-                 {BODY166, REC166, SEEK_STATE_START, 24, 0x0F},
+                 {GROUND_WALKER_BODY_166, REC166, SEEK_STATE_START, 24, 0x0F},
                  {BODY144, REC144, SHELL_LARGE, 23, 0x1F},
-                 {BODY167, REC167, SHELL_LARGE, 23, 0x0F}};
+                 {GROUND_WALKER_BODY_167, REC167, SHELL_LARGE, 23, 0x0F}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         pool_all_free(hm);
@@ -379,8 +379,8 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
     } cases[] = {
         {"143 at 284", BODY143, 284, true},
         {"143 under clear-all: ends at once in its base colour", BODY143, 100, true, true},
-        {"166 at -10", BODY166, -10, true},
-        {"167 leaves the scoring player in A1", BODY167, 100, true},
+        {"166 at -10", GROUND_WALKER_BODY_166, -10, true},
+        {"167 leaves the scoring player in A1", GROUND_WALKER_BODY_167, 100, true},
         {"144 at 285 walks on", BODY144, 285, false},
     };
     for (const Case& k : cases) {
@@ -405,7 +405,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         EXPECT_EQ(byte(B, OBJ_COLOUR), 0x5A);
         EXPECT_NE(hm.ram32(B), k.row);
         EXPECT_EQ(r.regs.d[0], POINTS);
-        EXPECT_EQ(r.regs.a[1], k.row == BODY167 ? PLAYER_RECS[1] : in.a[1]);
+        EXPECT_EQ(r.regs.a[1], k.row == GROUND_WALKER_BODY_167 ? PLAYER_RECS[1] : in.a[1]);
         if (k.clear_all) {
             EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
         }
@@ -419,7 +419,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
 // Walking, a body follows the y scroll only; it flashes while hit and draws nothing.
 TEST_F(WalkerPairs, WalkingBodiesFollowTheYScrollAndFlashWhileHit) {
     const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
-    for (const uint32_t row : {BODY143, BODY144, BODY166, BODY167}) {
+    for (const uint32_t row : {BODY143, BODY144, GROUND_WALKER_BODY_166, GROUND_WALKER_BODY_167}) {
         SCOPED_TRACE(hex(row));
         hm.put32(RAM_SCROLL_VEL, 0x00024000);
         hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
@@ -438,7 +438,7 @@ TEST_F(WalkerPairs, WalkingBodiesFollowTheYScrollAndFlashWhileHit) {
 // With the first group of each pair full, shells, explosions and an upper
 // part on landing go to the second.
 TEST_F(WalkerPairs, SpawnsSpillIntoTheNextGroup) {
-    for (const auto& [row, shell, dx] : {std::tuple{BODY143, SEEK_STATE_START, 24}, std::tuple{BODY167, SHELL_LARGE, 23}}) {
+    for (const auto& [row, shell, dx] : {std::tuple{BODY143, SEEK_STATE_START, 24}, std::tuple{GROUND_WALKER_BODY_167, SHELL_LARGE, 23}}) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
         fill_group(9);
@@ -460,10 +460,10 @@ TEST_F(WalkerPairs, SpawnsSpillIntoTheNextGroup) {
 TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
     put_obj(hm, 5, 1, body(BODY143, 3));
     hm.put16(B + HEADING, 0);
-    const uint32_t upper = put_obj(hm, 5, 2, GameObj{}.handler(UPPER_A).parent(B).frame(frame(11)));
+    const uint32_t upper = put_obj(hm, 5, 2, GameObj{}.handler(GROUND_WALKER_UPPER_A_MAIN).parent(B).frame(frame(11)));
     hm.put16(upper + HEADING, 180);
     hm.put32(upper + 104, 12u << 16);  // the second entry is current
-    ASSERT_TRUE(run_fn(UPPER_A, upper).done());
+    ASSERT_TRUE(run_fn(GROUND_WALKER_UPPER_A_MAIN, upper).done());
     EXPECT_EQ(word(upper, HEADING), 0);
     EXPECT_EQ(obj(upper).frame(), frame(13));
     EXPECT_EQ(obj(upper).pixel_y(), 101);
@@ -472,25 +472,24 @@ TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
     // Turning back to 180 takes the other table, in the same phase.
     hm.put16(B + HEADING, 180);
     hm.put32(upper + 104, 12u << 16);
-    ASSERT_TRUE(run_fn(UPPER_A, upper).done());
+    ASSERT_TRUE(run_fn(GROUND_WALKER_UPPER_A_MAIN, upper).done());
     EXPECT_EQ(word(upper, HEADING), 180);
     EXPECT_EQ(obj(upper).frame(), frame(11));
 
     hm.put8(B + SUBSTATE, 0);
-    const RowResult r = run_fn(UPPER_A, upper);
+    const RowResult r = run_fn(GROUND_WALKER_UPPER_A_MAIN, upper);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(upper), OBJ_DYING1);
 }
 
 // A moves while its body walks, B while it enters or walks; both copy the body's colour.
 TEST_F(WalkerPairs, TheUpperPartFallsOnItsCurveOnlyWhileItsBodyMovesAndTakesTheBodysColour) {
-    constexpr uint32_t UPPER_B = 0x0F8C3E;
     struct Case {
         uint32_t row;
         uint8_t body_sub;
         bool moves;
-    } cases[] = {{UPPER_A, 1, false}, {UPPER_A, 2, true}, {UPPER_A, 3, false}, {UPPER_A, 4, false},
-                 {UPPER_B, 1, true},  {UPPER_B, 2, true}, {UPPER_B, 3, false}, {UPPER_B, 4, false}};
+    } cases[] = {{GROUND_WALKER_UPPER_A_MAIN, 1, false}, {GROUND_WALKER_UPPER_A_MAIN, 2, true}, {GROUND_WALKER_UPPER_A_MAIN, 3, false}, {GROUND_WALKER_UPPER_A_MAIN, 4, false},
+                 {GROUND_WALKER_UPPER_B_MAIN, 1, true},  {GROUND_WALKER_UPPER_B_MAIN, 2, true}, {GROUND_WALKER_UPPER_B_MAIN, 3, false}, {GROUND_WALKER_UPPER_B_MAIN, 4, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " over sub-state " << int(k.body_sub));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -507,7 +506,7 @@ TEST_F(WalkerPairs, TheUpperPartFallsOnItsCurveOnlyWhileItsBodyMovesAndTakesTheB
         curve(work_block(5, 2), false, 3);
         ASSERT_TRUE(run_fn(k.row, upper).done());
         EXPECT_EQ(obj(upper).colour(), 0x3D);
-        EXPECT_EQ(obj(upper).pixel_x(), k.row == UPPER_B ? 166 : 150);
+        EXPECT_EQ(obj(upper).pixel_x(), k.row == GROUND_WALKER_UPPER_B_MAIN ? 166 : 150);
         EXPECT_EQ(obj(upper).y(), fix(k.moves ? 104 : 101));
         EXPECT_EQ(obj(upper).behaviour_timer(), k.moves ? 8 : 9);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
@@ -521,7 +520,7 @@ TEST_F(WalkerPairs, UpperPartStartsFaceTheirOwnWay) {
         const RowResult r = run_fn(row, upper);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(word(upper, HEADING), heading);
-        EXPECT_EQ(hm.ram32(upper), row == UPPER_A_START ? UPPER_A : 0x0F8C3Eu);
+        EXPECT_EQ(hm.ram32(upper), row == UPPER_A_START ? GROUND_WALKER_UPPER_A_MAIN : 0x0F8C3Eu);
     }
 }
 
@@ -643,7 +642,7 @@ TEST_F(Carriers, ItsSpawnsSpillIntoTheNextGroup) {
     hm.put16(C + OBJ_BEHAVIOUR_TIMER, 1);
     ASSERT_TRUE(run_fn(CARRIER163, C).done());
     EXPECT_EQ(live(6, UPPER_A_START).size(), 1u);
-    EXPECT_EQ(hm.ram32(C), BODY166);
+    EXPECT_EQ(hm.ram32(C), GROUND_WALKER_BODY_166);
 }
 
 TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
@@ -680,9 +679,9 @@ TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperP
         uint16_t attr;
         int16_t x;
     } cases[] = {
-        {"163", CARRIER163, true, UPPER_A_START, BODY166, SCRIPT166, LANDED166, frame(21), 0x0041, 146},
+        {"163", CARRIER163, true, UPPER_A_START, GROUND_WALKER_BODY_166, SCRIPT166, LANDED166, frame(21), 0x0041, 146},
         {"163 without room", CARRIER163, false, UPPER_A_START, 0, 0, 0, 0, 0, 0},
-        {"164", CARRIER164, true, UPPER_B_START, BODY167, SCRIPT167, LANDED167, frame(23), 0x0042, 111},
+        {"164", CARRIER164, true, UPPER_B_START, GROUND_WALKER_BODY_167, SCRIPT167, LANDED167, frame(23), 0x0042, 111},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -774,7 +773,7 @@ TEST_F(WalkerPairs, TheWreckDriftsShowsEachEntrysZoomAndLiftAndEndsOnItsHoldEntr
 TEST_F(WalkerPairs, ASparkThrownAtMinusSevenRisesThirtyThreeFramesAndEndsBelowItsStart) {
     const uint32_t spark = put_obj(hm, 9, 0,
                                    GameObj{}
-                                       .handler(SPARK)
+                                       .handler(GROUND_WALKER_SPARK_MAIN)
                                        .x(fix(100) + 0x8000)
                                        .y(fix(150))
                                        .pos_y(fix(150))
@@ -784,8 +783,8 @@ TEST_F(WalkerPairs, ASparkThrownAtMinusSevenRisesThirtyThreeFramesAndEndsBelowIt
     hm.put32(spark + 84, uint32_t(-7) << 16);
     hm.put32(RAM_SCROLL_VEL, 0x00010000);  // it drifts with the scroll
     std::vector<int32_t> ys;
-    for (int f = 0; f < 200 && hm.ram32(spark) == SPARK; f++) {
-        ASSERT_TRUE(run_fn(SPARK, spark).done());
+    for (int f = 0; f < 200 && hm.ram32(spark) == GROUND_WALKER_SPARK_MAIN; f++) {
+        ASSERT_TRUE(run_fn(GROUND_WALKER_SPARK_MAIN, spark).done());
         ys.push_back(obj(spark).y());
     }
     hm.put32(RAM_SCROLL_VEL, 0);
@@ -822,7 +821,7 @@ TEST_F(WalkerPairs, ASparkStartDrawsTableSpreadAndRiseInThatOrderAndKeepsTheFrac
     EXPECT_EQ(word(spark, 86), 0xBEEF);
     EXPECT_EQ(byte(spark, OBJ_COLOUR), 90);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, rise);
-    EXPECT_EQ(hm.ram32(spark), SPARK);
+    EXPECT_EQ(hm.ram32(spark), GROUND_WALKER_SPARK_MAIN);
 }
 
 TEST_F(WalkerPairs, TheSparkEmitterThrowsForNineteenFramesAndEndsOnTheTwentieth) {
@@ -852,10 +851,10 @@ TEST_F(WalkerPairs, EmitterAndSparksFollowTheScrollAndSpill) {
     EXPECT_EQ(obj(live(10, SPARK_START)[0]).y(), obj(emitter).y());
 
     const uint32_t spark = put_obj(hm, 10, 6,
-                                   GameObj{}.handler(SPARK).x(fix(100)).y(fix(150)).pos_y(fix(150)).frame(frame(22))
+                                   GameObj{}.handler(GROUND_WALKER_SPARK_MAIN).x(fix(100)).y(fix(150)).pos_y(fix(150)).frame(frame(22))
                                        .behaviour(SPARK_TABLE0).behaviour_timer(60));
     hm.put32(spark + 84, uint32_t(-7) << 16);
-    ASSERT_TRUE(run_fn(SPARK, spark).done());
+    ASSERT_TRUE(run_fn(GROUND_WALKER_SPARK_MAIN, spark).done());
     EXPECT_EQ(obj(spark).x(), fix(100) - 0x00024000);
     EXPECT_EQ(obj(spark).pos_y(), fix(150) - 0x00018000);
     EXPECT_EQ(obj(spark).y(), fix(150) - 0x00018000 - fix(7));

@@ -10,6 +10,10 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
+#include "game/enemies/stage_enemies_2/obj_0F6700.h"
+#include "game/enemies/stage_enemies_2/obj_0F7398.h"
+#include "game/enemies/stage_enemies_2/obj_0F778A.h"
+#include "game/enemies/stage_enemies_2/obj_0F7BD2.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -27,22 +31,21 @@ using namespace tq_test;
 
 // Rows.
 constexpr uint32_t CARRIER = 0x0F6700;
-constexpr uint32_t FLASH_START = 0x0F7398, FLASH_MAIN = 0x0F73F0;
-constexpr uint32_t HITBOX_START = 0x0F752E, HITBOX = 0x0F754C;
-constexpr uint32_t WRECK_DECOR_START = 0x0F75DE, WRECK_DECOR = 0x0F7618;
-constexpr uint32_t INTACT_DECOR_START = 0x0F7722, INTACT_DECOR = 0x0F773E;
-constexpr uint32_t POD_START = 0x0F778A, POD = 0x0F7800;
-constexpr uint32_t LEADER = 0x0F7BD2, MEMBER_START = 0x0F7C48, MEMBER = 0x0F7CDC, REPLACEMENT = 0x0F8158;
+constexpr uint32_t FLASH_MAIN = 0x0F73F0;
+constexpr uint32_t HITBOX_START = 0x0F752E;
+constexpr uint32_t WRECK_DECOR_START = 0x0F75DE;
+constexpr uint32_t INTACT_DECOR_START = 0x0F7722;
+constexpr uint32_t POD_START = 0x0F778A;
+constexpr uint32_t LEADER = 0x0F7BD2, MEMBER_START = 0x0F7C48, REPLACEMENT = 0x0F8158;
 // ROM.
 constexpr uint32_t MOVER = 0x0F706A, CRASH_SCRIPT = 0x0F7114;
 constexpr uint32_t GUN_FRAMES = 0x0F7168;
 constexpr uint32_t FIRING_TABLES = 0x0F7208;
 constexpr uint32_t WRECK_FRAME = 0x0F738A, WRECK_PIECES = 0x0F7344;
 constexpr uint32_t POD_OFFSETS = 0x0F6EFA, POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;
-constexpr uint32_t POD_STAGE_FRAMES = 0x0F7AF2, POD_CONTENTS = 0x0F7B68, POD_FRAME_REC = 0x0F7B22;
+constexpr uint32_t POD_FRAME_REC = 0x0F7B22;
 constexpr uint32_t POD_REC = 0x0F7AD2, HITBOX_REC = 0x0F75BE;
 constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E, INTACT_TABLE = 0x0F7766;
-constexpr uint32_t MEMBER_MOVER = 0x0F8040, FIRE_POINT_44 = 0x0F8150;
 // Objects and states.
 constexpr uint32_t C = obj_addr(5, 0);
 constexpr uint32_t PART[5] = {0, obj_addr(5, 1), obj_addr(5, 2), obj_addr(5, 3), obj_addr(5, 4)};
@@ -106,7 +109,7 @@ protected:
             hm.poke_rom16(POD_MOUNTS_COLOURED + 8 * s, 0xFFFF);
             hm.poke_rom16(POD_MOUNTS_COLOURED + 8 * s + 2, uint16_t(-int(s)));
             hm.poke_rom32(POD_MOUNTS_COLOURED + 8 * s + 4, tile_frame(uint16_t(MOUNT_TILE + 0x20 + s)));
-            hm.poke_rom32(POD_STAGE_FRAMES + 4 * s, FRAME_RECS + 10 * s);
+            hm.poke_rom32(DROP_POD_STAGE_FRAMES + 4 * s, FRAME_RECS + 10 * s);
             frame_rec(FRAME_RECS + 10 * s, uint16_t(STAGE_TILE + s));
         }
         hm.put32(RAM_SCROLL_VEL, 0);
@@ -160,7 +163,7 @@ protected:
         for (uint32_t i = 0; i < 4; i++) {
             put_obj(hm, 5, 5 + i,
                     GameObj{}
-                        .handler(POD)
+                        .handler(DROP_POD_MAIN)
                         .timer(0x0100)
                         .parent(C)
                         .param(i << 16)
@@ -196,8 +199,8 @@ protected:
 };
 
 TEST_F(CarrierTest, RowsAreInTheTable) {
-    expect_obj_rows({CARRIER, FLASH_START, FLASH_MAIN, HITBOX_START, HITBOX, WRECK_DECOR_START, WRECK_DECOR,
-                     INTACT_DECOR_START, INTACT_DECOR, POD_START, POD, LEADER, MEMBER_START, MEMBER, REPLACEMENT},
+    expect_obj_rows({CARRIER, GUN_CARRIER_MUZZLE_FLASH, FLASH_MAIN, HITBOX_START, CARRIER_PART_HITBOX_MAIN, WRECK_DECOR_START, CARRIER_PART_WRECK_MAIN,
+                     INTACT_DECOR_START, CARRIER_PART_INTACT_MAIN, POD_START, DROP_POD_MAIN, LEADER, MEMBER_START, SQUAD44_MEMBER_MAIN, REPLACEMENT},
                     8);
 }
 
@@ -221,7 +224,7 @@ TEST_F(CarrierTest, TracksFiresAndCoolsDown) {
             }
         if (f == 1) {
             // The flash took the firing entry's select word; the gun turned toward player 1.
-            EXPECT_EQ(obj(obj_addr(9, 0)).handler(), FLASH_START);
+            EXPECT_EQ(obj(obj_addr(9, 0)).handler(), GUN_CARRIER_MUZZLE_FLASH);
             EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 16), 0xFFFE);
         }
     }
@@ -555,8 +558,8 @@ TEST_F(CarrierTest, SpawnsSpillIntoTheNextGroup) {
     hm.put8(C + 35, 1);
     hm.put16(C + 106, 0xFFFE);
     ASSERT_TRUE(frame(CARRIER, C).done());
-    ASSERT_EQ(live(10, FLASH_START).size(), 1u);
-    EXPECT_EQ(hm.ram16(live(10, FLASH_START)[0] + 16), 0xFFFE);
+    ASSERT_EQ(live(10, GUN_CARRIER_MUZZLE_FLASH).size(), 1u);
+    EXPECT_EQ(hm.ram16(live(10, GUN_CARRIER_MUZZLE_FLASH)[0] + 16), 0xFFFE);
     ASSERT_TRUE(frame(CARRIER, C).done());
     ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
     EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 166);
@@ -577,7 +580,7 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     build(2);
     hm.poke_rom16(HITBOX_REC + 20, 15);
     ASSERT_TRUE(frame(HITBOX_START, PART[1]).done());
-    EXPECT_EQ(obj(PART[1]).handler(), HITBOX);
+    EXPECT_EQ(obj(PART[1]).handler(), CARRIER_PART_HITBOX_MAIN);
     EXPECT_EQ(obj(PART[1]).coll_flags(), 0x04);
     EXPECT_EQ(obj(PART[1]).hp(), fix(15));
 
@@ -587,7 +590,7 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     hm.put32(PART[1] + 54, PLAYER_RECS[0]);
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
-    ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+    ASSERT_TRUE(frame(CARRIER_PART_HITBOX_MAIN, PART[1]).done());
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{PART[1]}) << "on both lists";
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{PART[1]});
     EXPECT_EQ(obj(C).hp(), 0);
@@ -601,14 +604,14 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
 
     for (const uint8_t s : {5, 6}) {
         hm.put8(C + 6, s);
-        ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+        ASSERT_TRUE(frame(CARRIER_PART_HITBOX_MAIN, PART[1]).done());
         EXPECT_EQ(obj(PART[1]).pixel_y(), s > 5 ? 106 : 114) << "lower on a wreck past stage 5: " << int(s);
     }
     for (uint8_t gone : {0, 9}) {
         hm.put8(C + 6, gone);
-        ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+        ASSERT_TRUE(frame(CARRIER_PART_HITBOX_MAIN, PART[1]).done());
         EXPECT_EQ(obj(PART[1]).handler(), OBJ_DYING1);
-        hm.put32(PART[1], HITBOX);
+        hm.put32(PART[1], CARRIER_PART_HITBOX_MAIN);
     }
 }
 
@@ -630,7 +633,7 @@ TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
         ASSERT_TRUE(frame(WRECK_DECOR_START, PART[2]).done());
         EXPECT_EQ(obj(PART[2]).behaviour_timer(), draw + 1);
     }
-    EXPECT_EQ(obj(PART[2]).handler(), WRECK_DECOR);
+    EXPECT_EQ(obj(PART[2]).handler(), CARRIER_PART_WRECK_MAIN);
     EXPECT_EQ(obj(PART[2]).param(), 0x0EB000u);
     expect_part_rec(PART[2]);
     // Shown and hidden in turn, so each hidden stage has to clear the shown flag itself.
@@ -642,8 +645,8 @@ TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
         SCOPED_TRACE(int(k.carrier));
         hm.put8(C + 6, k.carrier);
         hm.put32(PART[2] + 20, 0);
-        ASSERT_TRUE(frame(WRECK_DECOR, PART[2]).done());
-        EXPECT_EQ(obj(PART[2]).handler(), WRECK_DECOR);
+        ASSERT_TRUE(frame(CARRIER_PART_WRECK_MAIN, PART[2]).done());
+        EXPECT_EQ(obj(PART[2]).handler(), CARRIER_PART_WRECK_MAIN);
         EXPECT_EQ(sub_of(PART[2]), k.shown);
         if (k.shown) {
             EXPECT_EQ(obj(PART[2]).pixel_x(), 150 + 3 * k.carrier);
@@ -654,18 +657,18 @@ TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
     }
     put_behaviour(hm, INTACT_TABLE, {{3, 0, tile_frame(0x3D0), 0}});
     ASSERT_TRUE(frame(INTACT_DECOR_START, PART[3]).done());
-    EXPECT_EQ(obj(PART[3]).handler(), INTACT_DECOR);
+    EXPECT_EQ(obj(PART[3]).handler(), CARRIER_PART_INTACT_MAIN);
     EXPECT_EQ(obj(PART[3]).behaviour(), INTACT_TABLE);
     EXPECT_EQ(obj(PART[3]).frame(), tile_frame(0x3D0));
     expect_part_rec(PART[3]);
     for (uint8_t s : {2, 5}) {
         hm.put8(C + 6, s);
-        ASSERT_TRUE(frame(INTACT_DECOR, PART[3]).done());
+        ASSERT_TRUE(frame(CARRIER_PART_INTACT_MAIN, PART[3]).done());
         EXPECT_EQ(sub_of(PART[3]), s <= 3 ? 1 : 0);
     }
     hm.put8(C + 6, 0);
-    ASSERT_TRUE(frame(WRECK_DECOR, PART[2]).done());
-    ASSERT_TRUE(frame(INTACT_DECOR, PART[3]).done());
+    ASSERT_TRUE(frame(CARRIER_PART_WRECK_MAIN, PART[2]).done());
+    ASSERT_TRUE(frame(CARRIER_PART_INTACT_MAIN, PART[3]).done());
     EXPECT_EQ(obj(PART[2]).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(PART[3]).handler(), OBJ_DYING1);
 }
@@ -682,8 +685,8 @@ TEST_F(CarrierTest, MuzzleFlashFollowsWhileTheCarrierIsIntact) {
     }
     const uint32_t F = obj_addr(9, 0);
     put_part_rec();
-    put_obj(hm, 9, 0, GameObj{}.handler(FLASH_START).parent(C).frame(0xFFFE0000));  // select word -2
-    ASSERT_TRUE(frame(FLASH_START, F).done());
+    put_obj(hm, 9, 0, GameObj{}.handler(GUN_CARRIER_MUZZLE_FLASH).parent(C).frame(0xFFFE0000));  // select word -2
+    ASSERT_TRUE(frame(GUN_CARRIER_MUZZLE_FLASH, F).done());
     EXPECT_EQ(obj(F).handler(), FLASH_MAIN);
     expect_part_rec(F);
     EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3E1, 158, 76}}));
@@ -694,8 +697,8 @@ TEST_F(CarrierTest, MuzzleFlashFollowsWhileTheCarrierIsIntact) {
     for (const uint8_t s : {uint8_t(4), uint8_t(0)}) {
         SCOPED_TRACE(int(s));
         hm.put8(C + 6, 2);
-        put_obj(hm, 9, 0, GameObj{}.handler(FLASH_START).parent(C).frame(0xFFFE0000));
-        ASSERT_TRUE(frame(FLASH_START, F).done());
+        put_obj(hm, 9, 0, GameObj{}.handler(GUN_CARRIER_MUZZLE_FLASH).parent(C).frame(0xFFFE0000));
+        ASSERT_TRUE(frame(GUN_CARRIER_MUZZLE_FLASH, F).done());
         hm.put8(C + 6, s);
         ASSERT_TRUE(frame(FLASH_MAIN, F).done());
         EXPECT_EQ(obj(F).handler(), OBJ_DYING1);
@@ -713,7 +716,7 @@ protected:
         hm.poke_rom16(POD_REC + 20, 3);
         hm.poke_rom32(ROM_RISE_FACTORS, 0xFFFF0000);  // one pixel up per unit of speed
         hm.poke_rom32(ROM_FALL_FACTORS, 0x00008000);  // half a pixel down
-        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(POD_CONTENTS + 4 * k, 0x0F9000 + k);
+        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(DROP_POD_CONTENTS + 4 * k, 0x0F9000 + k);
     }
     uint8_t stage(uint32_t i) const { return hm.ram8(PODS[i] + 6); }
 };
@@ -725,7 +728,7 @@ TEST_F(PodTest, StartHangsThePodUnderTheCarrier) {
         put_obj(hm, 5, 6, GameObj{}.handler(POD_START).parent(C).frame(0x00000002));
         ASSERT_TRUE(frame(POD_START, PODS[1]).done());
         const GameObj p = obj(PODS[1]);
-        EXPECT_EQ(p.handler(), POD);
+        EXPECT_EQ(p.handler(), DROP_POD_MAIN);
         EXPECT_EQ(hm.ram16(PODS[1] + 12), 2);
         EXPECT_EQ(p.frame(), tile_frame(POD_TILE));
         EXPECT_EQ(hm.ram16(PODS[1] + 88), 270);
@@ -751,7 +754,7 @@ TEST_F(PodTest, ReleaseSequenceRisesFallsAndLetsItsContentOut) {
     hm.put32(PODS[1] + 24, fix(100));
     std::vector<std::pair<uint8_t, int>> runs;
     for (int f = 0; f < 200 && stage(1) != 0; f++) {
-        ASSERT_TRUE(frame(POD, PODS[1]).done()) << f;
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done()) << f;
         if (runs.empty() || runs.back().first != stage(1)) runs.push_back({stage(1), 0});
         runs.back().second++;
         // The fall starts from rest, not from what was left of the rise.
@@ -783,7 +786,7 @@ TEST_F(PodTest, AColouredPodLetsOutItsOwnContent) {
         hm.put8(PODS[1] + 79, k.base_colour);
         hm.put8(PODS[1] + 80, k.after_it);
         hm.put32(PODS[1] + 24, fix(120));
-        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done());
         EXPECT_EQ(stage(1), 0) << "done: off the carrier's mask";
         EXPECT_EQ(obj(obj_addr(5, 0)).handler(), k.content);
     }
@@ -795,7 +798,7 @@ TEST_F(PodTest, TheRiseEndsOnlyWhenTheSpeedWouldDropBelowZero) {
         hm.put8(PODS[2] + 6, 7);
         hm.put32(PODS[2] + 96, speed);
         hm.put32(PODS[2] + 100, 40000);
-        ASSERT_TRUE(frame(POD, PODS[2]).done());
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[2]).done());
         EXPECT_EQ(stage(2), stage_after) << speed;
         EXPECT_EQ(hm.ram32(PODS[2] + 96), 0u) << speed;
     }
@@ -829,7 +832,7 @@ TEST_F(PodTest, AFallIsCappedAtFiftyAndProbesTheGroundSixteenRightAndTwentyEight
         hm.put32(PODS[1] + 96, k.speed);
         hm.put32(PODS[1] + 100, 40000);
         hm.put8(PODS[1] + POD_TIMER, 0x33);
-        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done());
         EXPECT_EQ(hm.ram32(PODS[1] + 96), k.speed_after);
         EXPECT_EQ(obj(PODS[1]).y(), k.y_after);
         EXPECT_EQ(stage(1), k.stage_after);
@@ -853,7 +856,7 @@ TEST_F(PodTest, ReleasedPodsFollowTheScroll) {
         hm.put32(PODS[1] + 24, fix(100));
         hm.put32(PODS[1] + 96, k.stage == 7 ? fix(10) : 0);  // rising 9 pixels this frame
         hm.put32(PODS[1] + 100, 40000);
-        ASSERT_TRUE(frame(POD, PODS[1]).done());
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done());
         EXPECT_EQ(stage(1), k.stage);
         EXPECT_EQ(obj(PODS[1]).x(), fix(100 + k.dx));
         EXPECT_EQ(obj(PODS[1]).y(), fix(100 + k.dy));
@@ -862,27 +865,27 @@ TEST_F(PodTest, ReleasedPodsFollowTheScroll) {
 
 TEST_F(PodTest, AReleasedPodFlashesWhileHitAndItsSpawnsSpill) {
     put_obj(hm, 5, 6, obj(PODS[1]).timer_byte(9).aux(5).y(fix(100)));
-    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, POD, 5, 6,
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, DROP_POD_MAIN, 5, 6,
                      obj(PODS[1]).base_colour(0x2C));
     // Its content in group 6, its explosion in group 4.
     fill_group(5);
     put_obj(hm, 5, 6, obj(PODS[1]).timer_byte(10).aux(1).base_colour(0));
-    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done());
     ASSERT_EQ(live(6, 0x0F9001).size(), 1u);
     EXPECT_EQ(obj(live(6, 0x0F9001)[0]).y(), fix(100));
     fill_group(3);
     put_obj(hm, 5, 6, obj(PODS[1]).timer_byte(7).hp(0));
-    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done());
     ASSERT_EQ(live(4, 0x0DC586).size(), 1u);
 }
 
 TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     // Attached to a wreck it waits in stage 2 and starts its release at stage 6.
     hm.put8(C + 6, 5);
-    ASSERT_TRUE(frame(POD, PODS[0]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[0]).done());
     EXPECT_EQ(stage(0), 2);
     hm.put8(C + CARRIER_RELEASE, 1);
-    ASSERT_TRUE(frame(POD, PODS[0]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[0]).done());
     EXPECT_EQ(stage(0), 6);
     EXPECT_EQ(hm.ram8(PODS[0] + 35), 6);
 
@@ -890,7 +893,7 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     hm.put8(PODS[2] + 6, 8);
     hm.put8(PODS[2] + 7, 0x10);
     hm.put32(PODS[2] + 24, fix(251));
-    ASSERT_TRUE(frame(POD, PODS[2]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[2]).done());
     EXPECT_EQ(stage(2), 0);
     EXPECT_EQ(hm.ram8(PODS[2] + 7), 0x10) << "the stage is a byte";
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0B);
@@ -900,7 +903,7 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     hm.put32(PODS[3] + 36, 0);
     hm.put8(PODS[3] + 53, 2);
     hm.put32(PODS[3] + 54, PLAYER_RECS[0]);
-    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[3]).done());
     EXPECT_EQ(stage(3), 0);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x03);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
@@ -908,17 +911,17 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
 
     // Finished: it ends once the carrier has (the flags beside the stage byte do not count).
     hm.put8(PODS[3] + 7, 0x10);
-    ASSERT_TRUE(frame(POD, PODS[3]).done());
-    EXPECT_EQ(obj(PODS[3]).handler(), POD);
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[3]).done());
+    EXPECT_EQ(obj(PODS[3]).handler(), DROP_POD_MAIN);
     hm.put8(C + 6, 0);
-    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[3]).done());
     EXPECT_EQ(obj(PODS[3]).handler(), OBJ_DYING1);
 
     // Under the clear-all flag an attached pod explodes without points.
     hm.put8(C + 6, 5);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     const uint32_t score_before = PlayerRec::at(hm, PLAYER_RECS[0]).score();
-    ASSERT_TRUE(frame(POD, PODS[1]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done());
     hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_EQ(stage(1), 0);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x01);
@@ -939,13 +942,13 @@ TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
         hm.put8(PODS[0] + 6, k.stage);
         hm.put32(PODS[0] + 96, fix(10));
         hm.put32(PODS[0] + 100, 40000);
-        ASSERT_TRUE(frame(POD, PODS[0]).done());
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[0]).done());
         EXPECT_EQ(stage(0), k.blows_up ? 0 : k.stage);
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), k.blows_up ? 0x0DC586u : 0u);
     }
     hm.put8(C + 6, 1);
     hm.put8(PODS[1] + 6, 12);
-    EXPECT_TRUE(declined_clean(frame(POD, PODS[1])));
+    EXPECT_TRUE(declined_clean(frame(DROP_POD_MAIN, PODS[1])));
 }
 
 // Attached, a pod waits for its release, on the intact carrier in stage 1 and
@@ -957,7 +960,7 @@ TEST_F(PodTest, APodWaitsForItsReleaseTheVortexTakesItAndAFinishedOneIsDropped) 
         hm.put8(C + 6, carrier_sub);
         hm.put8(PODS[1] + 6, pod_stage);
         hm.put8(PODS[1] + 35, 0x55);
-        ASSERT_TRUE(frame(POD, PODS[1]).done()) << int(pod_stage);
+        ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[1]).done()) << int(pod_stage);
         EXPECT_EQ(stage(1), pod_stage);
         EXPECT_EQ(hm.ram8(PODS[1] + 35), 0x55);
     }
@@ -969,7 +972,7 @@ TEST_F(PodTest, APodWaitsForItsReleaseTheVortexTakesItAndAFinishedOneIsDropped) 
     hm.put8(PODS[2] + 79, 0x21);
     hm.put8(PODS[2] + 29, 0x40);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    ASSERT_TRUE(frame(POD, PODS[2]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[2]).done());
     hm.put8(RAM_BOMB_STATE, 0);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0B);
     EXPECT_EQ(obj(PODS[2]).frame(), tile_frame(0x3FF));
@@ -978,7 +981,7 @@ TEST_F(PodTest, APodWaitsForItsReleaseTheVortexTakesItAndAFinishedOneIsDropped) 
     EXPECT_EQ(obj(PODS[2]).handler(), COLL_STATE_VORTEX);
 
     hm.put8(PODS[3] + 6, 11);
-    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    ASSERT_TRUE(frame(DROP_POD_MAIN, PODS[3]).done());
     EXPECT_EQ(stage(3), 0);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x03);
     EXPECT_TRUE(obj_is_free(hm, 5, 9)) << "nothing released";
@@ -996,21 +999,21 @@ protected:
         m.aim_max = 400;
         m.fire_bias = 0x7000;
         m.fire_delay = 5;
-        put_mover(hm, MEMBER_MOVER, m);
-        hm.poke_rom16(FIRE_POINT_44, 4);
-        hm.poke_rom16(FIRE_POINT_44 + 2, 6);
+        put_mover(hm, SQUAD44_MOVER, m);
+        hm.poke_rom16(SQUAD44_FIRE_POINT, 4);
+        hm.poke_rom16(SQUAD44_FIRE_POINT + 2, 6);
         put_obj(hm, 6, 0,
                 GameObj{}.handler(LEADER).player_index(3).counter(3).aux(1).item(0x41).flags(0));
         hm.put8(L + 32, 3);
         // Degree angles by quadrant alone.
         rom_bytes(hm, ROM_ATAN_DEG, 64 * 64, [](uint32_t) { return uint8_t(0); });
-        put_behaviour(hm, 0x0F80F0, {{4, 0, tile_frame(0x3D0), FIRE_POINT_44}});
-        put_behaviour(hm, 0x0F8120, {{4, 0, tile_frame(0x3D0), FIRE_POINT_44}});
+        put_behaviour(hm, 0x0F80F0, {{4, 0, tile_frame(0x3D0), SQUAD44_FIRE_POINT}});
+        put_behaviour(hm, 0x0F8120, {{4, 0, tile_frame(0x3D0), SQUAD44_FIRE_POINT}});
         for (uint32_t i = 0; i < 3; i++) put_tile_frame(hm, 0x062F54 + 0x14 * i, uint16_t(0x3D1 + i));
     }
     GameObj member(uint8_t sub, int16_t x, int16_t y) const {
         return GameObj{}
-            .handler(MEMBER)
+            .handler(SQUAD44_MEMBER_MAIN)
             .timer(uint16_t(sub << 8))
             .parent(L)
             .frame(tile_frame(0x3D0))
@@ -1098,14 +1101,14 @@ TEST_F(Type44Test, MemberEntersOnTheSideOfTheNearerPlayer) {
         hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0xC9));
         ASSERT_TRUE(frame(MEMBER_START, M).done());
         const GameObj m = obj(M);
-        EXPECT_EQ(m.handler(), MEMBER);
+        EXPECT_EQ(m.handler(), SQUAD44_MEMBER_MAIN);
         EXPECT_EQ(hm.ram16(M + 66), k.aim);
         EXPECT_EQ(m.pos_y(), fix(k.entry_y));
         EXPECT_EQ(m.script(), k.script);
         EXPECT_EQ(m.x(), fix(320));
         EXPECT_EQ(m.y(), fix(116));
         EXPECT_EQ(m.pos_x(), fix(176 + 0x49));
-        EXPECT_EQ(m.fire_point(), FIRE_POINT_44);
+        EXPECT_EQ(m.fire_point(), SQUAD44_FIRE_POINT);
         EXPECT_EQ(m.coll_flags(), 0x04);
         EXPECT_EQ(m.flags(), 0x12) << "the script's step bit, then the off-screen check";
     }
@@ -1119,7 +1122,7 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     std::vector<int> shots;
     for (int f = 0; f < 12; f++) {
         hm.put16(obj_addr(9, 0) + 88, 0xBEEF);  // what a freed shot record held
-        ASSERT_TRUE(frame(MEMBER, M).done()) << f;
+        ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done()) << f;
         for (uint32_t s = 0; s < 32; s++)
             if (!obj_is_free(hm, 9, s)) {
                 shots.push_back(f);
@@ -1138,7 +1141,7 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
     hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
-    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     EXPECT_EQ(hm.ram8(M + 35), 0);
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
@@ -1154,7 +1157,7 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
         put_obj(hm, 5, 0, member(0, 200, 100).flags(0x10));
         hm.put8(M + 35, 3);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(k.player_y).score(0));
-        ASSERT_TRUE(frame(MEMBER, M).done());
+        ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
         EXPECT_EQ(sub_of(M), k.sub);
         EXPECT_EQ(obj(M).flags(), k.sub == 1 ? 0x12 : 0x10) << "the step bit added";
     }
@@ -1167,13 +1170,13 @@ TEST_F(Type44Test, MemberShootsUntilLevelThenMovesOn) {
         SCOPED_TRACE(g.heading);
         put_obj(hm, 5, 0, member(1, 200, 100));
         hm.put16(M + 88, g.heading);
-        ASSERT_TRUE(frame(MEMBER, M).done());
+        ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
         EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3D0, 200, 100}, g.second}));
         EXPECT_EQ(obj(M).frame(), tile_frame(0x3D0));
         EXPECT_EQ(obj(M).flip(), 0);
     }
     put_obj(hm, 5, 0, member(2, 200, 100));
-    EXPECT_TRUE(declined_clean(frame(MEMBER, M)));
+    EXPECT_TRUE(declined_clean(frame(SQUAD44_MEMBER_MAIN, M)));
 }
 
 // Destroyed: 1000 points, an explosion, a replacement 32 pixels on with the
@@ -1209,7 +1212,7 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
             for (uint32_t s = 1; s < 32; s++) obj_set_free(hm, 5, s, false);
         if (!k.room)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 6, s, false);
-        ASSERT_TRUE(frame(MEMBER, M).done());
+        ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.points);
         EXPECT_EQ(hm.ram8(L + 32), k.live - 1);
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
@@ -1237,12 +1240,12 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
 
 TEST_F(Type44Test, AMemberFlashesWhileHitFollowsTheYScrollOnlyAndItsSpawnsSpill) {
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, MEMBER, 5, 0,
+    expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, SQUAD44_MEMBER_MAIN, 5, 0,
                      member(1, 200, 100).base_colour(0x2C));
     hm.put32(RAM_SCROLL_VEL, fix(2));
     hm.put32(RAM_SCROLL_VEL_Y, fix(3));
     put_obj(hm, 5, 0, member(1, 200, 100));
-    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
     EXPECT_EQ(obj(M).pos_x(), fix(200));
     EXPECT_EQ(obj(M).pos_y(), fix(97));
     hm.put32(RAM_SCROLL_VEL, 0);
@@ -1258,7 +1261,7 @@ TEST_F(Type44Test, AMemberFlashesWhileHitFollowsTheYScrollOnlyAndItsSpawnsSpill)
     fill_group(3);
     for (uint32_t s = 1; s < 32; s++) obj_set_free(hm, 5, s, false);
     put_obj(hm, 5, 0, member(0, 200, 100).hp(0));
-    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
     ASSERT_EQ(live(4, 0x0DC586).size(), 1u);
     ASSERT_EQ(live(6, REPLACEMENT).size(), 1u);
     EXPECT_EQ(obj(live(6, REPLACEMENT)[0]).pixel_x(), 232);
@@ -1267,7 +1270,7 @@ TEST_F(Type44Test, AMemberFlashesWhileHitFollowsTheYScrollOnlyAndItsSpawnsSpill)
     fill_group(9);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
-    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
     ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
     EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 202);
 }
@@ -1276,7 +1279,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     put_obj(hm, 5, 0, member(0, 200, 100));
     hm.put32(M + 58, fix(-100));
     hm.put8(M + 7, 0x10);
-    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
     EXPECT_EQ(obj(M).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram8(L + 32), 2);
     EXPECT_EQ(hm.ram8(L + 34), 2);
@@ -1287,7 +1290,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     hm.put8(L + 32, 1);
     put_obj(hm, 5, 0, member(0, 200, 100).base_colour(0x2C));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    ASSERT_TRUE(frame(MEMBER, M).done());
+    ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 11000u);
     EXPECT_EQ(hm.ram8(L + 34), 1);
     EXPECT_EQ(obj(M).colour(), 0x2C);
@@ -1300,7 +1303,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
         put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(2));
         hm.put8(L + 32, left);
         put_obj(hm, 5, 0, member(0, 200, 100).colour(0x40).base_colour(0x2C));
-        ASSERT_TRUE(frame(MEMBER, M).done()) << int(left);
+        ASSERT_TRUE(frame(SQUAD44_MEMBER_MAIN, M).done()) << int(left);
         EXPECT_EQ(obj(M).handler(), OBJ_DYING1) << int(left);
         EXPECT_EQ(obj(M).colour(), 0x2C) << int(left);
     }

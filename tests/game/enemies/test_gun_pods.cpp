@@ -10,6 +10,10 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0E8516.h"
+#include "game/enemies/stage_enemies_2/obj_0E8DFE.h"
+#include "game/enemies/stage_enemies_2/obj_0E96C8.h"
+#include "game/enemies/stage_enemies_2/obj_0E9DE0.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -26,18 +30,14 @@ using namespace tq_test;
 
 // Rows.
 constexpr uint32_t POD = 0x0E8516;
-constexpr uint32_t SMALL_START = 0x0E8B26, MUZZLE_START = 0x0E8BEA, MUZZLE_MAIN = 0x0E8C36;
-constexpr uint32_t FLASH_START = 0x0E8CAE, FLASH_MAIN = 0x0E8D12, EFFECT_MAIN = 0x0E8B72;
-constexpr uint32_t CARRIER = 0x0E8DFE, DRAWER_START = 0x0E940A, DRAWER = 0x0E9426;
-constexpr uint32_t WEAK_START = 0x0E949E, WEAK = 0x0E94BC;
+constexpr uint32_t MUZZLE_MAIN = 0x0E8C36;
+constexpr uint32_t FLASH_MAIN = 0x0E8D12, EFFECT_MAIN = 0x0E8B72;
+constexpr uint32_t CARRIER = 0x0E8DFE, DRAWER_START = 0x0E940A;
+constexpr uint32_t WEAK_START = 0x0E949E;
 constexpr uint32_t GUNNER = 0x0E96C8;
-constexpr uint32_t DROPPER = 0x0E9DE0, DROPPER_DRAWER_START = 0x0EA28C, DROPPER_DRAWER = 0x0EA29E;
-constexpr uint32_t SCALED = 0x0EA45E, SCALED_DRAWER_START = 0x0EA836, SCALED_DRAWER = 0x0EA848;
+constexpr uint32_t DROPPER = 0x0E9DE0, DROPPER_DRAWER_START = 0x0EA28C;
 constexpr uint32_t DIVER = 0x0EA8EE;
 // ROM.
-constexpr uint32_t POD_AIM = 0x0E88C4, POD_SPREAD_AIM = 0x0E88FC;
-constexpr uint32_t POD_OFFSETS = 0x0E8934, POD_FRAMES = 0x0E8974, POD_LISTS = 0x0E89E6;
-constexpr uint32_t CARRIER_REC = 0x0E9250;
 constexpr uint32_t DROPPER_LISTS = 0x0EA134, DRAWER_LISTS = 0x0EA2FA;
 constexpr uint32_t DROPPER_ATTACK = 0x0EA0B0, SCALED_ATTACK = 0x0EA7B2;
 constexpr uint32_t TILE = 0x0E0000;
@@ -125,7 +125,7 @@ protected:
         EXPECT_EQ(obj(ME).pos_x(), both_axes ? fix(100) - 0x18000 : fix(100));
         EXPECT_EQ(obj(ME).pos_y(), fix(60) - 0x30000);
         EXPECT_EQ(obj(ME).x(), obj(ME).pos_x());
-        if (row != DROPPER && row != SCALED) {  // (those sink by their speed)
+        if (row != DROPPER && row != DROPPER_SCALED_MAIN) {  // (those sink by their speed)
             EXPECT_EQ(obj(ME).y(), obj(ME).pos_y());
         }
     }
@@ -152,16 +152,16 @@ class GunPod : public PodFamilies {
 protected:
     GunPod() {
         for (uint32_t i = 0; i < 16; i++) {
-            hm.poke_rom32(POD_FRAMES + 4 * i, pod_frame_rec(i));
+            hm.poke_rom32(GUN_POD_FRAMES + 4 * i, pod_frame_rec(i));
             hm.poke_rom16(pod_frame_rec(i), uint16_t(i));
             hm.poke_rom32(pod_frame_rec(i) + 2, TILE);
             hm.poke_rom32(pod_frame_rec(i) + 6, (i & 1) ? FIRE_POINT : 0);
-            hm.poke_rom16(POD_OFFSETS + 4 * i, uint16_t(pod_dx(i)));
-            hm.poke_rom16(POD_OFFSETS + 4 * i + 2, uint16_t(pod_dy(i)));
-            hm.poke_rom32(POD_LISTS + 4 * i, pod_list(i));
+            hm.poke_rom16(GUN_POD_FRAME_OFFSETS + 4 * i, uint16_t(pod_dx(i)));
+            hm.poke_rom16(GUN_POD_FRAME_OFFSETS + 4 * i + 2, uint16_t(pod_dy(i)));
+            hm.poke_rom32(GUN_POD_FIRING_LISTS + 4 * i, pod_list(i));
         }
-        aim_rec(POD_AIM, 7);
-        aim_rec(POD_SPREAD_AIM, 9);
+        aim_rec(GUN_POD_AIM_REC, 7);
+        aim_rec(GUN_POD_SPREAD_AIM_REC, 9);
         hm.put16(RAM_RNG3_SEED, 0x1234);
     }
     // A pod in MAIN at pixel (120, 60) showing frame `index`.
@@ -235,7 +235,7 @@ TEST_F(GunPod, WatchesFiresItsFrameListAndCools) {
     EXPECT_EQ(p.speed(), 200) << "player 1 lies down-left: quadrant 2";
     EXPECT_EQ(p.behaviour(), pod_list(5));
     const GameObj muzzle = obj(shot_slot(0));
-    EXPECT_EQ(muzzle.handler(), MUZZLE_START);
+    EXPECT_EQ(muzzle.handler(), GUN_POD_MUZZLE_EFFECT);
     EXPECT_EQ(muzzle.x(), fix(120 + pod_dx(5)));
     EXPECT_EQ(muzzle.y(), fix(60 + pod_dy(5)));
 
@@ -286,7 +286,7 @@ TEST_F(GunPod, DestructionSpreadFoldsAroundTheCircle) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), 300u);
-        EXPECT_EQ(obj(ME).fire_point(), POD_OFFSETS + 4 * 6) << "points at the frame's offset pair";
+        EXPECT_EQ(obj(ME).fire_point(), GUN_POD_FRAME_OFFSETS + 4 * 6) << "points at the frame's offset pair";
         for (uint32_t i = 0; i < 3; i++) {
             const GameObj s = obj(shot_slot(i));
             EXPECT_EQ(s.handler(), SHOT_STATE_LAUNCHED);
@@ -295,7 +295,7 @@ TEST_F(GunPod, DestructionSpreadFoldsAroundTheCircle) {
             EXPECT_EQ(s.x(), fix(120 + pod_dx(6)));
             EXPECT_EQ(s.y(), fix(60 + pod_dy(6)));
         }
-        EXPECT_EQ(obj(shot_slot(3)).handler(), FLASH_START);
+        EXPECT_EQ(obj(shot_slot(3)).handler(), GUN_POD_FLASH);
         EXPECT_EQ(obj(shot_slot(3)).x(), fix(120 + pod_dx(6)));
         EXPECT_EQ(obj(shot_slot(3)).y(), fix(60 + pod_dy(6)));
     }
@@ -318,7 +318,7 @@ TEST_F(GunPod, DestructionWithoutSpreadLeavesOnlyTheFlash) {
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, pod(1, 0, 2).hp(k.clear_all ? fix(1) : 0).aux(5));
         ASSERT_TRUE(call(POD, ME).done()) << k.what;
-        EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{FLASH_START}) << k.what;
+        EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{GUN_POD_FLASH}) << k.what;
         EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), k.want_score) << k.what;
         EXPECT_EQ(obj(ME).aux(), k.clear_all ? 5 : 0) << "a clear-all skips the aim";
@@ -354,7 +354,7 @@ TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
     fresh();
     put_obj(hm, 5, 0, pod(1, 19, 4));
     ASSERT_TRUE(call(POD, ME).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), MUZZLE_START);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), GUN_POD_MUZZLE_EFFECT);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(120 + pod_dx(5)));
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(60 + pod_dy(5)));
     // Firing: a shot of the list.
@@ -370,7 +370,7 @@ TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
     angle_bases(1, 2, 10, 3);
     put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
     ASSERT_TRUE(call(POD, ME).done());
-    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, FLASH_START}));
+    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, GUN_POD_FLASH}));
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(obj(obj_addr(10, i)).x(), fix(120 + pod_dx(6))) << i;
         EXPECT_EQ(obj(obj_addr(10, i)).y(), fix(60 + pod_dy(6))) << i;
@@ -421,7 +421,7 @@ TEST_F(GunPod, ASmallEffectOnADrawOfZero) {
             EXPECT_TRUE(handlers_in_group(9).empty());
             continue;
         }
-        EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{SMALL_START});
+        EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{GUN_POD_SMALL_EFFECT});
         EXPECT_EQ(obj(shot_slot(0)).x(), fix(120 + pod_dx(4)));
         EXPECT_EQ(obj(shot_slot(0)).y(), fix(60 + pod_dy(4)));
     }
@@ -441,9 +441,9 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         bool sound;
     };
     const Case cases[] = {
-        {SMALL_START, EFFECT_MAIN, 0x0E8BA2, 8, false},
-        {MUZZLE_START, MUZZLE_MAIN, 0x0E8C66, 8, false},
-        {FLASH_START, FLASH_MAIN, 0x0E8D42, 16, true},
+        {GUN_POD_SMALL_EFFECT, EFFECT_MAIN, 0x0E8BA2, 8, false},
+        {GUN_POD_MUZZLE_EFFECT, MUZZLE_MAIN, 0x0E8C66, 8, false},
+        {GUN_POD_FLASH, FLASH_MAIN, 0x0E8D42, 16, true},
     };
     aim_rec(ROM_EFFECT_MOVER, 0, 1);
     // The heading-90 entries of both step tables.
@@ -484,7 +484,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
 class HatchCarrier : public PodFamilies {
 protected:
     HatchCarrier() {
-        aim_rec(CARRIER_REC, 6, 4);
+        aim_rec(HATCH_MOVER, 6, 4);
         entry(0x0E9316, 5, 0);
         entry(0x0E946E, 5, 0);
     }
@@ -495,16 +495,16 @@ protected:
                 GameObj{}.handler(CARRIER).timer(uint16_t(sub << 8)).pos_x(fix(120)).pos_y(fix(60)).x(fix(120))
                     .y(fix(60)).hp(fix(3)).frame(TILE).fire_point(FIRE_POINT).move_op(0).counter(0).player_index(0)
                     .aux(0).hit_by(0).behaviour(0x0E9316).behaviour_timer(5));
-        put_obj(hm, 5, 1, GameObj{}.handler(DRAWER).parent(ME).frame(TILE).behaviour(0x0E946E).behaviour_timer(5));
+        put_obj(hm, 5, 1, GameObj{}.handler(HATCH_DRAWER_MAIN).parent(ME).frame(TILE).behaviour(0x0E946E).behaviour_timer(5));
         put_obj(hm, 5, 2,
-                GameObj{}.handler(WEAK).parent(CHILD).hp(weak_hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+                GameObj{}.handler(HATCH_WEAK_POINT_MAIN).parent(CHILD).hp(weak_hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
     uint32_t sprites_drawn() const { return (hm.ram32(RAM_SPRITE_PTR) - SPRITE_FIRST) / SPRITE_ENTRY_SIZE; }
 };
 
 TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     group(4, 0);
-    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    ASSERT_TRUE(call(HATCH_WEAK_POINT_MAIN, GRANDCHILD).done());
     EXPECT_EQ(obj(ME).timer_byte(), 5);
     EXPECT_EQ(obj(GRANDCHILD).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 400u);
@@ -530,14 +530,14 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     EXPECT_EQ(score(0), 400u) << "nothing for the carrier itself";
 
     // Its drawer goes with it.
-    ASSERT_TRUE(call(DRAWER, CHILD).done());
+    ASSERT_TRUE(call(HATCH_DRAWER_MAIN, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), OBJ_DYING1);
 
     // The weak point's hit points compare as a whole signed long.
     for (const auto& [hp, blows] : {std::pair{int32_t(0x00008000), false}, std::pair{-fix(1), true}}) {
         SCOPED_TRACE(hex(uint32_t(hp)));
         group(4, hp);
-        ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+        ASSERT_TRUE(call(HATCH_WEAK_POINT_MAIN, GRANDCHILD).done());
         EXPECT_EQ(obj(ME).timer_byte(), blows ? 5 : 4);
     }
 }
@@ -627,26 +627,26 @@ TEST_F(HatchCarrier, SubStateOutsideItsPhasesOrABrokenScriptDeclinesUntouched) {
 TEST_F(HatchCarrier, TheWeakPointRidesTheCarrier) {
     group(4);
     put_obj(hm, 5, 0, obj(ME).x(fix(77)).y(fix(55)));
-    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    ASSERT_TRUE(call(HATCH_WEAK_POINT_MAIN, GRANDCHILD).done());
     EXPECT_EQ(obj(GRANDCHILD).x(), fix(77));
     EXPECT_EQ(obj(GRANDCHILD).y(), fix(55));
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GRANDCHILD});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GRANDCHILD});
-    EXPECT_EQ(obj(GRANDCHILD).handler(), WEAK);
+    EXPECT_EQ(obj(GRANDCHILD).handler(), HATCH_WEAK_POINT_MAIN);
 }
 
 TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
     hm.poke_rom16(ROM_EFFECT_MOVER + MOVER_HP, 3);
     put_obj(hm, 5, 1, GameObj{}.handler(DRAWER_START).parent(ME));
     ASSERT_TRUE(call(DRAWER_START, CHILD).done());
-    EXPECT_EQ(obj(CHILD).handler(), DRAWER);
+    EXPECT_EQ(obj(CHILD).handler(), HATCH_DRAWER_MAIN);
     EXPECT_EQ(obj(CHILD).hp(), fix(3));
     EXPECT_EQ(obj(CHILD).param(), work_block(5, 1)) << "with its work block";
     EXPECT_EQ(obj(CHILD).behaviour(), 0x0E946Eu);
     hm.poke_rom16(0x0E9502 + MOVER_HP, 7);
     put_obj(hm, 5, 2, GameObj{}.handler(WEAK_START).parent(CHILD).coll_flags(0xFF));
     ASSERT_TRUE(call(WEAK_START, GRANDCHILD).done());
-    EXPECT_EQ(obj(GRANDCHILD).handler(), WEAK);
+    EXPECT_EQ(obj(GRANDCHILD).handler(), HATCH_WEAK_POINT_MAIN);
     EXPECT_EQ(obj(GRANDCHILD).hp(), fix(7)) << "its own record";
     EXPECT_EQ(obj(GRANDCHILD).coll_flags(), 0x04) << "takes damage, and the shot passes";
 }
@@ -662,9 +662,9 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     EXPECT_EQ(obj(ME).timer_byte(), 0);
     EXPECT_TRUE(obj(ME).handler() == COLL_STATE_VORTEX || obj(ME).handler() == COLL_STATE_VORTEX_END)
         << hex(obj(ME).handler());
-    ASSERT_TRUE(call(DRAWER, CHILD).done());
+    ASSERT_TRUE(call(HATCH_DRAWER_MAIN, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), OBJ_DYING1);
-    ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
+    ASSERT_TRUE(call(HATCH_WEAK_POINT_MAIN, GRANDCHILD).done());
     EXPECT_EQ(obj(GRANDCHILD).handler(), OBJ_DYING1);
 
     // Under clear-all it just ends, with its colour put back all the same.
@@ -839,7 +839,7 @@ TEST_F(HatchCarrier, DrawerShowsItsPartOnlyWhileTheCarrierIsNeitherWaitingNorOpe
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         group(k.sub);
-        ASSERT_TRUE(call(DRAWER, CHILD).done());
+        ASSERT_TRUE(call(HATCH_DRAWER_MAIN, CHILD).done());
         EXPECT_EQ(sprites_drawn(), k.want_sprites) << int(k.sub);
         if (k.want_sprites == 2) {
             EXPECT_EQ(obj(CHILD).x(), fix(120));
@@ -895,14 +895,14 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
     const Case cases[] = {
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK, 2, true},
-        {SCALED, 0, 0, 113, 2, 0, 2, true},
+        {DROPPER_SCALED_MAIN, 0, 0, 113, 2, 0, 2, true},
         {DROPPER, 0, 0, 113, 2, 0},
         {DROPPER, 91, 0, 125, 3, DROPPER_ATTACK},  // 23 x 150 / 256 rounds down just short of 126
         {DROPPER, 91, 0, 126, 2, 0},
         {DROPPER, 255, 0, 150, 3, DROPPER_ATTACK},
         {DROPPER, 255, 0, 151, 2, 0},
-        {SCALED, 255, 0, 150, 3, SCALED_ATTACK},
-        {SCALED, 255, 1, 0, 2, 0},  // not at full size: never attacks
+        {DROPPER_SCALED_MAIN, 255, 0, 150, 3, SCALED_ATTACK},
+        {DROPPER_SCALED_MAIN, 255, 1, 0, 2, 0},  // not at full size: never attacks
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK, 0},  // on its last life still in play
         {DROPPER, 0, 0, 112, 2, 0, -1},
     };
@@ -923,13 +923,13 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
 
 TEST_F(Droppers, ListRequestIsClearedByTheDrawerNotTheDropper) {
     put_obj(hm, 5, 0, dropper(DROPPER, 4).player_index(2));
-    put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_DRAWER).parent(ME).frame(TILE));
+    put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_DRAWER_MAIN).parent(ME).frame(TILE));
     ASSERT_TRUE(call(DROPPER, ME).done());
     EXPECT_EQ(obj(ME).player_index(), 2) << "the request stands";
     EXPECT_EQ(obj(ME).behaviour(), 0x0E0440u);
     EXPECT_EQ(obj(ME).behaviour_timer(), 6) << "restarted (7 frames) and stepped once";
 
-    ASSERT_TRUE(call(DROPPER_DRAWER, CHILD).done());
+    ASSERT_TRUE(call(DROPPER_DRAWER_MAIN, CHILD).done());
     EXPECT_EQ(obj(ME).player_index(), 0);
     const GameObj d = obj(CHILD);
     EXPECT_EQ(d.behaviour(), 0x0E0540u);
@@ -947,7 +947,7 @@ TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
         uint32_t row, next;
         int32_t want_hp;
     };
-    const Case cases[] = {{DROPPER_DRAWER_START, DROPPER_DRAWER, fix(5)}, {0x0EA836, SCALED_DRAWER, fix(9)}};
+    const Case cases[] = {{DROPPER_DRAWER_START, DROPPER_DRAWER_MAIN, fix(5)}, {0x0EA836, DROPPER_SCALED_DRAWER_MAIN, fix(9)}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 1, GameObj{}.handler(k.row).parent(ME));
         ASSERT_TRUE(call(k.row, CHILD).done());
@@ -968,8 +968,8 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     const Case cases[] = {
         {DROPPER, 0, 7, 60 - 3},  // speed - 10 pixels
         {DROPPER, 0, 10, 60},     // full speed: none
-        {SCALED, 3, 4, 60 - 6},   // high word of Z x 6 (6.75)
-        {SCALED, 0, 12, 60},
+        {DROPPER_SCALED_MAIN, 3, 4, 60 - 6},   // high word of Z x 6 (6.75)
+        {DROPPER_SCALED_MAIN, 0, 12, 60},
     };
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, dropper(k.row, 4).zoom_y(k.zoom).move_speed(int32_t(uint32_t(k.speed) << 16)));
@@ -978,17 +978,17 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     }
 
     // The scaled drawer takes the zoom word and places itself by Z.
-    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7));
-    put_obj(hm, 5, 1, GameObj{}.handler(SCALED_DRAWER).parent(ME).frame(TILE).behaviour(0x0E0400).behaviour_timer(5));
-    ASSERT_TRUE(call(SCALED_DRAWER, CHILD).done());
+    put_obj(hm, 5, 0, dropper(DROPPER_SCALED_MAIN, 4).zoom_y(3).zoom_x(7));
+    put_obj(hm, 5, 1, GameObj{}.handler(DROPPER_SCALED_DRAWER_MAIN).parent(ME).frame(TILE).behaviour(0x0E0400).behaviour_timer(5));
+    ASSERT_TRUE(call(DROPPER_SCALED_DRAWER_MAIN, CHILD).done());
     EXPECT_EQ(obj(CHILD).zoom_y(), 3);
     EXPECT_EQ(obj(CHILD).zoom_x(), 7);
     EXPECT_EQ(obj(CHILD).x(), fix(200 - 36)) << "Z >> 11";
     EXPECT_EQ(obj(CHILD).y(), fix(60 + 28)) << "(Z x 25) >> 16";
 
     // Its explosion carries the zoom word and is moved by Z as well.
-    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
-    ASSERT_TRUE(call(SCALED, ME).done());
+    put_obj(hm, 5, 0, dropper(DROPPER_SCALED_MAIN, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
+    ASSERT_TRUE(call(DROPPER_SCALED_MAIN, ME).done());
     const uint32_t e = obj_addr(3, 0);
     EXPECT_EQ(obj(e).handler(), EXPL_STATE_SMALL_BURST_ZOOMED);
     EXPECT_EQ(obj(e).x(), fix(200 + 18)) << "Z >> 12";
@@ -1004,8 +1004,8 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     fill_group(hm, 3);
     fill_group(hm, 4);
     hm.put32(obj_addr(4, 0), 0);
-    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
-    ASSERT_TRUE(call(SCALED, ME).done());
+    put_obj(hm, 5, 0, dropper(DROPPER_SCALED_MAIN, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
+    ASSERT_TRUE(call(DROPPER_SCALED_MAIN, ME).done());
     EXPECT_EQ(obj(obj_addr(4, 0)).handler(), 0u);
     EXPECT_EQ(obj(ME).timer_byte(), 0);
     EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
@@ -1015,7 +1015,7 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
     struct Case {
         uint32_t row, fire_point;
         bool shot;
-    } cases[] = {{DROPPER, 0x00000000, true}, {SCALED, 0x7FFF0000, true}, {DROPPER, 0x80000000, false}};
+    } cases[] = {{DROPPER, 0x00000000, true}, {DROPPER_SCALED_MAIN, 0x7FFF0000, true}, {DROPPER, 0x80000000, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.fire_point));
         fill_shot_groups(32);
@@ -1046,7 +1046,7 @@ TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
         uint8_t sub = 3;
     } cases[] = {
         {DROPPER, true, 4, 0x0EA122},
-        {SCALED, true, 4, 0x0EA824},
+        {DROPPER_SCALED_MAIN, true, 4, 0x0EA824},
         {DROPPER, false, 3, OLD},
         {DROPPER, false, 2, OLD, 1},  // waiting, and no longer for the screen: watching
     };
@@ -1063,8 +1063,8 @@ TEST_F(Droppers, AnAttackingDropperClosesOnceItsListHolds) {
 }
 
 TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
-    constexpr uint32_t SCALED_START = 0x0EA418, SCALED_MOVER = 0x0EA03C, SCALED_SCRIPT = 0x0EA6E6;
-    hm.poke_rom16(SCALED_MOVER + MOVER_HP, 4);
+    constexpr uint32_t SCALED_START = 0x0EA418, SCALED_SCRIPT = 0x0EA6E6;
+    hm.poke_rom16(DROPPER_MOVER + MOVER_HP, 4);
     for (const bool room : {true, false}) {
         SCOPED_TRACE(room);
         pool_all_free(hm);
@@ -1077,10 +1077,10 @@ TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
             EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
             continue;
         }
-        EXPECT_EQ(obj(obj_addr(6, 7)).handler(), SCALED_DRAWER_START);
+        EXPECT_EQ(obj(obj_addr(6, 7)).handler(), DROPPER_SCALED_DRAWER);
         EXPECT_EQ(obj(obj_addr(6, 7)).parent(), ME);
         const GameObj d = obj(ME);
-        EXPECT_EQ(d.handler(), SCALED);
+        EXPECT_EQ(d.handler(), DROPPER_SCALED_MAIN);
         EXPECT_EQ(d.hp(), fix(4));
         EXPECT_EQ(d.script(), SCALED_SCRIPT);
         EXPECT_EQ(d.timer_byte(), 1) << "waiting";
@@ -1093,7 +1093,7 @@ TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
 TEST_F(Droppers, CaughtByTheVortexPaysTheScoringPlayerAndIsPulledIn) {
     hm.put16(RAM_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    for (const uint32_t row : {DROPPER, SCALED}) {
+    for (const uint32_t row : {DROPPER, DROPPER_SCALED_MAIN}) {
         SCOPED_TRACE(hex(row));
         put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20).score(0));
         put_coll_list(hm, COLL_TARGETS, {});
@@ -1119,7 +1119,7 @@ TEST_F(Droppers, CaughtByTheVortexPaysTheScoringPlayerAndIsPulledIn) {
 }
 
 TEST_F(Droppers, FollowTheYScrollFlashWhileHitAndLeaveTheScreen) {
-    for (const uint32_t row : {DROPPER, SCALED}) {
+    for (const uint32_t row : {DROPPER, DROPPER_SCALED_MAIN}) {
         expect_scrolled(row, dropper(row, 4).zoom_y(0).move_speed(fix(10)), false);
         flashes(row, 5, 0, dropper(row, 4).zoom_y(0).move_speed(fix(10)).base_colour(0x2C));
         expect_leaves(row, dropper(row, 4).zoom_y(0).move_speed(fix(10)));
@@ -1127,7 +1127,7 @@ TEST_F(Droppers, FollowTheYScrollFlashWhileHitAndLeaveTheScreen) {
     }
     // At a depth the scaled dropper still flashes, though it cannot be hit.
     put_coll_list(hm, COLL_HAZARDS, {});
-    flashes(SCALED, 5, 0, dropper(SCALED, 4).zoom_y(2).move_speed(fix(10)).base_colour(0x2C));
+    flashes(DROPPER_SCALED_MAIN, 5, 0, dropper(DROPPER_SCALED_MAIN, 4).zoom_y(2).move_speed(fix(10)).base_colour(0x2C));
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
 }
 
@@ -1192,10 +1192,10 @@ TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
 
 // A drawer draws itself and then its dropper, and ends once the dropper has.
 TEST_F(Droppers, DrawersDrawBothAndEndWithTheirDropper) {
-    for (const uint32_t drawer : {DROPPER_DRAWER, SCALED_DRAWER}) {
+    for (const uint32_t drawer : {DROPPER_DRAWER_MAIN, DROPPER_SCALED_DRAWER_MAIN}) {
         SCOPED_TRACE(hex(drawer));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 0, dropper(drawer == DROPPER_DRAWER ? DROPPER : SCALED, 4).zoom_y(0));
+        put_obj(hm, 5, 0, dropper(drawer == DROPPER_DRAWER_MAIN ? DROPPER : DROPPER_SCALED_MAIN, 4).zoom_y(0));
         put_obj(hm, 5, 1, GameObj{}.handler(drawer).parent(ME).frame(TILE).behaviour(0x0E0400).behaviour_timer(5));
         ASSERT_TRUE(call(drawer, CHILD).done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 2 * SPRITE_ENTRY_SIZE);
@@ -1226,7 +1226,7 @@ TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     // So does a script step they cannot decode.
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
-    for (const uint32_t row : {DROPPER, SCALED}) {
+    for (const uint32_t row : {DROPPER, DROPPER_SCALED_MAIN}) {
         put_obj(hm, 5, 0, dropper(row, 2).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
         EXPECT_TRUE(declined_clean(call(row, ME))) << hex(row);
     }
@@ -1273,9 +1273,9 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         EXPECT_EQ(!coll_list(hm, COLL_HAZARDS).empty(), k.want_registered) << int(k.flags);
     }
     // A request in +6 starts the list it names in the request table, once.
-    constexpr uint32_t REQUEST_LISTS = 0x0E9B5A, REQUESTED = 0x0E0640, OTHER_TILE = 0x0E0080;
+    constexpr uint32_t REQUESTED = 0x0E0640, OTHER_TILE = 0x0E0080;
     put_tile_frame(hm, OTHER_TILE, 0x0202);
-    hm.poke_rom32(REQUEST_LISTS + 4 * 2, REQUESTED);
+    hm.poke_rom32(TRIPLE_GUNNER_LISTS + 4 * 2, REQUESTED);
     entry(REQUESTED, 7, 0, OTHER_TILE);
     pool_all_free(hm);
     put_coll_list(hm, COLL_HAZARDS, {});
@@ -1338,10 +1338,9 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
 // diver cannot decode declines.
 TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
     constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
-    constexpr uint32_t POD_CAUGHT_FRAME = 0x05E104;
     // The gun pod's cycle shows one plain frame record at every index.
     hm.poke_rom32(pod_frame_rec(0) + 2, TILE);
-    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(POD_FRAMES + 4 * i, pod_frame_rec(0));
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(GUN_POD_FRAMES + 4 * i, pod_frame_rec(0));
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
     hm.put16(RAM_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
@@ -1359,7 +1358,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
     };
     const Case cases[] = {
         {"gunner caught", GUNNER, true, false, fix(1), 300, 0, 0, 0, 0, CAUGHT_FRAME, 106, 77},
-        {"gun pod caught", POD, true, false, fix(1), 300, 0, 0, 0, 0, POD_CAUGHT_FRAME, 104, 86},
+        {"gun pod caught", POD, true, false, fix(1), 300, 0, 0, 0, 0, GUN_POD_CAUGHT_FRAME, 104, 86},
         {"gunner destroyed", GUNNER, false, false, 0, 0, 300, EXPL_STATE_SMALL_BURST_SCROLLED, 132, 90},
         {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, EXPL_STATE_SMALL_BURST_SCROLLED, 132, 90},
         {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},

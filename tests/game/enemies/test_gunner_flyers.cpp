@@ -8,6 +8,9 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/obj_0D6BD8.h"
+#include "game/enemies/stage_enemies_1/obj_0D7306.h"
+#include "game/enemies/stage_enemies_1/obj_0D76F4.h"
 #include "game/objects/obj_0CD504.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_13E4EE.h"
@@ -24,12 +27,10 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t AIRBORNE = 0x0D6BD8, LANDED = 0x0D6CEC, TURNING = 0x0D6DCC, FIRING = 0x0D6E98, GUNNER_END = 0x0D70A0;
-constexpr uint32_t APPROACH = 0x0D7306, HOVER = 0x0D740E, RUN = 0x0D747E, FLYER_END = 0x0D7570;
-constexpr uint32_t C_APPROACH = 0x0D76F4, C_HOVER = 0x0D77C4, C_LEAVE = 0x0D78C0, C_END = 0x0D79B0;
+constexpr uint32_t GUNNER_END = 0x0D70A0;
+constexpr uint32_t FLYER_END = 0x0D7570;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;
-constexpr uint32_t MUZZLES = 0x0D71C0;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 // Muzzle i: x offset 10 + i, y offset -(5 + i), angle word 0x1000 i + 0x0123.
@@ -49,7 +50,7 @@ protected:
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_sound_commands(hm, {12, SOUND_BEAM, 12 + 83, SOUND_BEAM + SOUND_ALT_SHIFT});
-        for (int i = 0; i < 7; i++) hm.poke_rom32(MUZZLES + 4 * uint32_t(i), muzzle(i));
+        for (int i = 0; i < 7; i++) hm.poke_rom32(HOP_GUNNER_ROM_MUZZLES + 4 * uint32_t(i), muzzle(i));
         // The firing state's own window and the shared screen window of box centres.
         for (auto [at, v] : {std::pair{0x0D71DCu, -50}, {0x0D71DEu, 400}, {0x0D71E0u, -50}, {0x0D71E2u, 300},
                              {0x0CC288u, 0}, {0x0CC28Au, 300}, {0x0CC28Cu, 0}, {0x0CC28Eu, 220},
@@ -92,7 +93,7 @@ protected:
     void expect_jump(bool strong) {
         const int16_t speed = strong ? 36 : 32;
         const uint32_t a = strong ? 0xA8 : 0xB0;
-        EXPECT_EQ(me().handler(), AIRBORNE);
+        EXPECT_EQ(me().handler(), HOP_GUNNER_AIRBORNE);
         EXPECT_EQ(me().angle(), a << 8);
         EXPECT_EQ(me().speed(), speed);
         EXPECT_EQ(get<int32_t>(84), speed * sin_entry(a + 64));
@@ -129,13 +130,13 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
         clear_terrain(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
-        place(AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).anim_timer(5).hit_by(0).colour(0x35).base_colour(0x21));
+        place(HOP_GUNNER_AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).anim_timer(5).hit_by(0).colour(0x35).base_colour(0x21));
         set<uint8_t>(100, k.dir);
         set<int32_t>(84, k.vx);
         set<int32_t>(88, k.vy);
         if (k.ceiling) put_terrain(hm, X0 + 24, 100 + 24);
         if (k.floor) put_terrain(hm, int16_t(X0 + k.dx + 32), int16_t(100 + k.dy + 64));
-        const RowResult r = tick(AIRBORNE);
+        const RowResult r = tick(HOP_GUNNER_AIRBORNE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(me().pixel_x(), X0 + k.dx);
         EXPECT_EQ(me().pixel_y(), 100 + k.dy);
@@ -144,7 +145,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         EXPECT_EQ(me().flip(), k.dir);
         EXPECT_EQ(me().colour(), 0x21);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
-        EXPECT_EQ(me().handler(), k.floor ? LANDED : AIRBORNE);
+        EXPECT_EQ(me().handler(), k.floor ? HOP_GUNNER_LANDED : HOP_GUNNER_AIRBORNE);
         EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
         EXPECT_EQ(get<uint16_t>(62), k.floor ? 0 : 5);
     }
@@ -153,10 +154,10 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
     // A falling frame too large for the sprite list hands the frame to the interpreter.
     hm.poke_rom16(0x065204, 65);
     hm.poke_rom16(0x065206, 65);
-    place(AIRBORNE, X0, 100);
+    place(HOP_GUNNER_AIRBORNE, X0, 100);
     set<int32_t>(84, 0);
     set<int32_t>(88, 0);
-    EXPECT_TRUE(tick(AIRBORNE).declined());
+    EXPECT_TRUE(tick(HOP_GUNNER_AIRBORNE).declined());
 }
 
 class Gunner : public GunnerFlyers {
@@ -179,7 +180,7 @@ protected:
     }
     // A landed gunner whose last hop is over: its next frame decides.
     void last_hop(uint8_t dir, uint8_t strength = 0) {
-        place(LANDED, 100, 150, GameObj{}.anim_list(0x00060000).timer(1).base_colour(strength));
+        place(HOP_GUNNER_LANDED, 100, 150, GameObj{}.anim_list(0x00060000).timer(1).base_colour(strength));
         set<uint8_t>(100, dir);
         set<uint16_t>(22, 0x8000);  // the aim takes the pixel word alone
     }
@@ -220,7 +221,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         if (k.has_target) target(k.px, k.py);
         last_hop(k.dir);
         if (k.wall) put_terrain(hm, 100 + 40, 150 + 48);
-        const RowResult r = tick(LANDED);
+        const RowResult r = tick(HOP_GUNNER_LANDED);
         ASSERT_TRUE(r.done());
         switch (k.out) {
         case hop:
@@ -229,11 +230,11 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
             EXPECT_TRUE(shot_params(SHOT_STATE_AT_PARENT).empty());
             break;
         case turn:
-            EXPECT_EQ(me().handler(), TURNING);
+            EXPECT_EQ(me().handler(), HOP_GUNNER_TURNING);
             EXPECT_EQ(me().anim_list(), 0u);
             break;
         case volley:
-            EXPECT_EQ(me().handler(), FIRING);
+            EXPECT_EQ(me().handler(), HOP_GUNNER_FIRING);
             EXPECT_EQ(me().timer(), 79);
             EXPECT_EQ(get<int16_t>(34), 12) << "the next shot waits 12 frames at rank 0";
             EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), 1u) << "the first shot leaves at once";
@@ -253,10 +254,10 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         last_hop(0);
         set<int16_t>(20, k.x);
         set<int16_t>(24, k.y);
-        ASSERT_TRUE(tick(LANDED).done());
+        ASSERT_TRUE(tick(HOP_GUNNER_LANDED).done());
         EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), k.fires ? 1u : 0u);
         if (k.fires) {
-            EXPECT_EQ(me().handler(), FIRING);
+            EXPECT_EQ(me().handler(), HOP_GUNNER_FIRING);
         } else {
             expect_jump(false);
         }
@@ -270,8 +271,8 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     set<uint16_t>(6, 2);
     set<uint8_t>(53, 1);
     set<uint8_t>(29, 0x35);
-    ASSERT_TRUE(tick(LANDED).done());
-    EXPECT_EQ(me().handler(), LANDED);
+    ASSERT_TRUE(tick(HOP_GUNNER_LANDED).done());
+    EXPECT_EQ(me().handler(), HOP_GUNNER_LANDED);
     EXPECT_EQ(me().timer(), 1);
     EXPECT_EQ(me().anim_list() >> 16, 8u);
     EXPECT_EQ(me().x(), fix(97) + 0x8000) << "the aim's half pixel kept";
@@ -286,25 +287,25 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         SCOPED_TRACE(left);
         last_hop(0);
         set<uint16_t>(6, left);
-        ASSERT_TRUE(tick(LANDED).done());
+        ASSERT_TRUE(tick(HOP_GUNNER_LANDED).done());
         expect_jump(false);
         EXPECT_EQ(me().timer(), 2);
     }
     // While the landing animation runs it stays landed.
-    place(LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
-    ASSERT_TRUE(tick(LANDED).done());
-    EXPECT_EQ(me().handler(), LANDED);
+    place(HOP_GUNNER_LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
+    ASSERT_TRUE(tick(HOP_GUNNER_LANDED).done());
+    EXPECT_EQ(me().handler(), HOP_GUNNER_LANDED);
     EXPECT_EQ(me().anim_list() >> 16, 0u);
     // The strong variant hops once.
     last_hop(0, 0x21);
-    ASSERT_TRUE(tick(LANDED).done());
+    ASSERT_TRUE(tick(HOP_GUNNER_LANDED).done());
     expect_jump(true);
     EXPECT_EQ(me().timer(), 1);
     // At the landing list's end marker it jumps on with its hop count as it is (the strong
     // variant's 1 still written).
     for (const uint8_t strength : {uint8_t(0), uint8_t(0x21)}) {
-        place(LANDED, 100, 150, GameObj{}.anim_list(0x000E0000).timer(5).base_colour(strength));
-        ASSERT_TRUE(tick(LANDED).done());
+        place(HOP_GUNNER_LANDED, 100, 150, GameObj{}.anim_list(0x000E0000).timer(5).base_colour(strength));
+        ASSERT_TRUE(tick(HOP_GUNNER_LANDED).done());
         expect_jump(strength != 0);
         EXPECT_EQ(me().timer(), strength ? 1 : 5);
     }
@@ -313,23 +314,23 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
 TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
     target(20, 40);
     // The weak variant, facing right, unflipped.
-    place(TURNING, 100, 150, GameObj{}.anim_list(0x00060000).base_colour(0).flip(0));
+    place(HOP_GUNNER_TURNING, 100, 150, GameObj{}.anim_list(0x00060000).base_colour(0).flip(0));
     set<uint8_t>(100, 0);
-    ASSERT_TRUE(tick(TURNING).done());
+    ASSERT_TRUE(tick(HOP_GUNNER_TURNING).done());
     EXPECT_EQ(get<uint8_t>(100), 1);
-    EXPECT_EQ(me().handler(), TURNING);
+    EXPECT_EQ(me().handler(), HOP_GUNNER_TURNING);
     EXPECT_EQ(me().anim_list() >> 16, 8u);
     set<uint32_t>(58, 0x000E0000);  // on the end marker
-    ASSERT_TRUE(tick(TURNING).done());
-    EXPECT_EQ(me().handler(), FIRING);
+    ASSERT_TRUE(tick(HOP_GUNNER_TURNING).done());
+    EXPECT_EQ(me().handler(), HOP_GUNNER_FIRING);
     EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), 1u);
 
     // On a frame entry it only turns on: no flip, the cursor stays.
-    place(TURNING, 100, 150, GameObj{}.anim_list(0).base_colour(0).flip(0));
+    place(HOP_GUNNER_TURNING, 100, 150, GameObj{}.anim_list(0).base_colour(0).flip(0));
     set<uint8_t>(100, 0);
-    ASSERT_TRUE(tick(TURNING).done());
+    ASSERT_TRUE(tick(HOP_GUNNER_TURNING).done());
     EXPECT_EQ(get<uint8_t>(100), 0);
-    EXPECT_EQ(me().handler(), TURNING);
+    EXPECT_EQ(me().handler(), HOP_GUNNER_TURNING);
     EXPECT_EQ(me().anim_list() >> 16, 0u);
 }
 
@@ -351,10 +352,10 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
         SCOPED_TRACE(int(k.dir));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, k.group_full ? s == 31 : true);
         // Resting on the marker for muzzle 5 with the delay about to run out.
-        place(FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength).flip(0));
+        place(HOP_GUNNER_FIRING, 100, 150, GameObj{}.anim_list(0x00060000).timer(40).base_colour(k.strength).flip(0));
         set<uint8_t>(100, k.dir);
         set<int16_t>(34, 1);
-        ASSERT_TRUE(tick(FIRING).done());
+        ASSERT_TRUE(tick(HOP_GUNNER_FIRING).done());
         if (k.group_full) {
             EXPECT_EQ(obj(obj_addr(9, 31)).param(), k.params[0]);
             EXPECT_EQ(obj(obj_addr(10, 0)).param(), k.params[1]);
@@ -365,14 +366,14 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
         }
         EXPECT_EQ(me().anim_list() >> 16, 8u);
         EXPECT_EQ(me().timer(), 39);
-        EXPECT_EQ(me().handler(), FIRING);
+        EXPECT_EQ(me().handler(), HOP_GUNNER_FIRING);
     }
     // The restart marker reads muzzle 0 and sends the cursor back to the start.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-    place(FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40).base_colour(0).flip(0));
+    place(HOP_GUNNER_FIRING, 100, 150, GameObj{}.anim_list(0x000E0000).timer(40).base_colour(0).flip(0));
     set<uint8_t>(100, 0);
     set<int16_t>(34, 1);
-    ASSERT_TRUE(tick(FIRING).done());
+    ASSERT_TRUE(tick(HOP_GUNNER_FIRING).done());
     EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT), std::vector<uint32_t>{0x321B0123});
     EXPECT_EQ(me().anim_list() >> 16, 0u);
 }
@@ -409,10 +410,10 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " " << hex(k.cursor));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         // The weak variant, facing right, unflipped.
-        place(FIRING, k.x, k.y, GameObj{}.anim_list(k.cursor).timer(uint16_t(k.frames)).base_colour(0).flip(0));
+        place(HOP_GUNNER_FIRING, k.x, k.y, GameObj{}.anim_list(k.cursor).timer(uint16_t(k.frames)).base_colour(0).flip(0));
         set<uint8_t>(100, 0);
         set<int16_t>(34, k.delay);
-        ASSERT_TRUE(tick(FIRING).done());
+        ASSERT_TRUE(tick(HOP_GUNNER_FIRING).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
         if (k.freed) continue;
         EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), k.shots);
@@ -420,7 +421,7 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
             expect_jump(false);
             EXPECT_EQ(me().timer(), 2);
         } else {
-            EXPECT_EQ(me().handler(), FIRING);
+            EXPECT_EQ(me().handler(), HOP_GUNNER_FIRING);
             EXPECT_EQ(get<int16_t>(34), k.delay_after);
             EXPECT_EQ(me().timer(), uint16_t(k.frames - 1));
         }
@@ -428,10 +429,10 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
 }
 
 TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
-    place(LANDED, 100, 150, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
+    place(HOP_GUNNER_LANDED, 100, 150, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
     set<int32_t>(36, 0);
     hm.put8(RAM_SND_ALT, 1);
-    RowResult r = tick(LANDED);
+    RowResult r = tick(HOP_GUNNER_LANDED);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
@@ -446,7 +447,7 @@ TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
     enum How { DESTROYED, CLEARED, CAUGHT };
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     hm.put16(RAM_VORTEX_RADIUS, 0x10);
-    for (const uint32_t state : {AIRBORNE, LANDED, TURNING, FIRING}) {
+    for (const uint32_t state : {HOP_GUNNER_AIRBORNE, HOP_GUNNER_LANDED, HOP_GUNNER_TURNING, HOP_GUNNER_FIRING}) {
         for (const How how : {DESTROYED, CLEARED, CAUGHT}) {
             SCOPED_TRACE(testing::Message() << hex(state) << " " << int(how));
             put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
@@ -480,8 +481,8 @@ TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
                  {100, -80, false}, {100, -81, true}, {100, 232, false}, {100, 233, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
-        place(AIRBORNE, k.x, k.y);
-        ASSERT_TRUE(tick(AIRBORNE).done());
+        place(HOP_GUNNER_AIRBORNE, k.x, k.y);
+        ASSERT_TRUE(tick(HOP_GUNNER_AIRBORNE).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
     }
 }
@@ -503,14 +504,14 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
     for (const auto& k : steer) {
         SCOPED_TRACE(k.angle);
         // Its x and y differ, so that each offset is seen to take its own axis.
-        place(APPROACH, 100, 130, GameObj{}.angle(k.angle));
+        place(FLYER_STATE_APPROACH, 100, 130, GameObj{}.angle(k.angle));
         set<int16_t>(68, k.gx);
         set<int16_t>(72, int16_t(k.gy + 30));
         set<int16_t>(96, k.turn);
         set<int16_t>(98, 0x00FF);
-        ASSERT_TRUE(tick(APPROACH).done());
+        ASSERT_TRUE(tick(FLYER_STATE_APPROACH).done());
         EXPECT_EQ(me().angle(), k.after);
-        EXPECT_EQ(me().handler(), APPROACH);
+        EXPECT_EQ(me().handler(), FLYER_STATE_APPROACH);
     }
     const struct {
         int16_t x, y;
@@ -520,12 +521,12 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
     for (const auto& k : arrive) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         obj_set_free(hm, 5, 0, true);
-        place(APPROACH, k.x, k.y);
+        place(FLYER_STATE_APPROACH, k.x, k.y);
         set<int16_t>(68, 100);
         set<int16_t>(72, 100);
         set<int16_t>(98, 0x00FF);
-        ASSERT_TRUE(tick(APPROACH).done());
-        EXPECT_EQ(me().handler(), k.arrives ? HOVER : APPROACH);
+        ASSERT_TRUE(tick(FLYER_STATE_APPROACH).done());
+        EXPECT_EQ(me().handler(), k.arrives ? FLYER_STATE_HOVER : FLYER_STATE_APPROACH);
         if (!k.arrives) continue;
         EXPECT_EQ(me().timer(), 110);
         EXPECT_EQ(get<uint32_t>(80), obj_addr(5, 0));
@@ -534,11 +535,11 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
     }
     // Group 5 full: the flame is spawned in group 6.
     fill_group(hm, 5);
-    place(APPROACH, 100, 100);
+    place(FLYER_STATE_APPROACH, 100, 100);
     set<int16_t>(68, 100);
     set<int16_t>(72, 100);
     set<int16_t>(98, 0x00FF);
-    ASSERT_TRUE(tick(APPROACH).done());
+    ASSERT_TRUE(tick(FLYER_STATE_APPROACH).done());
     EXPECT_EQ(get<uint32_t>(80), obj_addr(6, 0));
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), BEAM_STATE_START);
     EXPECT_EQ(obj(obj_addr(6, 0)).param(), 0x0D1E00FFu);
@@ -546,32 +547,32 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
 }
 
 TEST_F(GunnerFlyers, WaypointFlyerBrakesToASpeedOf4) {
-    place(APPROACH, 100, 100, GameObj{}.angle(0));  // already heading for its goal
+    place(FLYER_STATE_APPROACH, 100, 100, GameObj{}.angle(0));  // already heading for its goal
     set<int16_t>(68, 300);
     set<int16_t>(72, 100);
     set<int16_t>(96, 0x40);
     set<int16_t>(98, 0x0410);
-    ASSERT_TRUE(tick(APPROACH).done());
+    ASSERT_TRUE(tick(FLYER_STATE_APPROACH).done());
     EXPECT_EQ(me().speed(), 4);
     EXPECT_EQ(me().x(), fix(100) + 4 * sin_entry(64));
     EXPECT_EQ(get<int16_t>(98), 0x0400);
-    ASSERT_TRUE(tick(APPROACH).done());
+    ASSERT_TRUE(tick(FLYER_STATE_APPROACH).done());
     EXPECT_EQ(get<int16_t>(98), 0x0400) << "no braking at 1024";
 }
 
 TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnlessAPlayerIsNear) {
-    place(HOVER, 100, 100, GameObj{}.timer(110));
-    ASSERT_TRUE(tick(HOVER).done());
-    EXPECT_EQ(me().handler(), HOVER);
+    place(FLYER_STATE_HOVER, 100, 100, GameObj{}.timer(110));
+    ASSERT_TRUE(tick(FLYER_STATE_HOVER).done());
+    EXPECT_EQ(me().handler(), FLYER_STATE_HOVER);
     EXPECT_EQ(me().timer(), 109);
 
     // The draw's high word has bits 13 and 14 set, next to the masks 0x3FFF and 0x1F00.
     const uint32_t seed = seed_main_for([](uint32_t s) { return (s >> 16) & 0x6000; }, 0x6000);
     hm.put32(RAM_RNG_SEED, seed);
-    place(HOVER, 100, 100, GameObj{}.timer(1));
+    place(FLYER_STATE_HOVER, 100, 100, GameObj{}.timer(1));
     set<int16_t>(98, 0x300);
-    ASSERT_TRUE(tick(HOVER).done());
-    EXPECT_EQ(me().handler(), RUN);
+    ASSERT_TRUE(tick(FLYER_STATE_HOVER).done());
+    EXPECT_EQ(me().handler(), FLYER_STATE_RUN);
     EXPECT_EQ(get<int16_t>(98), 0);
     EXPECT_EQ(me().angle(), uint16_t((draws(seed, 1)[0] & 0x3FFF) - 0x2000));
 
@@ -580,9 +581,9 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     // with the flip already set, it keeps the frame it has.
     for (const auto& [list, flip, frame] : {std::tuple{0x00000000u, 0, 0x065204u}, std::tuple{0x00060000u, 1, TILE}}) {
         SCOPED_TRACE(hex(list));
-        place(RUN, 100, 90, GameObj{}.anim_list(list).flip(uint8_t(flip)));
+        place(FLYER_STATE_RUN, 100, 90, GameObj{}.anim_list(list).flip(uint8_t(flip)));
         set<int16_t>(96, 0x0040);  // a turn step unlike the flip: bit 0 of its high byte clear
-        ASSERT_TRUE(tick(RUN).done());
+        ASSERT_TRUE(tick(FLYER_STATE_RUN).done());
         EXPECT_EQ(me().frame(), frame);
         EXPECT_EQ(me().flip() & 1, flip);
     }
@@ -611,10 +612,10 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         move_player(k.player_x, k.player_y);
         hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         // Setting off: not yet turned, at rest.
-        place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+        place(FLYER_STATE_RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
         set<int16_t>(96, 0);
         set<int16_t>(98, 0);
-        ASSERT_TRUE(tick(RUN).done());
+        ASSERT_TRUE(tick(FLYER_STATE_RUN).done());
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
         const uint32_t draw = draws(seed, 1)[0];
@@ -634,25 +635,25 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         SCOPED_TRACE(count);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(count));
-        place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
-        ASSERT_TRUE(tick(RUN).done());
+        place(FLYER_STATE_RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+        ASSERT_TRUE(tick(FLYER_STATE_RUN).done());
         EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), fires ? 1u : 0u);
     }
     hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
-    place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
-    EXPECT_TRUE(declined_clean(tick(RUN)));
+    place(FLYER_STATE_RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+    EXPECT_TRUE(declined_clean(tick(FLYER_STATE_RUN)));
     hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 1);
 
     // Under way it moves at its speed's high byte along its heading's, then
     // speeds up by half its turn step, frame after frame.
-    place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0).angle(0x1000));
+    place(FLYER_STATE_RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0).angle(0x1000));
     set<int16_t>(96, 0x40);
     set<int16_t>(98, 0x02F0);
     for (const auto& [moved, after] : {std::pair{2, 0x0310}, std::pair{3, 0x0330}}) {
         const int32_t x = me().x(), y = me().y();
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        ASSERT_TRUE(tick(RUN).done());
+        ASSERT_TRUE(tick(FLYER_STATE_RUN).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "on both lists";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().x() - x, moved * sin_entry(0x10 + 64));
@@ -663,7 +664,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
 
 TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught) {
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
-    for (const uint32_t state : {APPROACH, HOVER, RUN}) {
+    for (const uint32_t state : {FLYER_STATE_APPROACH, FLYER_STATE_HOVER, FLYER_STATE_RUN}) {
         SCOPED_TRACE(hex(state));
         for (const bool destroyed : {true, false}) {
             obj_set_free(hm, 0, 0, true);
@@ -705,17 +706,17 @@ TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
     }
     // Running past x 320 ends the same way at once; at 320 it runs on.
     put_obj(hm, 5, 0, GameObj{}.handler(BEAM_STATE_START).parent(ME));
-    place(RUN, 320, 100, GameObj{}.anim_list(0x00060000));
+    place(FLYER_STATE_RUN, 320, 100, GameObj{}.anim_list(0x00060000));
     set<int16_t>(96, 0);
     set<int16_t>(98, 0);
     set<uint32_t>(80, obj_addr(5, 0));
-    ASSERT_TRUE(tick(RUN).done());
-    EXPECT_EQ(me().handler(), RUN);
-    place(RUN, 321, 100, GameObj{}.anim_list(0x00060000));
+    ASSERT_TRUE(tick(FLYER_STATE_RUN).done());
+    EXPECT_EQ(me().handler(), FLYER_STATE_RUN);
+    place(FLYER_STATE_RUN, 321, 100, GameObj{}.anim_list(0x00060000));
     set<int16_t>(96, 0);
     set<int16_t>(98, 0);
     set<uint32_t>(80, obj_addr(5, 0));
-    ASSERT_TRUE(tick(RUN).done());
+    ASSERT_TRUE(tick(FLYER_STATE_RUN).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
@@ -730,9 +731,9 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
         int16_t speed;
         uint32_t state;
     } cases[] = {
-        {"destroyed", 0, false, false, 0x1000, C_APPROACH}, {"clear-all", fix(1), true, false, 0x1000, C_APPROACH},
-        {"vortex", fix(1), false, true, 0x1000, C_APPROACH}, {"slow", fix(1), false, false, 0x0AFF, C_APPROACH},
-        {"destroyed", 0, false, false, 0x1000, C_LEAVE},     {"vortex", fix(1), false, true, 0x1000, C_LEAVE},
+        {"destroyed", 0, false, false, 0x1000, CENTRE_FLYER_APPROACH}, {"clear-all", fix(1), true, false, 0x1000, CENTRE_FLYER_APPROACH},
+        {"vortex", fix(1), false, true, 0x1000, CENTRE_FLYER_APPROACH}, {"slow", fix(1), false, false, 0x0AFF, CENTRE_FLYER_APPROACH},
+        {"destroyed", 0, false, false, 0x1000, CENTRE_FLYER_LEAVE},     {"vortex", fix(1), false, true, 0x1000, CENTRE_FLYER_LEAVE},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -746,12 +747,12 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
     // Speed 11 still flies natively and brakes into the hover when it runs out.
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
-    place(C_APPROACH, 100, 100, GameObj{}.anim_list(0x00060003).timer(7));
+    place(CENTRE_FLYER_APPROACH, 100, 100, GameObj{}.anim_list(0x00060003).timer(7));
     set<uint16_t>(62, 9);
     set<int16_t>(96, 0x2C00);
     set<int16_t>(98, 0x0B00);
-    ASSERT_TRUE(tick(C_APPROACH).done());
-    EXPECT_EQ(me().handler(), C_HOVER);
+    ASSERT_TRUE(tick(CENTRE_FLYER_APPROACH).done());
+    EXPECT_EQ(me().handler(), CENTRE_FLYER_HOVER);
     EXPECT_EQ(me().anim_list(), 0x00000003u) << "the cursor word reset";
     EXPECT_EQ(get<uint16_t>(62), 0) << "and the frame counter";
     EXPECT_EQ(me().timer(), 0);
@@ -768,27 +769,27 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
     } cases[] = {{144, 77, 0x4000}, {143, 78, 0x0000}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
-        place(C_APPROACH, k.x, k.y, GameObj{}.angle(0x2000));
+        place(CENTRE_FLYER_APPROACH, k.x, k.y, GameObj{}.angle(0x2000));
         set<int16_t>(96, 0x5000);
         set<int16_t>(98, 0x2000);
-        ASSERT_TRUE(tick(C_APPROACH).done());
+        ASSERT_TRUE(tick(CENTRE_FLYER_APPROACH).done());
         EXPECT_EQ(me().angle(), k.angle);
         EXPECT_EQ(get<int16_t>(98), 0x2000 - 0x1400);
-        EXPECT_EQ(me().handler(), C_APPROACH);
+        EXPECT_EQ(me().handler(), CENTRE_FLYER_APPROACH);
     }
 }
 
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
     // No shot counted yet, not turned about.
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x6345).flip(0x10).base_colour(0x21).timer(0));
+    place(CENTRE_FLYER_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x6345).flip(0x10).base_colour(0x21).timer(0));
     set<int16_t>(96, 0x0800);  // a shot every frame
     set<int16_t>(98, 0x0123);
     set<uint8_t>(100, 0);
     std::vector<uint8_t> sounds;
     for (int frame = 0; frame < 3; frame++) {
         hm.put8(RAM_SND_ALT, frame == 1 ? 1 : 0);
-        const RowResult r = tick(C_HOVER);
+        const RowResult r = tick(CENTRE_FLYER_HOVER);
         ASSERT_TRUE(r.done());
         for (uint8_t s : played(r)) sounds.push_back(s);
         if (frame == 0) {
@@ -797,7 +798,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
             EXPECT_EQ(me().angle(), 0) << "(0x6345 - 0x4000) AND 0x8000";
             EXPECT_EQ(get<uint8_t>(100) & 1, 1);
         }
-        EXPECT_EQ(me().handler(), frame < 2 ? C_HOVER : C_LEAVE);
+        EXPECT_EQ(me().handler(), frame < 2 ? CENTRE_FLYER_HOVER : CENTRE_FLYER_LEAVE);
     }
     EXPECT_EQ(me().flip(), 0x11) << "turned about once only";
     EXPECT_EQ(shot_params(BEND_STATE_START), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
@@ -812,60 +813,60 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         bool shot;
         uint32_t next;
     } steps[] = {
-        {0x0220, false, C_HOVER}, {0x01F0, true, C_HOVER}, {0x02F0, true, C_LEAVE}, {0x7FF0, true, C_HOVER},
+        {0x0220, false, CENTRE_FLYER_HOVER}, {0x01F0, true, CENTRE_FLYER_HOVER}, {0x02F0, true, CENTRE_FLYER_LEAVE}, {0x7FF0, true, CENTRE_FLYER_HOVER},
     };
     for (const auto& k : steps) {
         SCOPED_TRACE(hex(k.count));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 10, s, true);
-        place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(k.count).flip(1));
+        place(CENTRE_FLYER_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(k.count).flip(1));
         set<uint8_t>(100, 1);
         set<int16_t>(96, 0x0100);  // 0x20 a frame
-        ASSERT_TRUE(tick(C_HOVER).done());
+        ASSERT_TRUE(tick(CENTRE_FLYER_HOVER).done());
         EXPECT_EQ(me().timer(), uint16_t(k.count + 0x20));
         EXPECT_EQ(shot_params(BEND_STATE_START).size(), k.shot ? 1u : 0u);
         EXPECT_EQ(me().handler(), k.next);
     }
     // Facing left the shot takes the other parameter; with group 9 full it goes to group 10.
     fill_group(hm, 9);
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(0x01F0).flip(0));
+    place(CENTRE_FLYER_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).timer(0x01F0).flip(0));
     set<uint8_t>(100, 1);
     set<int16_t>(96, 0x0100);
-    ASSERT_TRUE(tick(C_HOVER).done());
+    ASSERT_TRUE(tick(CENTRE_FLYER_HOVER).done());
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), BEND_STATE_START);
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0D1D8000u);
     pool_all_free(hm);
     // While its list runs it only hovers.
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
     put_anim_list(hm, 0x0D79D8, {{2, TILE}, {0, 0}});
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0).timer(0));
+    place(CENTRE_FLYER_HOVER, 144, 78, GameObj{}.anim_list(0).flip(0).timer(0));
     set<uint8_t>(100, 0);
     set<int16_t>(96, 0x0800);
-    ASSERT_TRUE(tick(C_HOVER).done());
-    EXPECT_EQ(me().handler(), C_HOVER);
+    ASSERT_TRUE(tick(CENTRE_FLYER_HOVER).done());
+    EXPECT_EQ(me().handler(), CENTRE_FLYER_HOVER);
     EXPECT_EQ(me().flip(), 0);
     EXPECT_EQ(me().timer(), 0);
     EXPECT_TRUE(shot_params(BEND_STATE_START).empty());
 
     // Destroyed in the hover: the stat end into the hover's end state.
-    place(C_HOVER, 144, 78, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
+    place(CENTRE_FLYER_HOVER, 144, 78, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
     set<int32_t>(36, 0);
-    ASSERT_TRUE(tick(C_HOVER).done());
-    EXPECT_EQ(me().handler(), C_END);
+    ASSERT_TRUE(tick(CENTRE_FLYER_HOVER).done());
+    EXPECT_EQ(me().handler(), CENTRE_FLYER_END);
 
     // A frame too large for the sprite list leaves the hover to the interpreter.
     hm.poke_rom16(0x0E7000, 65);
     hm.poke_rom16(0x0E7002, 65);
-    place(C_HOVER, 144, 78);
+    place(CENTRE_FLYER_HOVER, 144, 78);
     set<uint32_t>(16, 0x0E7000);
-    EXPECT_TRUE(declined_clean(tick(C_HOVER)));
+    EXPECT_TRUE(declined_clean(tick(CENTRE_FLYER_HOVER)));
 
     // Caught by the vortex in the hover: the scoring player is paid and the flyer keeps its frame.
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
-    place(C_HOVER, 144, 78);
-    ASSERT_TRUE(tick(C_HOVER).done());
+    place(CENTRE_FLYER_HOVER, 144, 78);
+    ASSERT_TRUE(tick(CENTRE_FLYER_HOVER).done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
     EXPECT_EQ(me().frame(), TILE);
     EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
@@ -879,27 +880,27 @@ TEST_F(GunnerFlyers, CentreFlyerLeavesWithItsHeadingSettlingUpwardsAndIsFreedAbo
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.angle);
-        place(C_LEAVE, 100, 100, GameObj{}.angle(k.angle));
+        place(CENTRE_FLYER_LEAVE, 100, 100, GameObj{}.angle(k.angle));
         set<int16_t>(96, 0x0100);
         set<int16_t>(98, 0x0200);
-        ASSERT_TRUE(tick(C_LEAVE).done());
+        ASSERT_TRUE(tick(CENTRE_FLYER_LEAVE).done());
         EXPECT_EQ(me().angle(), k.after);
         EXPECT_EQ(get<int16_t>(98), 0x0280);
-        EXPECT_EQ(me().handler(), C_LEAVE);
+        EXPECT_EQ(me().handler(), CENTRE_FLYER_LEAVE);
     }
-    place(C_LEAVE, 100, -48, GameObj{}.angle(0xC000));
+    place(CENTRE_FLYER_LEAVE, 100, -48, GameObj{}.angle(0xC000));
     set<int16_t>(98, 0x00FF);
-    ASSERT_TRUE(tick(C_LEAVE).done());
+    ASSERT_TRUE(tick(CENTRE_FLYER_LEAVE).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 1));
-    place(C_LEAVE, 100, -49, GameObj{}.angle(0xC000));
+    place(CENTRE_FLYER_LEAVE, 100, -49, GameObj{}.angle(0xC000));
     set<int16_t>(98, 0x00FF);
-    ASSERT_TRUE(tick(C_LEAVE).done());
+    ASSERT_TRUE(tick(CENTRE_FLYER_LEAVE).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
 }
 
 TEST(GunnerFlyerRows, ThirteenRowsOfStageEnemiesOne) {
-    expect_obj_rows({AIRBORNE, LANDED, TURNING, FIRING, GUNNER_END, APPROACH, HOVER, RUN, FLYER_END, C_APPROACH, C_HOVER,
-                     C_LEAVE, C_END},
+    expect_obj_rows({HOP_GUNNER_AIRBORNE, HOP_GUNNER_LANDED, HOP_GUNNER_TURNING, HOP_GUNNER_FIRING, GUNNER_END, FLYER_STATE_APPROACH, FLYER_STATE_HOVER, FLYER_STATE_RUN, FLYER_END, CENTRE_FLYER_APPROACH, CENTRE_FLYER_HOVER,
+                     CENTRE_FLYER_LEAVE, CENTRE_FLYER_END},
                     7);
 }
 

@@ -11,6 +11,7 @@
 #include "game/enemies/stage_enemies_3/hanging_press.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/obj_10DBD8.h"
 #include "game/objects/obj_0D936A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -19,11 +20,10 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t PRESS_FIRST = 0x10DBD8, PRESS = 0x10DBE0, ROD_START = 0x10E178, ROD = 0x10E1BC,
+constexpr uint32_t PRESS_FIRST = 0x10DBD8, ROD_START = 0x10E178,
                    EMITTER = 0x10E316;
-constexpr uint32_t SCORES = 0x10E0B0, TOP = 0x10E11E, LOWER = 0x10E13C, WRECK = 0x10E15A, ROD_REC = 0x10E28C,
+constexpr uint32_t TOP = 0x10E11E, LOWER = 0x10E13C, WRECK = 0x10E15A, ROD_REC = 0x10E28C,
                    ROD_FRAME = 0x10E2C4;
-constexpr uint32_t PIECE = 0x10E2CE;
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -42,7 +42,7 @@ protected:
             hm.poke_rom32(rec + 2, frame(k));
             hm.poke_rom32(rec + 6, 0xD0000000 + k);
         }
-        for (uint32_t n = 0; n < 4; n++) hm.poke_rom32(SCORES + 4 * n, 100 * (n + 1) + n);
+        for (uint32_t n = 0; n < 4; n++) hm.poke_rom32(PRESS_SCORE_BY_RODS + 4 * n, 100 * (n + 1) + n);
         put_mover(hm, ROD_REC, {.hp = 2});
         hm.poke_rom16(ROD_FRAME, 0x0061);
         hm.poke_rom32(ROD_FRAME + 2, frame(11));
@@ -56,7 +56,7 @@ protected:
     // the right, its right column 40 to the right.
     void press(uint8_t state, uint16_t lowered = 0, int16_t x = 100, int16_t y = 40) {
         // No rod gone (+7), the landing sound not yet played (+32).
-        put_obj(hm, 7, 0, GameObj{}.handler(PRESS).timer_byte(state).flags(0).move_op(0).pos_x(fix(x)).pos_y(fix(y))
+        put_obj(hm, 7, 0, GameObj{}.handler(PRESS_STATE_MAIN).timer_byte(state).flags(0).move_op(0).pos_x(fix(x)).pos_y(fix(y))
                               .item(1));
         hm.put16(P + 66, lowered);
         hm.put16(P + 68, 56);
@@ -72,7 +72,7 @@ protected:
     uint16_t lowered() const { return hm.ram16(P + 66); }
 };
 
-TEST_F(Press, RowsAreOfTheSubsystem) { expect_obj_rows({PRESS_FIRST, PRESS, ROD_START, ROD, EMITTER}, 9); }
+TEST_F(Press, RowsAreOfTheSubsystem) { expect_obj_rows({PRESS_FIRST, PRESS_STATE_MAIN, ROD_START, PRESS_STATE_ROD_MAIN, EMITTER}, 9); }
 
 TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
     for (const bool alt : {false, true}) {
@@ -84,12 +84,12 @@ TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
         std::vector<std::pair<uint8_t, uint16_t>> seen;
         std::vector<std::pair<int, uint8_t>> sounds;
         // The player stands within reach of the reference point (x 124): 124 - (0 + 23) = 101 is beyond 24 + 30.
-        ASSERT_TRUE(run_obj(PRESS, P).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
         EXPECT_EQ(state(), 1) << "out of reach";
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(124 - 23 - 54).pixel_y(200));
         for (int n = 1; n <= 40; n++) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            const RowResult r = run_obj(PRESS, P);
+            const RowResult r = run_obj(PRESS_STATE_MAIN, P);
             ASSERT_TRUE(r.done()) << n;
             seen.push_back({state(), lowered()});
             for (const uint8_t s : played(r)) sounds.push_back({n, s});
@@ -127,7 +127,7 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
         press(1);
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x));
-        ASSERT_TRUE(run_obj(PRESS, P).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
         EXPECT_EQ(state(), k.state);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(Press, TheHeadLowersWhileItsBottomLineIsAtMost232) {
         SCOPED_TRACE(k.what);
         press(2, k.lowered, 100, k.y);
         hm.put8(P + 34, 3);
-        const RowResult r = run_obj(PRESS, P);
+        const RowResult r = run_obj(PRESS_STATE_MAIN, P);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(state(), k.state);
         EXPECT_EQ(lowered(), k.lowered_after);
@@ -169,7 +169,7 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     hm.put8(P + 35, 5);
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
-    const RowResult r = run_obj(PRESS, P);
+    const RowResult r = run_obj(PRESS_STATE_MAIN, P);
     ASSERT_TRUE(r.done());
     // Nothing outside its own record, its column records, the sprites and the collision lists.
     EXPECT_TRUE(writes_only(r, {{P, P + tq_test::OBJ_SIZE - 1},
@@ -201,14 +201,14 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
         press(3, lowered);
         hm.put8(P + 35, 5);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(PRESS, P).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2 * per_column + 6) << lowered;
     }
     // Rising from 1, it stops at 0 and idles.
     press(3, 1);
     hm.put8(P + 35, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(PRESS, P).done());
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
     EXPECT_EQ(lowered(), 0);
     EXPECT_EQ(state(), 1);
 }
@@ -219,7 +219,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
         put_obj(hm, 8, i, GameObj{}.handler(ROD_START).parent(P).frame(i << 24));  // the index in the top byte
         ASSERT_TRUE(run_obj(ROD_START, i ? RIGHT : LEFT).done());
     }
-    EXPECT_EQ(obj(LEFT).handler(), ROD);
+    EXPECT_EQ(obj(LEFT).handler(), PRESS_STATE_ROD_MAIN);
     EXPECT_EQ(hm.ram8(LEFT + 7), 0);
     EXPECT_EQ(hm.ram8(RIGHT + 7), 1);
     EXPECT_EQ(hm.ram16(RIGHT + 58), 40);
@@ -234,7 +234,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     put_coll_list(hm, COLL_HAZARDS, {});
     hm.put8(LEFT + 53, 2);
     hm.put8(LEFT + 29, 0x40);
-    ASSERT_TRUE(run_obj(ROD, LEFT).done());
+    ASSERT_TRUE(run_obj(PRESS_STATE_ROD_MAIN, LEFT).done());
     EXPECT_EQ(obj(LEFT).colour(), 0x42);
     EXPECT_EQ(hm.ram8(LEFT + 53), 0);
     EXPECT_EQ(obj(LEFT).pixel_x(), 100);
@@ -249,7 +249,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     GameObj l = obj(LEFT);
     l.hp(0).hit_by(1).hit_partner(obj_addr(9, 3));
     l.write(hm, LEFT);
-    RowResult r = run_obj(ROD, LEFT);
+    RowResult r = run_obj(PRESS_STATE_ROD_MAIN, LEFT);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(hm.ram8(P + 7), 1);
@@ -267,7 +267,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     // its sound is the alternative one while that set is on.
     fill_group(3);
     hm.put8(RAM_SND_ALT, 1);
-    r = run_obj(ROD, RIGHT);
+    r = run_obj(PRESS_STATE_ROD_MAIN, RIGHT);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP + SOUND_ALT_SHIFT});
@@ -284,7 +284,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     hm.put32(P + 84, 0x00080000);
     for (int n = 0; n < 8; n++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        r = run_obj(PRESS, P);
+        r = run_obj(PRESS_STATE_MAIN, P);
         ASSERT_TRUE(r.done());
         lows.push_back(lowered());
         if (n == 0) {
@@ -306,7 +306,7 @@ TEST_F(Press, ARodlessPressFallsFromAnyStateAndRodsPayOnlyAPlayersHit) {
         hm.put8(P + 7, 3);
         hm.put8(P + 35, 5);  // a wait under way
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(PRESS, P).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
         EXPECT_EQ(state(), 4) << int(s);
         EXPECT_EQ(lowered(), 16) << int(s);
     }
@@ -336,10 +336,10 @@ TEST_F(Press, ARodlessPressFallsFromAnyStateAndRodsPayOnlyAPlayersHit) {
         l.write(hm, LEFT);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        ASSERT_TRUE(run_obj(ROD, LEFT).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_ROD_MAIN, LEFT).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.listed ? 1u : 0u);
-        EXPECT_EQ(obj(LEFT).handler(), k.breaks ? OBJ_DYING1 : ROD);
+        EXPECT_EQ(obj(LEFT).handler(), k.breaks ? OBJ_DYING1 : PRESS_STATE_ROD_MAIN);
         EXPECT_EQ(hm.ram8(P + 7), k.breaks ? 1 : 0);
         EXPECT_EQ(live(3, IMPACT_BURST_PLACED).empty(), !k.breaks);
         EXPECT_EQ(score(0) + score(1), 0u);
@@ -369,7 +369,7 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
         press(4, k.lowered);
         hm.put8(P + 7, 3);
         hm.put32(P + 84, uint32_t(k.speed));
-        const RowResult r = run_obj(PRESS, P);
+        const RowResult r = run_obj(PRESS_STATE_MAIN, P);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(state(), k.state);
         EXPECT_EQ(lowered(), k.lowered_after);
@@ -381,7 +381,7 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
     hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
     hm.put32(P + 24, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(PRESS, P).done());
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
     EXPECT_EQ(obj(P).x(), fix(100));
     EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
@@ -407,10 +407,10 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(PRESS, P).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
         EXPECT_EQ(state(), 5);
         EXPECT_EQ(score(1), 100u * (gone + 1) + gone);
-        const std::vector<uint32_t> pieces = live(group, PIECE);
+        const std::vector<uint32_t> pieces = live(group, PRESS_STATE_WRECK_PIECE);
         ASSERT_EQ(pieces.size(), gone == 2 ? 2u : 3u);
         for (uint32_t k = 0; k < pieces.size(); k++) {
             EXPECT_EQ(obj(pieces[k]).x(), fix(100 + 16 * int(k)));
@@ -423,7 +423,7 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
 }
 
 TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
-    expect_fn_rows({PIECE}, 9);
+    expect_fn_rows({PRESS_STATE_WRECK_PIECE}, 9);
     put_mover(hm, 0x10C8E2, {.hp = 4, .attack = 3, .box_x = 0x00020009});
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     struct Case {
@@ -444,10 +444,10 @@ TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PIECE).frame(WRECK + 10).x(fix(k.x)).y(fix(60))
+        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PRESS_STATE_WRECK_PIECE).frame(WRECK + 10).x(fix(k.x)).y(fix(60))
                                                       .colour(0x33).base_colour(0x44));
         native_regs_t in;
-        const RowResult r = run_fn(PIECE, piece, &in);
+        const RowResult r = run_fn(PRESS_STATE_WRECK_PIECE, piece, &in);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(piece);
         EXPECT_EQ(o.handler(), k.handler);
@@ -476,18 +476,18 @@ TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
 TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
     for (const uint8_t s : {0, 7, 0x80}) {
         press(s);
-        EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << int(s);
+        EXPECT_TRUE(declined_clean(run_obj(PRESS_STATE_MAIN, P))) << int(s);
     }
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS));
     hm.put8(P + 34, 1);  // the engine sound is due this frame
-    EXPECT_TRUE(declined_clean(run_obj(PRESS, P))) << "decided before the engine sound";
+    EXPECT_TRUE(declined_clean(run_obj(PRESS_STATE_MAIN, P))) << "decided before the engine sound";
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS - 20));
-    EXPECT_TRUE(run_obj(PRESS, P).done());
+    EXPECT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
 
     // A rod whose explosions would climb past the cap.
     press(2, uint16_t(16 * PRESS_MAX_COLUMN_CELLS + 16));
-    put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0));
-    EXPECT_TRUE(declined_clean(run_obj(ROD, LEFT)));
+    put_obj(hm, 8, 0, GameObj{}.handler(PRESS_STATE_ROD_MAIN).parent(P).hp(0));
+    EXPECT_TRUE(declined_clean(run_obj(PRESS_STATE_ROD_MAIN, LEFT)));
 }
 
 // A head cell or a rod column whose frame is too large for the sprite list
@@ -509,7 +509,7 @@ TEST_F(Press, AFrameTooLargeForTheSpriteListDeclinesBeforeAnySound) {
         hm.put8(P + 7, k.state == 4 ? 3 : 0);  // a rodless press falls on
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.poke_rom32(frame(k.frame), 0x00000003);  // a grid of 0 rows reads as 65536 of them
-        const RowResult r = run_obj(PRESS, P);
+        const RowResult r = run_obj(PRESS_STATE_MAIN, P);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
         } else {
@@ -525,8 +525,8 @@ TEST_F(Press, AFrameTooLargeForTheSpriteListDeclinesBeforeAnySound) {
         SCOPED_TRACE(int(bomb));
         hm.put8(RAM_BOMB_STATE, bomb);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PIECE).frame(WRECK + 10).x(fix(100)).y(fix(60)));
-        const RowResult r = run_fn(PIECE, piece);
+        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PRESS_STATE_WRECK_PIECE).frame(WRECK + 10).x(fix(100)).y(fix(60)));
+        const RowResult r = run_fn(PRESS_STATE_WRECK_PIECE, piece);
         if (bomb) EXPECT_TRUE(declined_clean(r));
         else EXPECT_TRUE(r.done());
     }
@@ -550,9 +550,9 @@ TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
             fill_group(4);
         }
         press(2, k.lowered);
-        put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0).hit_by(0).flags(0));
+        put_obj(hm, 8, 0, GameObj{}.handler(PRESS_STATE_ROD_MAIN).parent(P).hp(0).hit_by(0).flags(0));
         hm.put16(LEFT + 58, 0);
-        ASSERT_TRUE(run_obj(ROD, LEFT).done());
+        ASSERT_TRUE(run_obj(PRESS_STATE_ROD_MAIN, LEFT).done());
         std::vector<int16_t> ys;
         for (const uint32_t b : live(3, IMPACT_BURST_PLACED)) ys.push_back(obj(b).pixel_y());
         EXPECT_EQ(ys, k.ys);
@@ -561,17 +561,17 @@ TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
 
 TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
     press(1, 0, -41);
-    ASSERT_TRUE(run_obj(PRESS, P).done());
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
     EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
     press(1, 0, -40);
-    ASSERT_TRUE(run_obj(PRESS, P).done());
-    EXPECT_EQ(obj(P).handler(), PRESS);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(obj(P).handler(), PRESS_STATE_MAIN);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-    ASSERT_TRUE(run_obj(PRESS, P).done());
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
     EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
     // Its rods end with it.
-    put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(fix(1)));
-    ASSERT_TRUE(run_obj(ROD, LEFT).done());
+    put_obj(hm, 8, 0, GameObj{}.handler(PRESS_STATE_ROD_MAIN).parent(P).hp(fix(1)));
+    ASSERT_TRUE(run_obj(PRESS_STATE_ROD_MAIN, LEFT).done());
     EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/enemies/stage_enemies_2/obj_0FFCF4.h"
 #include "game/enemies/stage_enemies_3/obj_1000DE.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t TURRET_START = 0x1000DE, TURRET = 0x10010C, SHADOW_START = 0x1002B0, SHADOW = 0x1002CC;
-constexpr uint32_t DROP_START = 0x1008A6, DROP = 0x1008E2, WRECK_START = 0x1003E2, WRECK = 0x10048C;
+constexpr uint32_t DROP = 0x1008E2, WRECK = 0x10048C;
 constexpr uint32_t BLAST_START = 0x100B94, CRATER_START = 0x100A32;
 constexpr uint32_t TURRET_RECORD = 0x100228, TURRET_LIST = 0x100248, SHADOW_RECORD = 0x100278, SHADOW_LIST = 0x10036A;
 constexpr uint32_t DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, WRECK_KINDS = 0x1005C2;
@@ -287,8 +288,8 @@ TEST_F(HoverPieces, ADropPicksItsListAndPlaceByTwoDrawsOfTheSecondGenerator) {
     for (const Case k : {Case{0x0100, 0x1906, 5, 25 - 32}, Case{0x04CD, 0x780B, 0, 56 - 32}}) {
         SCOPED_TRACE(hex(k.seed));
         hm.put16(RAM_RNG3_SEED, k.seed);
-        const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(DROP_START).x(fix(140) | 0x0800).y(fix(50)).timer_byte(7));
-        ASSERT_TRUE(run_obj(DROP_START, o).done());
+        const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(FRAG_TARGET_DEBRIS).x(fix(140) | 0x0800).y(fix(50)).timer_byte(7));
+        ASSERT_TRUE(run_obj(FRAG_TARGET_DEBRIS, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.handler(), DROP);
         EXPECT_EQ(g.behaviour(), list(k.list));
@@ -384,11 +385,11 @@ TEST_F(Wreckage, APieceStartsFromItsKindAndIsThrownOffTheBodysHeading) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(RAM_RNG3_SEED, k.seed);
-        const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(WRECK_START).x(fix(100)).y(fix(60) | 0x8000).coll_flags(0x0A));
+        const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(FRAG_TARGET_FRAGMENT).x(fix(100)).y(fix(60) | 0x8000).coll_flags(0x0A));
         hm.put16(o + 16, k.kind);
         hm.put16(o + 88, k.heading);
         hm.put16(o + 96, k.speed);
-        ASSERT_TRUE(run_obj(WRECK_START, o).done());
+        ASSERT_TRUE(run_obj(FRAG_TARGET_FRAGMENT, o).done());
         const GameObj g = at(o);
         int h = int(k.heading) + heading_add[i];
         if (h < 0) h += 360;
@@ -806,9 +807,9 @@ TEST_F(Wreckage, AFrameTooLargeForTheSpriteListDeclinesEachDrawBeforeAnySound) {
          [&] { return run_obj(DROP, put_obj(hm, 5, 3, GameObj{}.handler(DROP).y(fix(100)).behaviour(list(2)).behaviour_timer(3).frame(frame(7)))); }},
         {"a piece starting", frame(11),
          [&] {
-             const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(WRECK_START).x(fix(100)).y(fix(60)));
+             const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(FRAG_TARGET_FRAGMENT).x(fix(100)).y(fix(60)));
              hm.put16(o + 16, 1);  // kind 1
-             return run_obj(WRECK_START, o);
+             return run_obj(FRAG_TARGET_FRAGMENT, o);
          }},
         {"a piece in flight", frame(11), [&] { return run_obj(WRECK, piece(100, 100)); }},
         {"the small explosion", frame(4),
@@ -837,7 +838,7 @@ TEST_F(Wreckage, AFrameTooLargeForTheSpriteListDeclinesEachDrawBeforeAnySound) {
 }
 
 TEST_F(HoverPieces, TheRowsAreObjectRowsOfItsSubsystem) {
-    expect_obj_rows({TURRET_START, TURRET, SHADOW_START, SHADOW, DROP_START, DROP, WRECK_START, WRECK, BLAST_START}, 9);
+    expect_obj_rows({TURRET_START, TURRET, SHADOW_START, SHADOW, FRAG_TARGET_DEBRIS, DROP, FRAG_TARGET_FRAGMENT, WRECK, BLAST_START}, 9);
     expect_fn_rows({CRATER_START, CRATER}, 9);
 }
 

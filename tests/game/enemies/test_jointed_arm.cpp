@@ -10,6 +10,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_2/fn_0F618A.h"
+#include "game/enemies/stage_enemies_2/obj_0F5AFE.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DA64C.h"
 #include "game/objects/obj_0DC076.h"
@@ -21,10 +23,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BODY = 0x0F5AFE, ARM_START = 0x0F5CF6, ARM = 0x0F5D58, LEADER_WAIT = 0x0F618A, MEMBER = 0x0F61C8;
-constexpr uint32_t BODY_REC = 0x0F5C12, ARM_REC = 0x0F6028, ARM_ENTRY = 0x0F6060, LOOSE_ARM = 0x063A20;
-constexpr uint32_t MEMBER_REC = 0x0F64D4, FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
-constexpr uint32_t CAUGHT_END = 0x0CEEBC;
+constexpr uint32_t BODY = 0x0F5AFE, ARM_START = 0x0F5CF6, LEADER_WAIT = 0x0F618A, MEMBER = 0x0F61C8;
+constexpr uint32_t FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
 constexpr uint32_t FRAMES = 0x0E0000, CHAIN = 0x0E0400, ARM_TABLE = 0x0E0500, WAIT_SCRIPT = 0x0E0600;
 constexpr uint32_t NO_OFFSET = 0x0E0700;  // fire point {0, 0}
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -41,10 +41,10 @@ protected:
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(CHAIN + 4 * i, frame(1 + i));  // segments 1-3, hand 4
         put_behaviour(hm, ARM_TABLE, {{200, 0x0011, CHAIN, NO_OFFSET}}, 0);
-        put_behaviour(hm, ARM_ENTRY, {{90, 0x0012, CHAIN, NO_OFFSET}}, 0);
+        put_behaviour(hm, JOINTED_ARM_FIRST_ENTRY, {{90, 0x0012, CHAIN, NO_OFFSET}}, 0);
         put_script(hm, WAIT_SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_mover(hm, BODY_REC, {.hp = 20});
-        put_mover(hm, ARM_REC, {.hp = 15, .aim_min = 0, .aim_max = 400, .fire_bias = -1000, .fire_delay = 0x0009});
+        put_mover(hm, JOINTED_ARM_BODY_RECORD, {.hp = 20});
+        put_mover(hm, JOINTED_ARM_RECORD, {.hp = 15, .aim_min = 0, .aim_max = 400, .fire_bias = -1000, .fire_delay = 0x0009});
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
         hm.poke_rom32(NO_OFFSET, 0);
@@ -73,7 +73,7 @@ protected:
     // An arm whose joints stand at 150 degrees, no new target due for a while.
     GameObj arm(uint16_t target = 150) const {
         GameObj a = GameObj{}
-                        .handler(ARM)
+                        .handler(JOINTED_ARM_MAIN)
                         .timer_byte(1)
                         .parent(P)
                         .x(fix(1))
@@ -121,7 +121,7 @@ TEST_F(JointedArm, EachJointSettlesWithinThirtyDegreesOfTheOneBeforeIt) {
         pair(k.target);
         for (int n = 0; n < 150; n++) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            ASSERT_TRUE(run_obj(ARM, A).done()) << n;
+            ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done()) << n;
         }
         for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(joint(i) >> 16, k.settled[i]) << "joint " << i;
     }
@@ -171,14 +171,14 @@ TEST_F(JointedArm, JointsTurnByTheirRatesWrapThroughZeroAndSnapOntoTheGoal) {
         SCOPED_TRACE(k.what);
         pair(k.target);
         for (uint32_t i = 0; i < 4; i++) hm.put32(A + JOINTS + 4 * i, k.before[i]);
-        ASSERT_TRUE(run_obj(ARM, A).done());
+        ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
         for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(joint(i), k.after[i]) << "joint " << i;
     }
 }
 
 TEST_F(JointedArm, TheArmDrawsItsChainFromTheBodyThenTheBodyAndRegistersTheHand) {
     pair(160);
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(1), tile(2), tile(3), tile(4), tile(9)}));
     EXPECT_EQ(obj(A).frame(), CHAIN);
     EXPECT_EQ(obj(A).colour(), 0x21);
@@ -203,7 +203,7 @@ TEST_F(JointedArm, ANewTargetComesEverySixtyFramesFromThreeDraws) {
     uint32_t r[3];
     for (uint32_t& v : r) v = Rng_Mix1D60(&ctx) & 0xFF;
     hm.put16(RAM_RNG3_SEED, 0x2345);
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     EXPECT_EQ(hm.ram16(A + TARGET), r[0] + (r[1] & 0x3F) + (r[2] & 0x1F));
     EXPECT_EQ(byte(A, WANDER), 60);
 }
@@ -219,8 +219,8 @@ TEST_F(JointedArm, TheHandFiresWhenItsCoolDownRunsOut) {
         pool_all_free(hm);
         pair(160);
         hm.put8(A + COOL, k.cool);
-        hm.poke_rom16(ARM_REC + MOVER_FIRE_BIAS, 300);  // the rank table of 0x0D09B8 makes every draw fire
-        ASSERT_TRUE(run_obj(ARM, A).done());
+        hm.poke_rom16(JOINTED_ARM_RECORD + MOVER_FIRE_BIAS, 300);  // the rank table of 0x0D09B8 makes every draw fire
+        ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
         EXPECT_EQ(byte(A, COOL), k.cool_after);
         const std::vector<uint32_t> shots = live(9, CHARGED_STATE_START);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
@@ -251,7 +251,7 @@ TEST_F(JointedArm, HitsOnTheArmCountOnTheBodyWhileItHasNoneOfItsOwn) {
         pair(160);
         put_obj(hm, 5, 0, body().hit_by(k.body_hit).hp(k.body_hp).hit_partner(PLAYER1_REC));
         put_obj(hm, 5, 1, arm(160).hit_by(1).hit_partner(SHOT_OBJ).hp(k.arm_hp));
-        ASSERT_TRUE(run_obj(ARM, A).done());
+        ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
         EXPECT_EQ(obj(P).hit_by(), k.body_hit_after);
         EXPECT_EQ(obj(P).hit_partner(), k.body_hit_after == 1 ? SHOT_OBJ : PLAYER1_REC);
         EXPECT_EQ(obj(A).hit_by(), k.arm_hit_after);
@@ -265,9 +265,9 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     hm.put8(P + LIFE, 0);
     hm.put32(A + JOINTS + 12, deg(211, 0x4000));
     put_obj(hm, 5, 1, obj(A).x(fix(40)).y(fix(50)));
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     EXPECT_EQ(obj(A).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
+    EXPECT_EQ(obj(A).frame(), JOINTED_ARM_LOOSE_ARM_FRAME);
     EXPECT_EQ(byte(A, 6), 0);
     const std::vector<uint32_t> blasts = live(3, EXPL_STATE_DESTROYED_SPREAD);
     ASSERT_EQ(blasts.size(), 1u);
@@ -279,9 +279,9 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     pool_all_free(hm);
     pair();
     hm.put8(P + LIFE, 255);
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     EXPECT_EQ(obj(A).handler(), COLL_STATE_DYING_OFF_VORTEX);
-    EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
+    EXPECT_EQ(obj(A).frame(), JOINTED_ARM_LOOSE_ARM_FRAME);
     EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 }
@@ -290,7 +290,7 @@ TEST_F(JointedArm, AnOversizedChainFrameDeclinesBeforeAnythingIsDrawn) {
     hm.poke_rom32(CHAIN + 8, 0x0E0800);
     put_grid_frame(hm, 0x0E0800, 0, 0, 0x300);  // 65536 x 65536 cells
     pair(160);
-    EXPECT_TRUE(declined_clean(run_obj(ARM, A)));
+    EXPECT_TRUE(declined_clean(run_obj(JOINTED_ARM_MAIN, A)));
 }
 
 TEST_F(JointedArm, TheArmStartTakesItsRecordFirstEntryAndADrawnTarget) {
@@ -302,7 +302,7 @@ TEST_F(JointedArm, TheArmStartTakesItsRecordFirstEntryAndADrawnTarget) {
         const uint8_t r = uint8_t(uint16_t(seed * 5 + 1) >> 8);
         ASSERT_TRUE(run_obj(ARM_START, A).done());
         const GameObj a = obj(A);
-        EXPECT_EQ(a.handler(), ARM);
+        EXPECT_EQ(a.handler(), JOINTED_ARM_MAIN);
         EXPECT_EQ(a.hp(), fix(15));
         EXPECT_EQ(a.param(), work_block(5, 1));
         EXPECT_EQ(a.frame(), CHAIN);
@@ -381,7 +381,7 @@ TEST_F(JointedArm, TheBodyFlashesWhileHitAndTheArmWearsItsColour) {
     put_obj(hm, 5, 1, arm());
     expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return run_obj(r, a); }, BODY, 5, 0,
                      body().base_colour(0x2C));
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     EXPECT_EQ(obj(A).colour(), obj(P).colour());
 }
 
@@ -399,7 +399,7 @@ TEST_F(JointedArm, SpawnsSpillIntoTheNextGroup) {
     pair();
     hm.put8(P + LIFE, 0);
     put_obj(hm, 5, 1, obj(A).x(fix(40)).y(fix(50)));
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
     EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).x(), fix(47));
 
@@ -407,8 +407,8 @@ TEST_F(JointedArm, SpawnsSpillIntoTheNextGroup) {
     fill_group(9);
     pair(160);
     hm.put8(A + COOL, 0);
-    hm.poke_rom16(ARM_REC + MOVER_FIRE_BIAS, 300);
-    ASSERT_TRUE(run_obj(ARM, A).done());
+    hm.poke_rom16(JOINTED_ARM_RECORD + MOVER_FIRE_BIAS, 300);
+    ASSERT_TRUE(run_obj(JOINTED_ARM_MAIN, A).done());
     ASSERT_EQ(live(10, CHARGED_STATE_START).size(), 1u);
     EXPECT_EQ(hm.ram16(live(10, CHARGED_STATE_START)[0] + 54), 7);
 }
@@ -420,7 +420,7 @@ constexpr uint32_t LEAD = obj_addr(7, 0), M = obj_addr(5, 2);
 class Retaliators : public JointedArm {
 protected:
     Retaliators() {
-        put_mover(hm, MEMBER_REC, {.hp = 2, .aim_min = 0, .aim_max = 400, .fire_bias = 300, .fire_delay = 0x0001});
+        put_mover(hm, RETALIATOR_RECORD, {.hp = 2, .aim_min = 0, .aim_max = 400, .fire_bias = 300, .fire_delay = 0x0001});
         put_behaviour(hm, FLYING_TABLE, {{50, 0x0031, frame(11), NO_OFFSET}}, 0);
         put_behaviour(hm, HIT_TABLE, {{50, 0x0032, frame(12), NO_OFFSET}}, 0);
         put_script(hm, HIT_SCRIPT, {{OP_WAIT, frames_operand(3000)}});
@@ -575,10 +575,10 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         uint8_t item = 6;
     } cases[] = {
         // Without an item D0 keeps what the item's parameter would have been made from.
-        {"caught, no item", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 0, CAUGHT_END, 0},
+        {"caught, no item", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 0, RETALIATOR_STATE_GONE, 0},
         {"destroyed, no item", false, false, 0, 150, 3, 0, 300, 0, true, false, 0, OBJ_DYING1, 0},
-        {"caught", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 2, CAUGHT_END},
-        {"caught last", true, false, fix(2), 150, 1, 0, 0, 3300, false, true, 1, CAUGHT_END},
+        {"caught", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 2, RETALIATOR_STATE_GONE},
+        {"caught last", true, false, fix(2), 150, 1, 0, 0, 3300, false, true, 1, RETALIATOR_STATE_GONE},
         {"caught under clear-all", true, true, fix(2), 150, 1, 0, 0, 300, false, false, 0, OBJ_DYING1},
         {"destroyed", false, false, 0, 150, 3, 0, 300, 0, true, false, 3, OBJ_DYING1},
         {"destroyed last", false, false, 0, 150, 1, 0, 3300, 0, true, true, 1, OBJ_DYING1},
@@ -657,7 +657,7 @@ TEST_F(Retaliators, AWaitingMemberStartsFlyingOnceItsRowIsInReach) {
 }
 
 TEST(JointedArmRows, ThreeObjectRowsAndTwoRegisterRowsOfStageEnemiesTwo) {
-    expect_obj_rows({BODY, ARM_START, ARM}, 8);
+    expect_obj_rows({BODY, ARM_START, JOINTED_ARM_MAIN}, 8);
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
     for (const uint32_t addr : {LEADER_WAIT, MEMBER}) {

@@ -10,6 +10,11 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0ECA04.h"
+#include "game/enemies/stage_enemies_2/obj_0ED214.h"
+#include "game/enemies/stage_enemies_2/obj_0EF366.h"
+#include "game/enemies/stage_enemies_2/obj_0EF904.h"
+#include "game/enemies/stage_enemies_2/obj_0EFEDE.h"
 #include "game/objects/fn_0D9622.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -22,20 +27,15 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEAD5 = 0x0ECA04, START5 = 0x0ECAC8, MAIN5 = 0x0ECB3A;
-constexpr uint32_t LAUNCH = 0x0ECF0C, LAUNCH_TICK = 0x0ECF3E, DROP = 0x0ECFAE, DROP_TICK = 0x0ECFDA;
-constexpr uint32_t REENTRY = 0x0ED124, REENTRY_TICK = 0x0ED156;
-constexpr uint32_t LEAD41 = 0x0ED214, START41 = 0x0ED2A0, MAIN41 = 0x0ED2D8;
-constexpr uint32_t LEAD42 = 0x0EF366, START42 = 0x0EF400, SECOND42 = 0x0EF434, MAIN42 = 0x0EF44E;
-constexpr uint32_t START_PX = 0x0EF904, MAIN_PX = 0x0EF938, START_KD = 0x0EFEDE, MAIN_KD = 0x0EFF34;
+constexpr uint32_t LEAD5 = 0x0ECA04;
+constexpr uint32_t DROP = 0x0ECFAE, DROP_TICK = 0x0ECFDA;
+constexpr uint32_t LEAD41 = 0x0ED214;
+constexpr uint32_t LEAD42 = 0x0EF366;
+constexpr uint32_t START_PX = 0x0EF904, START_KD = 0x0EFEDE;
 
-constexpr uint32_t MOVER5 = 0x0ECDE0, DIRS5 = 0x0ECE18, DROP_ANIMS = 0x0ED038;
-constexpr uint32_t ANIM_LAUNCH = 0x0ECF66, ANIM_REENTRY = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
-constexpr uint32_t MOVER41 = 0x0ED56A, SCRIPT41 = 0x0ED5A2, ANIM41 = 0x0ED5FC;
-constexpr uint32_t SCRIPT41_BACK = 0x0ED5DE, ANIM41_BACK = 0x0ED6D4, SCRIPT41_ON = 0x0ED5C0, ANIM41_ON = 0x0ED650;
-constexpr uint32_t MOVER42 = 0x0EF672, ANIM42 = 0x0EF6AA, ANIM42_HIT = 0x0EF7BE;
-constexpr uint32_t REC_PX = 0x0EFC02, SCRIPT_PX = 0x0EFC3A, SCRIPT_PX_ALT = 0x0EFCAC, FRAMES_PX = 0x0EFD1E;
-constexpr uint32_t REC_KD = 0x0F029E, SCRIPT_KD = 0x0F0426, EXIT_A = 0x0F043E, EXIT_B = 0x0F045C, DIRS_KD = 0x0F047A;
+constexpr uint32_t DROP_ANIMS = 0x0ED038;
+constexpr uint32_t ANIM_DROP_SPLASH = 0x0ED100;
+constexpr uint32_t EXIT_A = 0x0F043E, EXIT_B = 0x0F045C;
 
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400;
@@ -62,31 +62,31 @@ protected:
         hm.poke_rom16(FIRE_POINTS + 2, 3);
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
-        put_mover(hm, MOVER5, {.hp = 3});
+        put_mover(hm, LEAPER_MOVER, {.hp = 3});
         // The shooter's frame by direction: a frame of its own for each quarter.
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 90)); });
         for (uint32_t q = 0; q < 4; q++) {
-            hm.poke_rom32(FRAMES_PX + 10 * q + 2, frame(24 + q));
-            hm.poke_rom32(FRAMES_PX + 10 * q + 6, FIRE_POINTS);
+            hm.poke_rom32(LURKER_FRAMES_BY_DIR + 10 * q + 2, frame(24 + q));
+            hm.poke_rom32(LURKER_FRAMES_BY_DIR + 10 * q + 6, FIRE_POINTS);
         }
         put_mover(hm, ROM_LEADER_RECORD, {.hp = 1});
-        put_mover(hm, MOVER41, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0906});
-        put_mover(hm, MOVER42, {.hp = 5});
-        put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
-        put_mover(hm, REC_KD, {.hp = 7, .fire_bias = 100, .fire_delay = 0x0902});
+        put_mover(hm, TURNER_MOVER, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0906});
+        put_mover(hm, POPUP_MOVER, {.hp = 5});
+        put_mover(hm, LURKER_RECORD, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, KIND_FLYER_RECORDS, {.hp = 7, .fire_bias = 100, .fire_delay = 0x0902});
         for (uint32_t k = 0; k < 4; k++) {
-            hm.poke_rom32(DIRS5 + 4 * k, anim(k));
-            hm.poke_rom32(DIRS_KD + 4 * k, anim(4 + k));
+            hm.poke_rom32(LEAPER_DIRECTION_ANIMS + 4 * k, anim(k));
+            hm.poke_rom32(KIND_FLYER_DIRECTION_ANIMS + 4 * k, anim(4 + k));
         }
         for (uint32_t i = 0; i < 8; i++) put_behaviour(hm, anim(i), {{9, uint16_t(0x30 + i), frame(i), FIRE_POINTS}}, 0);
         for (uint32_t n = 0; n < 5; n++) {
             hm.poke_rom32(DROP_ANIMS + 4 * n, anim(8 + n));
             put_behaviour(hm, anim(8 + n), {{20, 0x40, frame(8 + n), FIRE_POINTS}}, 0);
         }
-        for (const uint32_t a : {ANIM_LAUNCH, ANIM_REENTRY, ANIM_DROP_SPLASH, ANIM41, ANIM41_BACK, ANIM41_ON, ANIM42,
-                                 ANIM42_HIT})
+        for (const uint32_t a : {LEAPER_ANIM_LAUNCH_SPLASH, LEAPER_ANIM_REENTRY_SPLASH, ANIM_DROP_SPLASH, TURNER_ANIM_APPROACH, TURNER_ANIM_TURN_BACK, TURNER_ANIM_TURN_ON, POPUP_ANIM,
+                                 POPUP_ANIM_HIT_AT_START})
             put_behaviour(hm, a, {{2, 0x50, frame(20), FIRE_POINTS}, {2, 0x51, frame(21), FIRE_POINTS}});
-        for (const uint32_t s : {SCRIPT41, SCRIPT41_BACK, SCRIPT41_ON, SCRIPT_PX, SCRIPT_PX_ALT, SCRIPT_KD, EXIT_A,
+        for (const uint32_t s : {TURNER_SCRIPT_APPROACH, TURNER_SCRIPT_TURN_BACK, TURNER_SCRIPT_TURN_ON, LURKER_SCRIPT, LURKER_SCRIPT_ALT, KIND_FLYER_SCRIPT, EXIT_A,
                                  EXIT_B})
             put_script(hm, s, {{OP_WAIT, frames_operand(4000)}});
         hm.poke_rom32(ROM_RISE_FACTORS, 0xFFFF0000);  // a pixel up per unit of speed
@@ -122,7 +122,7 @@ TEST_F(Leapers, TypedLeadersPlaceTheirMembersByFreshDrawsAndSpaceThemByPeriod) {
     struct Case {
         uint32_t leader, start;
         int period;
-    } cases[] = {{LEAD5, START5, 30}, {LEAD41, START41, 50}, {LEAD42, START42, 38}};
+    } cases[] = {{LEAD5, LEAPER_MEMBER_START, 30}, {LEAD41, TURNER_MEMBER_START, 50}, {LEAD42, POPUP_MEMBER_START, 38}};
     // The second seed's third draw is 7: the speed's random part shows in every bit.
     for (const uint16_t seed : {uint16_t(0x2345), uint16_t(0x4321)})
     for (const Case& k : cases) {
@@ -153,10 +153,10 @@ TEST_F(Leapers, TypedLeadersPlaceTheirMembersByFreshDrawsAndSpaceThemByPeriod) {
 // ---- type 5 -------------------------------------------------------------------------------
 
 TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
-    put_obj(hm, 5, 0, GameObj{}.handler(START5).item(2).coll_flags(0xFF).x(fix(120)).y(fix(140)));
-    ASSERT_TRUE(call(START5).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(LEAPER_MEMBER_START).item(2).coll_flags(0xFF).x(fix(120)).y(fix(140)));
+    ASSERT_TRUE(call(LEAPER_MEMBER_START).done());
     const GameObj m = obj(MEMBER);
-    EXPECT_EQ(m.handler(), MAIN5);
+    EXPECT_EQ(m.handler(), LEAPER_MEMBER_MAIN);
     EXPECT_EQ(m.hp(), fix(3));
     EXPECT_EQ(m.coll_flags(), 0x04) << "takes damage at once, a preferred homing target";
     EXPECT_EQ(m.counter(), 5);
@@ -165,7 +165,7 @@ TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
     EXPECT_EQ(m.colour(), item_colour(2));
     EXPECT_EQ(m.base_colour(), item_colour(2));
     EXPECT_EQ(m.pos_y(), fix(140)) << "its start line";
-    const std::vector<uint32_t> splash = live(5, LAUNCH);
+    const std::vector<uint32_t> splash = live(5, LEAPER_LAUNCH_SPLASH);
     ASSERT_EQ(splash.size(), 1u);
     EXPECT_EQ(obj(splash[0]).x(), fix(120));
     EXPECT_EQ(obj(splash[0]).y(), fix(124));
@@ -174,7 +174,7 @@ TEST_F(Leapers, TypeFiveStartsUnguardedWithALaunchSplashSixteenPixelsUp) {
 TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLine) {
     leader(1);
     put_obj(hm, 5, 0,
-            member(MAIN5, 150, 100).move_speed(0x00020000).move_accel(0x00010000).move_rem_x(0x00018000).counter(5)
+            member(LEAPER_MEMBER_MAIN, 150, 100).move_speed(0x00020000).move_accel(0x00010000).move_rem_x(0x00018000).counter(5)
                 .aux(4).heading(int32_t(180u << 16)));
     struct Step {
         int16_t y;
@@ -188,7 +188,7 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
         {101, fix(150) - 0x48000, 1, 2},  // speed 1: two down, past the line
     };
     for (const Step& s : steps) {
-        ASSERT_TRUE(call(MAIN5).done());
+        ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.pixel_y(), s.y);
         EXPECT_EQ(m.x(), s.x);
@@ -198,30 +198,30 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
         EXPECT_EQ(m.behaviour(), anim(heading / 90)) << "the direction animation of its heading";
     }
     EXPECT_EQ(obj(MEMBER).pos_y(), fix(100)) << "the line stays where it started";
-    EXPECT_TRUE(live(5, REENTRY).empty());
+    EXPECT_TRUE(live(5, LEAPER_REENTRY_SPLASH).empty());
     // Below its line on the next frame: the re-entry splash and an escape, so no group bonus.
-    ASSERT_TRUE(call(MAIN5).done());
+    ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_TRUE(escaped());
     EXPECT_EQ(count(), 0);
-    const std::vector<uint32_t> splash = live(5, REENTRY);
+    const std::vector<uint32_t> splash = live(5, LEAPER_REENTRY_SPLASH);
     ASSERT_EQ(splash.size(), 1u);
     EXPECT_EQ(obj(splash[0]).pixel_y(), 101 - 16);
     EXPECT_EQ(score(0) + score(1), 0u);
-    put_obj(hm, 5, 0, member(MAIN5).timer_byte(2));
-    EXPECT_TRUE(declined_clean(call(MAIN5)));
+    put_obj(hm, 5, 0, member(LEAPER_MEMBER_MAIN).timer_byte(2));
+    EXPECT_TRUE(declined_clean(call(LEAPER_MEMBER_MAIN)));
 
     // The stage's scroll moves the member and its line alike.
     leader(1);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
-    put_obj(hm, 5, 0, member(MAIN5, 150, 50).pos_y(fix(100)).move_speed(0x00010000).move_accel(0x00010000).move_rem_x(0));
-    ASSERT_TRUE(call(MAIN5).done());
+    put_obj(hm, 5, 0, member(LEAPER_MEMBER_MAIN, 150, 50).pos_y(fix(100)).move_speed(0x00010000).move_accel(0x00010000).move_rem_x(0));
+    ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).y(), fix(50) - 0x8000);
     EXPECT_EQ(obj(MEMBER).pos_y(), fix(100) - 0x8000);
     // Line and position compare as signed words: a line above the screen is still passed.
     hm.put32(RAM_SCROLL_VEL_Y, 0);
-    put_obj(hm, 5, 0, member(MAIN5, 150, 0).pos_y(fix(-2)));
-    ASSERT_TRUE(call(MAIN5).done());
+    put_obj(hm, 5, 0, member(LEAPER_MEMBER_MAIN, 150, 0).pos_y(fix(-2)));
+    ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_TRUE(escaped());
 }
@@ -229,11 +229,11 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
 TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLine) {
     leader(1);
     put_obj(hm, 5, 0,
-            member(MAIN5, 150, 100).pos_y(fix(100) + 0x4000).move_speed(0x00500000).move_accel(0x00010000).counter(5).aux(4));
+            member(LEAPER_MEMBER_MAIN, 150, 100).pos_y(fix(100) + 0x4000).move_speed(0x00500000).move_accel(0x00010000).counter(5).aux(4));
     std::vector<std::pair<int, uint8_t>> drops;  // frame, number
     for (int n = 1; n <= 20; n++) {
         const std::vector<uint32_t> before = live(5, DROP);
-        ASSERT_TRUE(call(MAIN5).done());
+        ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
         for (const uint32_t d : live(5, DROP))
             if (std::find(before.begin(), before.end(), d) == before.end()) {
                 drops.emplace_back(n, uint8_t(hm.ram8(d + 54)));
@@ -276,8 +276,8 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
 TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00020000);
-    for (const auto& [start, tick, a] : {std::tuple{LAUNCH, LAUNCH_TICK, ANIM_LAUNCH},
-                                         std::tuple{REENTRY, REENTRY_TICK, ANIM_REENTRY}}) {
+    for (const auto& [start, tick, a] : {std::tuple{LEAPER_LAUNCH_SPLASH, LEAPER_LAUNCH_SPLASH_TICK, LEAPER_ANIM_LAUNCH_SPLASH},
+                                         std::tuple{LEAPER_REENTRY_SPLASH, LEAPER_REENTRY_SPLASH_TICK, LEAPER_ANIM_REENTRY_SPLASH}}) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 5, 2, GameObj{}.handler(start).x(fix(50)).y(fix(60)));
@@ -307,11 +307,11 @@ TEST_F(Leapers, EveryMemberFlashesWhileHit) {
         uint32_t main;
         GameObj o;
     } members[] = {
-        {MAIN5, member(MAIN5, 150, 100).move_speed(0x00050000).move_accel(0x00010000).move_rem_x(0).counter(0)},
-        {MAIN41, scripted(MAIN41).aux(9)},
-        {MAIN42, member(MAIN42).fire_point(0).player_index(1)},
-        {MAIN_PX, scripted(MAIN_PX).player_index(2).timer_byte(1).aux(9)},
-        {MAIN_KD, scripted(MAIN_KD).timer_byte(2)},
+        {LEAPER_MEMBER_MAIN, member(LEAPER_MEMBER_MAIN, 150, 100).move_speed(0x00050000).move_accel(0x00010000).move_rem_x(0).counter(0)},
+        {TURNER_MEMBER_MAIN, scripted(TURNER_MEMBER_MAIN).aux(9)},
+        {POPUP_MEMBER_MAIN, member(POPUP_MEMBER_MAIN).fire_point(0).player_index(1)},
+        {LURKER_MAIN, scripted(LURKER_MAIN).player_index(2).timer_byte(1).aux(9)},
+        {KIND_FLYER_MAIN, scripted(KIND_FLYER_MAIN).timer_byte(2)},
     };
     for (const auto& m : members) {
         SCOPED_TRACE(hex(m.main));
@@ -329,15 +329,15 @@ TEST_F(Leapers, LiveMembersRegisterAsTargetsAndHazards) {
         GameObj o;
         bool registered;
     } members[] = {
-        {"type 5", MAIN5, member(MAIN5, 150, 100).move_speed(0x00050000).move_accel(0x00010000).move_rem_x(0).counter(0),
+        {"type 5", LEAPER_MEMBER_MAIN, member(LEAPER_MEMBER_MAIN, 150, 100).move_speed(0x00050000).move_accel(0x00010000).move_rem_x(0).counter(0),
          true},
-        {"type 41", MAIN41, scripted(MAIN41).aux(9), true},
-        {"type 42 open", MAIN42, member(MAIN42).fire_point(0).player_index(1), true},
-        {"type 42 closed", MAIN42, member(MAIN42).fire_point(0).player_index(0), false},
-        {"proximity shooter", MAIN_PX, scripted(MAIN_PX).player_index(2).timer_byte(1).aux(9), true},
-        {"proximity shooter unarmed", MAIN_PX,
-         scripted(MAIN_PX, 336).player_index(2).timer_byte(1).aux(9).flags(OBJ_WAIT_ONSCREEN), false},
-        {"kind-driven flyer", MAIN_KD, scripted(MAIN_KD).timer_byte(2), true},
+        {"type 41", TURNER_MEMBER_MAIN, scripted(TURNER_MEMBER_MAIN).aux(9), true},
+        {"type 42 open", POPUP_MEMBER_MAIN, member(POPUP_MEMBER_MAIN).fire_point(0).player_index(1), true},
+        {"type 42 closed", POPUP_MEMBER_MAIN, member(POPUP_MEMBER_MAIN).fire_point(0).player_index(0), false},
+        {"proximity shooter", LURKER_MAIN, scripted(LURKER_MAIN).player_index(2).timer_byte(1).aux(9), true},
+        {"proximity shooter unarmed", LURKER_MAIN,
+         scripted(LURKER_MAIN, 336).player_index(2).timer_byte(1).aux(9).flags(OBJ_WAIT_ONSCREEN), false},
+        {"kind-driven flyer", KIND_FLYER_MAIN, scripted(KIND_FLYER_MAIN).timer_byte(2), true},
     };
     for (const auto& m : members) {
         pool_all_free(hm);
@@ -357,19 +357,19 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
     // The type-5 launch splash, re-entry splash and drop, into group 6.
     pool_all_free(hm);
     fill_group(5);
-    put_obj(hm, 5, 0, GameObj{}.handler(START5).x(fix(120)).y(fix(140)));
-    ASSERT_TRUE(call(START5).done());
-    ASSERT_EQ(live(6, LAUNCH).size(), 1u);
-    EXPECT_EQ(obj(live(6, LAUNCH)[0]).y(), fix(124));
+    put_obj(hm, 5, 0, GameObj{}.handler(LEAPER_MEMBER_START).x(fix(120)).y(fix(140)));
+    ASSERT_TRUE(call(LEAPER_MEMBER_START).done());
+    ASSERT_EQ(live(6, LEAPER_LAUNCH_SPLASH).size(), 1u);
+    EXPECT_EQ(obj(live(6, LEAPER_LAUNCH_SPLASH)[0]).y(), fix(124));
     leader(2);
-    put_obj(hm, 5, 0, member(MAIN5, 150, 101).pos_y(fix(100)));
-    ASSERT_TRUE(call(MAIN5).done());
-    ASSERT_EQ(live(6, REENTRY).size(), 1u);
-    EXPECT_EQ(obj(live(6, REENTRY)[0]).pixel_y(), 85);
+    put_obj(hm, 5, 0, member(LEAPER_MEMBER_MAIN, 150, 101).pos_y(fix(100)));
+    ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
+    ASSERT_EQ(live(6, LEAPER_REENTRY_SPLASH).size(), 1u);
+    EXPECT_EQ(obj(live(6, LEAPER_REENTRY_SPLASH)[0]).pixel_y(), 85);
     put_obj(hm, 5, 0,
-            member(MAIN5, 150, 100).pos_y(fix(100) + 0x4000).move_speed(0x00500000).move_accel(0x00010000).counter(5)
+            member(LEAPER_MEMBER_MAIN, 150, 100).pos_y(fix(100) + 0x4000).move_speed(0x00500000).move_accel(0x00010000).counter(5)
                 .aux(1));
-    ASSERT_TRUE(call(MAIN5).done());
+    ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
     ASSERT_EQ(live(6, DROP).size(), 1u);
     EXPECT_EQ(hm.ram8(live(6, DROP)[0] + 54), 4);
 
@@ -379,9 +379,9 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
         GameObj o;
         int16_t dx, dy;
     } shots[] = {
-        {MAIN41, SHOT_STATE_LAUNCHED, scripted(MAIN41), 12, 12},
-        {MAIN42, SWERVE_STATE_START, member(MAIN42).fire_point(3u << 16).player_index(1), 24, 16},
-        {MAIN_PX, SHOT_STATE_LAUNCHED, scripted(MAIN_PX).player_index(2).aux(1), 24, 20},
+        {TURNER_MEMBER_MAIN, SHOT_STATE_LAUNCHED, scripted(TURNER_MEMBER_MAIN), 12, 12},
+        {POPUP_MEMBER_MAIN, SWERVE_STATE_START, member(POPUP_MEMBER_MAIN).fire_point(3u << 16).player_index(1), 24, 16},
+        {LURKER_MAIN, SHOT_STATE_LAUNCHED, scripted(LURKER_MAIN).player_index(2).aux(1), 24, 20},
     };
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     for (const auto& k : shots) {
@@ -399,8 +399,8 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
     pool_all_free(hm);
     fill_group(9);
     leader(2);
-    put_obj(hm, 5, 0, member(MAIN_KD).hp(0).heading(int32_t(20u << 16)).move_speed(0x00050000));
-    ASSERT_TRUE(call(MAIN_KD).done());
+    put_obj(hm, 5, 0, member(KIND_FLYER_MAIN).hp(0).heading(int32_t(20u << 16)).move_speed(0x00050000));
+    ASSERT_TRUE(call(KIND_FLYER_MAIN).done());
     EXPECT_EQ(live(10, SHOT_STATE_FRAGMENT).size(), 2u);
 
     // Explosions into group 4, each at its own offset.
@@ -409,9 +409,9 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
         GameObj o;
         int16_t dx, dy;
     } blasts[] = {
-        {MAIN5, EXPL_STATE_BREAK_UP_SPREAD, member(MAIN5), 8, 8},         {MAIN41, EXPL_STATE_FLASH_SPREAD, scripted(MAIN41), 12, 12},
-        {MAIN42, EXPL_STATE_BREAK_UP_SCROLLED, member(MAIN42), 20, 16},   {MAIN_PX, EXPL_STATE_BREAK_UP_SPREAD, scripted(MAIN_PX), 24, 20},
-        {MAIN_KD, EXPL_STATE_DESTROYED_SPREAD, member(MAIN_KD), 40, 40},
+        {LEAPER_MEMBER_MAIN, EXPL_STATE_BREAK_UP_SPREAD, member(LEAPER_MEMBER_MAIN), 8, 8},         {TURNER_MEMBER_MAIN, EXPL_STATE_FLASH_SPREAD, scripted(TURNER_MEMBER_MAIN), 12, 12},
+        {POPUP_MEMBER_MAIN, EXPL_STATE_BREAK_UP_SCROLLED, member(POPUP_MEMBER_MAIN), 20, 16},   {LURKER_MAIN, EXPL_STATE_BREAK_UP_SPREAD, scripted(LURKER_MAIN), 24, 20},
+        {KIND_FLYER_MAIN, EXPL_STATE_DESTROYED_SPREAD, member(KIND_FLYER_MAIN), 40, 40},
     };
     for (const auto& k : blasts) {
         SCOPED_TRACE(hex(k.main));
@@ -455,10 +455,10 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         hm.put8(RAM_BOMB_STATE, k.bomb);
         leader(k.members, k.escaped);
         put_obj(hm, 5, 0,
-                member(MAIN5).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
+                member(LEAPER_MEMBER_MAIN).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
                     .move_speed(0x00070000).y(fix(90) + 0x1234).colour(0x40).move_rem_x(0x00010000)
                     .move_accel(0x00010000));
-        ASSERT_TRUE(call(MAIN5).done());
+        ASSERT_TRUE(call(LEAPER_MEMBER_MAIN).done());
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(count(), k.members - 1);
@@ -503,8 +503,8 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
         leader(2);
         put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.p1x).pixel_y(k.p1y).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.p2x).pixel_y(k.p2y).score(0));
-        put_obj(hm, 5, 0, member(MAIN41).aux(5));  // no script: the approach has ended
-        ASSERT_TRUE(call(MAIN41).done()) << k.what;
+        put_obj(hm, 5, 0, member(TURNER_MEMBER_MAIN).aux(5));  // no script: the approach has ended
+        ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done()) << k.what;
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(sub(m), 1) << k.what;
         uint16_t want = 180;
@@ -513,8 +513,8 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
             want = uint16_t(Angle360(&ctx, int16_t(156 - px - 23), int16_t(93 - py - 15)));
         }
         EXPECT_EQ(uint16_t(m.speed()), want) << k.what;
-        EXPECT_EQ(m.script(), want >= 180 ? SCRIPT41_BACK : SCRIPT41_ON) << k.what;
-        EXPECT_EQ(m.behaviour(), want >= 180 ? ANIM41_BACK : ANIM41_ON) << k.what;
+        EXPECT_EQ(m.script(), want >= 180 ? TURNER_SCRIPT_TURN_BACK : TURNER_SCRIPT_TURN_ON) << k.what;
+        EXPECT_EQ(m.behaviour(), want >= 180 ? TURNER_ANIM_TURN_BACK : TURNER_ANIM_TURN_ON) << k.what;
     }
     // 179 degrees still turns on; 180 (nobody, above) turns back.
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -527,21 +527,21 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
             }
     ASSERT_TRUE(found);
     leader(2);
-    put_obj(hm, 5, 0, member(MAIN41).aux(5));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, member(TURNER_MEMBER_MAIN).aux(5));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).speed(), 179);
-    EXPECT_EQ(obj(MEMBER).script(), SCRIPT41_ON);
+    EXPECT_EQ(obj(MEMBER).script(), TURNER_SCRIPT_TURN_ON);
 
     // Turning, it resumes the approach once that script too has ended.
-    put_obj(hm, 5, 0, member(MAIN41).timer_byte(1).flags(OBJ_OFFSCREEN_CHECK));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, member(TURNER_MEMBER_MAIN).timer_byte(1).flags(OBJ_OFFSCREEN_CHECK));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0);
-    EXPECT_EQ(obj(MEMBER).script(), SCRIPT41);
+    EXPECT_EQ(obj(MEMBER).script(), TURNER_SCRIPT_APPROACH);
     EXPECT_EQ(obj(MEMBER).flags(), OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE) << "the flags beside the sub-state";
     // Any other state does nothing, its script ended or not.
     const uint32_t OLD = 0x0E0780;
-    put_obj(hm, 5, 0, member(MAIN41).timer_byte(2).flags(OBJ_OFFSCREEN_CHECK).script(OLD).aux(5));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, member(TURNER_MEMBER_MAIN).timer_byte(2).flags(OBJ_OFFSCREEN_CHECK).script(OLD).aux(5));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).script(), OLD);
     EXPECT_EQ(obj(MEMBER).aux(), 5);
@@ -549,14 +549,14 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
 }
 
 TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
-    put_obj(hm, 5, 0, GameObj{}.handler(START41).item(2).coll_flags(0xFF).x(fix(120)).y(fix(140)));
-    ASSERT_TRUE(call(START41).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(TURNER_MEMBER_START).item(2).coll_flags(0xFF).x(fix(120)).y(fix(140)));
+    ASSERT_TRUE(call(TURNER_MEMBER_START).done());
     const GameObj m = obj(MEMBER);
-    EXPECT_EQ(m.handler(), MAIN41);
+    EXPECT_EQ(m.handler(), TURNER_MEMBER_MAIN);
     EXPECT_EQ(m.hp(), fix(4));
     EXPECT_EQ(m.coll_flags(), 0x04) << "takes damage at once, a preferred homing target";
-    EXPECT_EQ(m.script(), SCRIPT41);
-    EXPECT_EQ(m.behaviour(), ANIM41);
+    EXPECT_EQ(m.script(), TURNER_SCRIPT_APPROACH);
+    EXPECT_EQ(m.behaviour(), TURNER_ANIM_APPROACH);
 
     // Destroyed below zero hit points, or cleared: its explosion 12 pixels down-right.
     struct Case {
@@ -570,9 +570,9 @@ TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
         leader(2);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0,
-                scripted(MAIN41).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(0x00C81111))
+                scripted(TURNER_MEMBER_MAIN).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(0x00C81111))
                     .move_speed(0x00070000));
-        ASSERT_TRUE(call(MAIN41).done()) << k.clear_all;
+        ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done()) << k.clear_all;
         EXPECT_EQ(score(0), k.killer);
         const std::vector<uint32_t> blasts = live(3, EXPL_STATE_FLASH_SPREAD);
         ASSERT_EQ(blasts.size(), 1u) << k.clear_all;
@@ -590,8 +590,8 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     // A stale shown position: the frame shows the script's before it fires.
-    put_obj(hm, 5, 0, scripted(MAIN41).speed(-1).x(fix(1)).y(fix(1)));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, scripted(TURNER_MEMBER_MAIN).speed(-1).x(fix(1)).y(fix(1)));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
     ASSERT_EQ(shots.size(), 1u);
     const GameObj m = obj(MEMBER);
@@ -599,32 +599,32 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_EQ(obj(shots[0]).x(), fix(150 + 12));
     EXPECT_EQ(obj(shots[0]).y(), fix(90 + 12));
     EXPECT_EQ(obj(shots[0]).heading() >> 16, m.speed());
-    for (int n = 0; n < 5; n++) ASSERT_TRUE(call(MAIN41).done());
+    for (int n = 0; n < 5; n++) ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << "cooling down";
-    ASSERT_TRUE(call(MAIN41).done());
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 2u) << "the cool-down reached 0: aims and fires";
     // At x -31 it stays, moved by the stage's scroll; beyond it escapes; the
     // vortex is tested before anything else.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
-    put_obj(hm, 5, 0, scripted(MAIN41, -31));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, scripted(TURNER_MEMBER_MAIN, -31));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_FALSE(escaped());
     EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x8000);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
-    put_obj(hm, 5, 0, scripted(MAIN41, -32));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, scripted(TURNER_MEMBER_MAIN, -32));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_TRUE(escaped());
     leader(2);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_obj(hm, 5, 0, scripted(MAIN41).hp(0).item(6).colour(0x40));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, scripted(TURNER_MEMBER_MAIN).hp(0).item(6).colour(0x40));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(score(1), 200u) << "caught, not destroyed";
     EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "its base colour";
     // Caught under clear-all as the last of its group: it ends there, in its base colour.
     leader(1);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-    put_obj(hm, 5, 0, scripted(MAIN41).colour(0x40));
-    ASSERT_TRUE(call(MAIN41).done());
+    put_obj(hm, 5, 0, scripted(TURNER_MEMBER_MAIN).colour(0x40));
+    ASSERT_TRUE(call(TURNER_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(MEMBER).colour(), 0x33);
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -643,9 +643,9 @@ TEST_F(Leapers, ScriptedMembersDecodeTheirDueStepAndDeclineOneThatFails) {
         uint32_t script;
         bool declines;
     } cases[] = {
-        {MAIN41, 1, SCRIPT41, false}, {MAIN41, 1, BAD_SCRIPT, true},
-        {MAIN_KD, 2, SCRIPT_KD, false}, {MAIN_KD, 2, BAD_SCRIPT, true},
-        {MAIN_PX, 0, SCRIPT_PX, false}, {MAIN_PX, 0, BAD_SCRIPT, true},
+        {TURNER_MEMBER_MAIN, 1, TURNER_SCRIPT_APPROACH, false}, {TURNER_MEMBER_MAIN, 1, BAD_SCRIPT, true},
+        {KIND_FLYER_MAIN, 2, KIND_FLYER_SCRIPT, false}, {KIND_FLYER_MAIN, 2, BAD_SCRIPT, true},
+        {LURKER_MAIN, 0, LURKER_SCRIPT, false}, {LURKER_MAIN, 0, BAD_SCRIPT, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.main << " " << k.script);
@@ -678,8 +678,8 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
         leader(2);
         // Opening registers on its own frame, so it starts unregistered.
         put_obj(hm, 5, 0,
-                member(MAIN42).fire_point(uint32_t(k.event) << 16).coll_flags(0x07).player_index(k.open ? 0 : 1));
-        ASSERT_TRUE(call(MAIN42).done()) << k.event;
+                member(POPUP_MEMBER_MAIN).fire_point(uint32_t(k.event) << 16).coll_flags(0x07).player_index(k.open ? 0 : 1));
+        ASSERT_TRUE(call(POPUP_MEMBER_MAIN).done()) << k.event;
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.pixel_x(), k.x_after) << k.event;
         EXPECT_EQ(m.coll_flags(), k.open ? 0x04 : 0x07) << k.event;
@@ -694,13 +694,13 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
             EXPECT_EQ(obj(shots[0]).y(), fix(106));
         }
     }
-    put_obj(hm, 5, 0, member(MAIN42).fire_point(6u << 16));
-    EXPECT_TRUE(declined_clean(call(MAIN42)));
+    put_obj(hm, 5, 0, member(POPUP_MEMBER_MAIN).fire_point(6u << 16));
+    EXPECT_TRUE(declined_clean(call(POPUP_MEMBER_MAIN)));
 
     // Its y follows the scroll.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
-    put_obj(hm, 5, 0, member(MAIN42).fire_point(0));
-    ASSERT_TRUE(call(MAIN42).done());
+    put_obj(hm, 5, 0, member(POPUP_MEMBER_MAIN).fire_point(0));
+    ASSERT_TRUE(call(POPUP_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
@@ -708,10 +708,10 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
 TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimationEnds) {
     put_behaviour(hm, 0x0E0E00, {{3, 0x60, frame(2), 3u << 16}, {0, 0x61, frame(3), 0}});
     leader(2);
-    put_obj(hm, 5, 0, member(MAIN42).behaviour(0x0E0E00).behaviour_timer(4).fire_point(3u << 16).player_index(1));
-    for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN42).done());
+    put_obj(hm, 5, 0, member(POPUP_MEMBER_MAIN).behaviour(0x0E0E00).behaviour_timer(4).fire_point(3u << 16).player_index(1));
+    for (int n = 0; n < 3; n++) ASSERT_TRUE(call(POPUP_MEMBER_MAIN).done());
     EXPECT_EQ(live(9, SWERVE_STATE_START).size(), 3u) << "one shot a frame over the entry's three frames";
-    ASSERT_TRUE(call(MAIN42).done());
+    ASSERT_TRUE(call(POPUP_MEMBER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1) << "its animation ended, registered or not";
     EXPECT_TRUE(escaped());
     EXPECT_EQ(count(), 1);
@@ -719,22 +719,22 @@ TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimation
 }
 
 TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValue) {
-    put_obj(hm, 5, 0, GameObj{}.handler(START42).coll_flags(0x00));
-    ASSERT_TRUE(call(START42).done());
-    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42);
+    put_obj(hm, 5, 0, GameObj{}.handler(POPUP_MEMBER_START).coll_flags(0x00));
+    ASSERT_TRUE(call(POPUP_MEMBER_START).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), POPUP_ANIM);
     hm.put8(MEMBER + 53, 1);
-    EXPECT_EQ(obj(MEMBER).handler(), SECOND42);
+    EXPECT_EQ(obj(MEMBER).handler(), POPUP_MEMBER_SECOND);
     EXPECT_EQ(obj(MEMBER).coll_flags() & 0x07, 0x07);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER});
-    ASSERT_TRUE(call(SECOND42).done());
-    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42_HIT) << "hit on its first frame";
-    EXPECT_EQ(obj(MEMBER).handler(), MAIN42);
+    ASSERT_TRUE(call(POPUP_MEMBER_SECOND).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), POPUP_ANIM_HIT_AT_START) << "hit on its first frame";
+    EXPECT_EQ(obj(MEMBER).handler(), POPUP_MEMBER_MAIN);
     // Not hit: its animation goes on.
-    put_obj(hm, 5, 0, obj(MEMBER).handler(SECOND42).hit_by(0).behaviour(ANIM42).behaviour_timer(2));
-    ASSERT_TRUE(call(SECOND42).done());
-    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42);
+    put_obj(hm, 5, 0, obj(MEMBER).handler(POPUP_MEMBER_SECOND).hit_by(0).behaviour(POPUP_ANIM).behaviour_timer(2));
+    ASSERT_TRUE(call(POPUP_MEMBER_SECOND).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), POPUP_ANIM);
     EXPECT_EQ(obj(MEMBER).behaviour_timer(), 2);
-    EXPECT_EQ(obj(MEMBER).handler(), MAIN42);
+    EXPECT_EQ(obj(MEMBER).handler(), POPUP_MEMBER_MAIN);
 
     put_tile_frame(hm, 0x05BBAC, 0x1FF);  // the frame a caught member shows
     struct Case {
@@ -762,8 +762,8 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
                 hm.put32(obj_addr(g, s) + 88, 0xFFFFFFFF);
                 hm.put32(obj_addr(g, s) + 96, 0xFFFFFFFF);
             }
-        put_obj(hm, 5, 0, member(MAIN42).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).colour(0x40));
-        ASSERT_TRUE(call(MAIN42).done()) << k.hp;
+        put_obj(hm, 5, 0, member(POPUP_MEMBER_MAIN).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).colour(0x40));
+        ASSERT_TRUE(call(POPUP_MEMBER_MAIN).done()) << k.hp;
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(count(), k.members - 1);
@@ -794,30 +794,30 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
     for (const Case& k : cases) {
         leader(2);
         // Bit 0 stands beside the released bit: the release sets one bit of the byte.
-        put_obj(hm, 5, 0, scripted(MAIN_PX, k.x).player_index(k.kind).move_count(4000).flags(0x01));
-        ASSERT_TRUE(call(MAIN_PX).done()) << k.x;
+        put_obj(hm, 5, 0, scripted(LURKER_MAIN, k.x).player_index(k.kind).move_count(4000).flags(0x01));
+        ASSERT_TRUE(call(LURKER_MAIN).done()) << k.x;
         EXPECT_EQ(obj(MEMBER).flags(), k.released ? 0x03 : 0x01) << k.x << " kind " << int(k.kind);
     }
     // Any kind but 3 shows the frame of its heading's quarter (the heading's word, not its fraction).
     for (const int32_t heading : {0x00001111, 0x00591111, 0x005A1111, 0x00B41111, 0x01671111}) {
         leader(2);
-        put_obj(hm, 5, 0, scripted(MAIN_PX).player_index(2).heading(heading));
-        ASSERT_TRUE(call(MAIN_PX).done());
+        put_obj(hm, 5, 0, scripted(LURKER_MAIN).player_index(2).heading(heading));
+        ASSERT_TRUE(call(LURKER_MAIN).done());
         EXPECT_EQ(obj(MEMBER).frame(), frame(24 + uint32_t(heading >> 16) / 90)) << hex(uint32_t(heading));
     }
     // Its START picks the script by the spawner's word.
     for (const uint16_t w : {0, 1}) {
         put_obj(hm, 5, 0, GameObj{}.handler(START_PX).frame(uint32_t(w) << 16));
         ASSERT_TRUE(call(START_PX).done());
-        EXPECT_EQ(obj(MEMBER).script(), w ? SCRIPT_PX_ALT : SCRIPT_PX);
-        EXPECT_EQ(obj(MEMBER).handler(), MAIN_PX);
+        EXPECT_EQ(obj(MEMBER).script(), w ? LURKER_SCRIPT_ALT : LURKER_SCRIPT);
+        EXPECT_EQ(obj(MEMBER).handler(), LURKER_MAIN);
         EXPECT_EQ(obj(MEMBER).coll_flags() & 0x04, 0x04) << "a preferred homing target";
     }
     // Its line follows the scroll.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     leader(2);
-    put_obj(hm, 5, 0, scripted(MAIN_PX).player_index(2));
-    ASSERT_TRUE(call(MAIN_PX).done());
+    put_obj(hm, 5, 0, scripted(LURKER_MAIN).player_index(2));
+    ASSERT_TRUE(call(LURKER_MAIN).done());
     EXPECT_EQ(obj(MEMBER).y(), fix(90) - 0x00018000);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
@@ -825,8 +825,8 @@ TEST_F(Leapers, APlayerWithinFiftySixPixelsReleasesTheWaitingShootersNextStep) {
 TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, scripted(MAIN_PX).flags(0x20).player_index(3).frame(frame(5)));
-    for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN_PX).done());
+    put_obj(hm, 5, 0, scripted(LURKER_MAIN).flags(0x20).player_index(3).frame(frame(5)));
+    for (int n = 0; n < 3; n++) ASSERT_TRUE(call(LURKER_MAIN).done());
     ASSERT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << "a delay of 3 fires two frames after the aim";
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(obj(live(9, SHOT_STATE_LAUNCHED)[0]).x(), m.x() + fix(24));
@@ -834,9 +834,9 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_EQ(sub(m), 1);
     EXPECT_EQ(m.aux(), 30);
     EXPECT_EQ(m.frame(), frame(5)) << "kind 3 keeps its own frame";
-    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(MAIN_PX).done());
+    for (int n = 0; n < 29; n++) ASSERT_TRUE(call(LURKER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1) << "still pausing";
-    ASSERT_TRUE(call(MAIN_PX).done());
+    ASSERT_TRUE(call(LURKER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0) << "aims again after its pause of 30";
     EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
     // The aim's first frame: only +7 bit 5 lets it aim, and an aim that sets no delay fires nothing.
@@ -851,28 +851,28 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     for (const Aim& k : aims) {
         pool_all_free(hm);
         leader(2);
-        put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = uint16_t(0x0900 | k.record_delay)});
+        put_mover(hm, LURKER_RECORD, {.hp = 6, .fire_bias = 100, .fire_delay = uint16_t(0x0900 | k.record_delay)});
         put_player(hm, 0, PlayerRec{}.lives(k.player_in_play ? 2 : -1).pixel_x(60).pixel_y(150).score(0));
-        put_obj(hm, 5, 0, scripted(MAIN_PX).flags(k.flags).player_index(3).aux(0));
-        ASSERT_TRUE(call(MAIN_PX).done());
+        put_obj(hm, 5, 0, scripted(LURKER_MAIN).flags(k.flags).player_index(3).aux(0));
+        ASSERT_TRUE(call(LURKER_MAIN).done());
         EXPECT_EQ(obj(MEMBER).aux(), k.delay) << hex(k.flags) << " delay " << int(k.record_delay);
         EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), k.fired ? 1u : 0u) << hex(k.flags) << " delay " << int(k.record_delay);
         EXPECT_EQ(sub(obj(MEMBER)), k.fired ? 1 : 0);
     }
-    put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
+    put_mover(hm, LURKER_RECORD, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, scripted(MAIN_PX).timer_byte(2));
-    EXPECT_TRUE(declined_clean(call(MAIN_PX)));
+    put_obj(hm, 5, 0, scripted(LURKER_MAIN).timer_byte(2));
+    EXPECT_TRUE(declined_clean(call(LURKER_MAIN)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_obj(hm, 5, 0, scripted(MAIN_PX));
-    EXPECT_TRUE(declined_clean(call(MAIN_PX)));
+    put_obj(hm, 5, 0, scripted(LURKER_MAIN));
+    EXPECT_TRUE(declined_clean(call(LURKER_MAIN)));
     // Destroyed as the last: 3000 to the killer, 30000 more, the item as it stands.
     hm.put8(RAM_BOMB_STATE, 0);
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     leader(1);
     put_obj(hm, 5, 0,
-            scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x01231111)));
-    ASSERT_TRUE(call(MAIN_PX).done());
+            scripted(LURKER_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x01231111)));
+    ASSERT_TRUE(call(LURKER_MAIN).done());
     EXPECT_EQ(score(0), 33000u);
     EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM).at(0)).param(), 6u);
     EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SPREAD).at(0)).x(), fix(174));
@@ -883,8 +883,8 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(members);
-        put_obj(hm, 5, 0, scripted(MAIN_PX).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
-        ASSERT_TRUE(call(MAIN_PX).done()) << int(members);
+        put_obj(hm, 5, 0, scripted(LURKER_MAIN).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
+        ASSERT_TRUE(call(LURKER_MAIN).done()) << int(members);
         EXPECT_EQ(score(0), 0u) << int(members);
         EXPECT_EQ(count(), members - 1);
         EXPECT_EQ(live(3, EXPL_STATE_BREAK_UP_SPREAD).size(), 1u) << int(members);
@@ -921,13 +921,13 @@ TEST_F(Leapers, TheProximityShooterArmsOnScreenAndEscapesOffIt) {
         SCOPED_TRACE(testing::Message() << hex(k.flags) << " at " << k.x << "," << k.y);
         pool_all_free(hm);
         leader(2);
-        put_obj(hm, 5, 0, scripted(MAIN_PX, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y)).flags(k.flags));
-        ASSERT_TRUE(call(MAIN_PX).done());
+        put_obj(hm, 5, 0, scripted(LURKER_MAIN, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y)).flags(k.flags));
+        ASSERT_TRUE(call(LURKER_MAIN).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.flags(), k.flags_after);
         EXPECT_EQ(escaped(), k.gone);
         EXPECT_EQ(count(), k.gone ? 1 : 2);
-        EXPECT_EQ(m.handler(), k.gone ? OBJ_DYING1 : MAIN_PX);
+        EXPECT_EQ(m.handler(), k.gone ? OBJ_DYING1 : LURKER_MAIN);
         EXPECT_EQ(m.x(), k.gone ? fix(150) : fix(k.x)) << "an escaping member moves its drawn position no more";
         EXPECT_EQ(m.y(), k.gone ? fix(90) : fix(k.y));
     }
@@ -945,37 +945,37 @@ TEST_F(Leapers, TheKindDrivenFlyerStartsFromItsSpawnersKindAndAngle) {
         ASSERT_TRUE(call(START_KD).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.player_index(), 3);
-        EXPECT_EQ(m.script(), SCRIPT_KD);
+        EXPECT_EQ(m.script(), KIND_FLYER_SCRIPT);
         EXPECT_EQ(m.flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
         EXPECT_EQ(m.fire_point(), 0x0F075Au);
         EXPECT_EQ(m.heading() >> 16, k.heading) << k.angle;
         EXPECT_EQ(m.coll_flags(), 0x04) << "takes damage at once";
-        EXPECT_EQ(m.handler(), MAIN_KD);
+        EXPECT_EQ(m.handler(), KIND_FLYER_MAIN);
     }
 }
 
 TEST_F(Leapers, TheKindDrivenFlyerDeclinesAKindWithoutRecordADueShotAndTheVortex) {
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, scripted(MAIN_KD).player_index(6));
-    EXPECT_TRUE(declined_clean(call(MAIN_KD))) << "kind 6 with a step to move by";
-    put_obj(hm, 5, 0, member(MAIN_KD).player_index(6).timer_byte(2));
-    EXPECT_TRUE(call(MAIN_KD).done()) << "kind 6 with no step";
-    put_obj(hm, 5, 0, scripted(MAIN_KD));
-    EXPECT_TRUE(declined_clean(call(MAIN_KD))) << "the aim makes a shot due";
+    put_obj(hm, 5, 0, scripted(KIND_FLYER_MAIN).player_index(6));
+    EXPECT_TRUE(declined_clean(call(KIND_FLYER_MAIN))) << "kind 6 with a step to move by";
+    put_obj(hm, 5, 0, member(KIND_FLYER_MAIN).player_index(6).timer_byte(2));
+    EXPECT_TRUE(call(KIND_FLYER_MAIN).done()) << "kind 6 with no step";
+    put_obj(hm, 5, 0, scripted(KIND_FLYER_MAIN));
+    EXPECT_TRUE(declined_clean(call(KIND_FLYER_MAIN))) << "the aim makes a shot due";
     // With nobody in play no shot is due: it flies on, still aiming.
     put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(60).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, scripted(MAIN_KD));
-    ASSERT_TRUE(call(MAIN_KD).done());
+    put_obj(hm, 5, 0, scripted(KIND_FLYER_MAIN));
+    ASSERT_TRUE(call(KIND_FLYER_MAIN).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0);
     EXPECT_EQ(obj(MEMBER).aux(), 0);
-    EXPECT_EQ(obj(MEMBER).handler(), MAIN_KD);
+    EXPECT_EQ(obj(MEMBER).handler(), KIND_FLYER_MAIN);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
-    put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(3));
-    EXPECT_TRUE(declined_clean(call(MAIN_KD)));
+    put_obj(hm, 5, 0, scripted(KIND_FLYER_MAIN).timer_byte(3));
+    EXPECT_TRUE(declined_clean(call(KIND_FLYER_MAIN)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(2));
-    EXPECT_TRUE(declined_clean(call(MAIN_KD)));
+    put_obj(hm, 5, 0, scripted(KIND_FLYER_MAIN).timer_byte(2));
+    EXPECT_TRUE(declined_clean(call(KIND_FLYER_MAIN)));
 }
 
 // The kind picks the mover record a homing step turns by (0x0F029E + 56 x kind),
@@ -986,14 +986,14 @@ TEST_F(Leapers, TheKindDrivenFlyerHomesByItsKindsRecordAndFacesItsHeading) {
         uint8_t kind;
         uint32_t turn;  // the record's limit a frame
     } cases[] = {{0, 3}, {5, 7}};
-    for (const Case& k : cases) hm.poke_rom32(REC_KD + 56 * k.kind + 4, k.turn << 16);
+    for (const Case& k : cases) hm.poke_rom32(KIND_FLYER_RECORDS + 56 * k.kind + 4, k.turn << 16);
     for (const Case& k : cases) {
         leader(2);
         hm.put32(work_block(5, 0) + 40, 0);
         put_obj(hm, 5, 0,
-                member(MAIN_KD, 100, 70).timer_byte(2).player_index(k.kind).move_op(OP_HOME).move_count(5)
+                member(KIND_FLYER_MAIN, 100, 70).timer_byte(2).player_index(k.kind).move_op(OP_HOME).move_count(5)
                     .heading(int32_t(100u << 16)).move_speed(0));
-        ASSERT_TRUE(call(MAIN_KD).done()) << int(k.kind);
+        ASSERT_TRUE(call(KIND_FLYER_MAIN).done()) << int(k.kind);
         EXPECT_EQ(obj(MEMBER).heading() >> 16, 100 + int32_t(k.turn)) << int(k.kind);
         EXPECT_EQ(hm.ram32(work_block(5, 0) + 40), anim(5)) << "the set's entry for 90-179 degrees";
         EXPECT_EQ(obj(MEMBER).behaviour_timer(), 8) << "started, then stepped in the same frame";
@@ -1005,8 +1005,8 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
         leader(2);
         const uint16_t seed = seed_byte_for([](uint16_t s) { return (s >> 8) & 0x80; }, bit7);
         hm.put16(RAM_RNG3_SEED, seed);
-        put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(1));
-        ASSERT_TRUE(call(MAIN_KD).done());
+        put_obj(hm, 5, 0, scripted(KIND_FLYER_MAIN).timer_byte(1));
+        ASSERT_TRUE(call(KIND_FLYER_MAIN).done());
         EXPECT_EQ(obj(MEMBER).script(), bit7 ? EXIT_B : EXIT_A);
         EXPECT_EQ(sub(obj(MEMBER)), 2);
     }
@@ -1022,8 +1022,8 @@ TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
     for (const Case& k : cases) {
         leader(2);
         put_obj(hm, 5, 0,
-                scripted(MAIN_KD, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y) + SCROLL).timer_byte(2).flags(0x20));
-        ASSERT_TRUE(call(MAIN_KD).done()) << k.x << "," << k.y;
+                scripted(KIND_FLYER_MAIN, 150, 90).pos_x(fix(k.x)).pos_y(fix(k.y) + SCROLL).timer_byte(2).flags(0x20));
+        ASSERT_TRUE(call(KIND_FLYER_MAIN).done()) << k.x << "," << k.y;
         EXPECT_EQ(escaped(), k.gone) << k.x << "," << k.y;
         EXPECT_EQ(count(), k.gone ? 1 : 2) << k.x << "," << k.y;
         EXPECT_EQ(obj(MEMBER).x(), fix(k.x));
@@ -1046,9 +1046,9 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         leader(1);
         put_obj(hm, 5, 0,
-                member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
+                member(KIND_FLYER_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
                     .move_speed(0x00050000).y(fix(90) + 0x4000).pos_x(fix(20)).pos_y(fix(30)));
-        ASSERT_TRUE(call(MAIN_KD).done());
+        ASSERT_TRUE(call(KIND_FLYER_MAIN).done());
         const std::vector<uint32_t> f = live(9, SHOT_STATE_FRAGMENT);
         ASSERT_EQ(f.size(), k.fragments);
         std::vector<int32_t> headings;
@@ -1073,8 +1073,8 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     leader(2);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-    put_obj(hm, 5, 0, member(MAIN_KD));
-    ASSERT_TRUE(call(MAIN_KD).done());
+    put_obj(hm, 5, 0, member(KIND_FLYER_MAIN));
+    ASSERT_TRUE(call(KIND_FLYER_MAIN).done());
     EXPECT_EQ(score(0), 0u);
     EXPECT_TRUE(live(9, SHOT_STATE_FRAGMENT).empty());
     EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
@@ -1082,8 +1082,8 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     // The last of its group under clear-all: no bonus, no move, no item.
     pool_all_free(hm);
     leader(1);
-    put_obj(hm, 5, 0, member(MAIN_KD).item(6));
-    ASSERT_TRUE(call(MAIN_KD).done());
+    put_obj(hm, 5, 0, member(KIND_FLYER_MAIN).item(6));
+    ASSERT_TRUE(call(KIND_FLYER_MAIN).done());
     EXPECT_EQ(score(0), 0u);
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
@@ -1094,8 +1094,8 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
 }
 
 TEST(LeapingRows, TwentyObjectRowsOfStageEnemiesTwo) {
-    expect_obj_rows({LEAD5, START5, MAIN5, LAUNCH, LAUNCH_TICK, DROP, DROP_TICK, REENTRY, REENTRY_TICK, LEAD41,
-                     START41, MAIN41, LEAD42, START42, SECOND42, MAIN42, START_PX, MAIN_PX, START_KD, MAIN_KD},
+    expect_obj_rows({LEAD5, LEAPER_MEMBER_START, LEAPER_MEMBER_MAIN, LEAPER_LAUNCH_SPLASH, LEAPER_LAUNCH_SPLASH_TICK, DROP, DROP_TICK, LEAPER_REENTRY_SPLASH, LEAPER_REENTRY_SPLASH_TICK, LEAD41,
+                     TURNER_MEMBER_START, TURNER_MEMBER_MAIN, LEAD42, POPUP_MEMBER_START, POPUP_MEMBER_SECOND, POPUP_MEMBER_MAIN, START_PX, LURKER_MAIN, START_KD, KIND_FLYER_MAIN},
                     8);
 }
 

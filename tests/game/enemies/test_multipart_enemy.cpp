@@ -38,9 +38,9 @@ protected:
     uint32_t armour_hit(int32_t damage, uint8_t hit_by = 1) {
         fresh_lists();
         GameObj o = as_started(GameObj{})
-                        .handler(MP_ARMOUR)
+                        .handler(STAGE_MP_STATE_ARMOUR_TICK)
                         .parent(BODY)
-                        .param(MP_ARMOUR_FRONT + 6)
+                        .param(STAGE_MP_ARMOUR_FRONT + 6)
                         .box_left(-12)
                         .box_right(12)
                         .box_top(-10)
@@ -55,7 +55,7 @@ protected:
     // The core as its start leaves it with `hp` 16.16 hit points (seen `seen`).
     uint32_t core_at(int32_t hp, int32_t seen, uint8_t hit_by = 0) {
         fresh_lists();
-        GameObj o = as_started(GameObj{}).handler(MP_CORE).parent(BODY).param(MP_CORE_RECORD + 8).hp(hp).hit_by(hit_by)
+        GameObj o = as_started(GameObj{}).handler(STAGE_MP_STATE_CORE_TICK).parent(BODY).param(STAGE_MP_CORE_RECORD + 8).hp(hp).hit_by(hit_by)
                         .hit_partner(SHOT);
         o.put<uint16_t>(F_PART_DX, uint16_t(-20));
         o.put<uint16_t>(F_PART_DY, 6);
@@ -85,10 +85,10 @@ void put_words(HandMachine& hm, uint32_t at, std::initializer_list<std::vector<u
 // ---- rows and set-up ---------------------------------------------------------------------
 
 TEST_F(MultipartEnemy, RowsOfTheStageTableEnemy) {
-    expect_obj_rows({MP_STATE_BODY_ENTRY, MP_ARMOUR_START, MP_ARMOUR, MP_CORE_START, MP_CORE, MP_STATE_CORE_FREE, MP_STATE_SMOKE,
-                     MP_SMOKE_WAIT, MP_SMOKE, MP_SMOKE_FREE},
+    expect_obj_rows({MP_STATE_BODY_ENTRY, STAGE_MP_STATE_ARMOUR_START, STAGE_MP_STATE_ARMOUR_TICK, STAGE_MP_STATE_CORE_START, STAGE_MP_STATE_CORE_TICK, MP_STATE_CORE_FREE, MP_STATE_SMOKE,
+                     SMOKE_STATE_WAIT, SMOKE_STATE_EMIT, SMOKE_STATE_FREE},
                     9);
-    expect_fn_rows({MP_STATE_CORE_KNOCKED_OFF, MP_OFF_SCREEN, MP_CARRIED, MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}, 9);
+    expect_fn_rows({MP_STATE_CORE_KNOCKED_OFF, KNOCKED_CORE_STATE_OFF_SCREEN, KNOCKED_CORE_STATE_CARRIED, KNOCKED_CORE_STATE_TETHER, MP_TETHER, TETHER_STATE_TICK}, 9);
 }
 
 TEST_F(MultipartEnemy, EntryDeclinesForAnyOtherStageEntry) {
@@ -110,9 +110,9 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     ASSERT_TRUE(run_obj(MP_STATE_BODY_ENTRY, BODY).done());
     const struct {
         uint32_t state, arg;
-    } spawned[] = {{FADE_STATE_START_A, MP_FADE_RECORD}, {MP_CORE_START, MP_CORE_RECORD}, {MP_ARMOUR_START, MP_ARMOUR_FRONT},
-                   {MP_GUN_START, 0}, {MP_GUN_START, 1}, {MP_GUN_START, 2}, {MP_GUN_START, 3}, {MP_GUN_START, 4},
-                   {MP_GUN_START, 5}, {MP_GUN_START, 6}, {MP_ARMOUR_START, MP_ARMOUR_BACK}, {MP_STATE_SMOKE, 0}};
+    } spawned[] = {{FADE_STATE_START_A, STAGE_MP_FADE_RECORD}, {STAGE_MP_STATE_CORE_START, STAGE_MP_CORE_RECORD}, {STAGE_MP_STATE_ARMOUR_START, STAGE_MP_ARMOUR_FRONT},
+                   {STAGE_MP_STATE_GUN_START, 0}, {STAGE_MP_STATE_GUN_START, 1}, {STAGE_MP_STATE_GUN_START, 2}, {STAGE_MP_STATE_GUN_START, 3}, {STAGE_MP_STATE_GUN_START, 4},
+                   {STAGE_MP_STATE_GUN_START, 5}, {STAGE_MP_STATE_GUN_START, 6}, {STAGE_MP_STATE_ARMOUR_START, STAGE_MP_ARMOUR_BACK}, {MP_STATE_SMOKE, 0}};
     for (uint32_t i = 0; i < std::size(spawned); i++) {
         const GameObj p = obj(obj_addr(3, i));
         EXPECT_EQ(p.handler(), spawned[i].state) << i;
@@ -155,16 +155,16 @@ TEST_F(MultipartEnemy, SetUpWithFullGroupsKeepsTheFailedSpawnAsItsFadeObject) {
 
 TEST_F(MultipartEnemy, ArmourStartLoadsItsRecordAndTakesTheBodysFlags) {
     put_parent_with_parts(body_at(100, 50).coll_flags(0x24).base_colour(0x31).attack(0x28000),
-                          {{MP_ARMOUR_START, MP_ARMOUR_FRONT}});
+                          {{STAGE_MP_STATE_ARMOUR_START, STAGE_MP_ARMOUR_FRONT}});
     hm.put32(PART + 36, 0x55555555);
     hm.put16(PART + 28, 0x1111);
     hm.put16(PART + 58, 0x2222);
     hm.put16(PART + 60, 0x3333);
     hm.put16(PART + 62, 0x4444);
-    ASSERT_TRUE(run_obj(MP_ARMOUR_START, PART).done());
+    ASSERT_TRUE(run_obj(STAGE_MP_STATE_ARMOUR_START, PART).done());
     const GameObj p = obj(PART);
-    EXPECT_EQ(p.handler(), MP_ARMOUR);
-    EXPECT_EQ(p.param(), MP_ARMOUR_FRONT + 6);
+    EXPECT_EQ(p.handler(), STAGE_MP_STATE_ARMOUR_TICK);
+    EXPECT_EQ(p.param(), STAGE_MP_ARMOUR_FRONT + 6);
     EXPECT_EQ(p.get<int16_t>(F_PART_DX), -30);
     EXPECT_EQ(p.get<int16_t>(F_PART_DY), -10);
     EXPECT_EQ(p.box_left(), -12);
@@ -191,28 +191,28 @@ TEST_F(MultipartEnemy, ArmourFollowsTheBodyMirroredOnceCaptured) {
         int16_t x;
         uint8_t flip;
     } cases[] = {
-        {MP_ARMOUR_FRONT, 0, 100 - 30, 0x02},
-        {MP_ARMOUR_FRONT, MP_CAPTURED, 100 + 30 - 16, 0x01},
-        {MP_ARMOUR_BACK, 0, 100 + 24, 0x02},
-        {MP_ARMOUR_BACK, MP_CAPTURED, 100 - 24 - 16 * MP_ARMOUR_FRAME_COLUMNS, 0x01},
+        {STAGE_MP_ARMOUR_FRONT, 0, 100 - 30, 0x02},
+        {STAGE_MP_ARMOUR_FRONT, MP_CAPTURED, 100 + 30 - 16, 0x01},
+        {STAGE_MP_ARMOUR_BACK, 0, 100 + 24, 0x02},
+        {STAGE_MP_ARMOUR_BACK, MP_CAPTURED, 100 - 24 - 16 * MP_ARMOUR_FRAME_COLUMNS, 0x01},
     };
     for (const auto& k : cases) {
-        put_parent_with_parts(body_at(100, 50, k.status).colour(0x42), {{MP_ARMOUR_START, k.record}});
-        ASSERT_TRUE(run_obj(MP_ARMOUR_START, PART).done());
+        put_parent_with_parts(body_at(100, 50, k.status).colour(0x42), {{STAGE_MP_STATE_ARMOUR_START, k.record}});
+        ASSERT_TRUE(run_obj(STAGE_MP_STATE_ARMOUR_START, PART).done());
         hm.put8(PART + 28, 0x02);
         hm.put16(PART + 22, 0x4444);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(MP_ARMOUR, PART).done()) << hex(k.record);
+        ASSERT_TRUE(run_obj(STAGE_MP_STATE_ARMOUR_TICK, PART).done()) << hex(k.record);
         const GameObj p = obj(PART);
         EXPECT_EQ(p.pixel_x(), k.x) << hex(k.record) << " " << int(k.status);
         EXPECT_EQ(p.rel_x(), 0x4444) << "integer words only";
-        EXPECT_EQ(p.pixel_y(), k.record == MP_ARMOUR_FRONT ? 40 : 52);
+        EXPECT_EQ(p.pixel_y(), k.record == STAGE_MP_ARMOUR_FRONT ? 40 : 52);
         EXPECT_EQ(p.flip(), k.flip);
         EXPECT_EQ(p.colour(), 0x42) << "the body's colour, its flash too";
         EXPECT_EQ(hm.ram16(PART + 30), 0) << "the zoom beside the colour is left alone";
-        EXPECT_EQ(p.frame(), k.record == MP_ARMOUR_FRONT ? mp_tile(ARMOUR_TILE) : MP_ARMOUR_FRAME);
+        EXPECT_EQ(p.frame(), k.record == STAGE_MP_ARMOUR_FRONT ? mp_tile(ARMOUR_TILE) : STAGE_MP_ARMOUR_FRAME);
         const std::vector<uint16_t> want_tiles =
-            k.record == MP_ARMOUR_FRONT ? std::vector<uint16_t>{ARMOUR_TILE}
+            k.record == STAGE_MP_ARMOUR_FRONT ? std::vector<uint16_t>{ARMOUR_TILE}
                                         : std::vector<uint16_t>{0x250, 0x251, 0x252, 0x253, 0x254, 0x255};
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), want_tiles.size());
     }
@@ -230,7 +230,7 @@ TEST_F(MultipartEnemy, ArmourPassesItsDamageHalvedUnlessTheHitterHitsWhole) {
         put_obj(hm, 5, 0, body_at(100, 50, 0, fix(10)).colour(0x40).hit_by(2));
         put_shot(k.kind);
         const uint32_t a = armour_hit(k.damage);
-        const RowResult r = run_obj(MP_ARMOUR, a);
+        const RowResult r = run_obj(STAGE_MP_STATE_ARMOUR_TICK, a);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BODY).hp(), fix(10) + k.passed) << int(k.kind);
         EXPECT_EQ(obj(a).hp(), 0);
@@ -251,7 +251,7 @@ TEST_F(MultipartEnemy, ArmourKillPaysTheScorerAndMarksTheBody) {
     // Left at the smallest positive value the body lives on.
     put_obj(hm, 5, 0, body_at(100, 50, 0, fix(2) + 1));
     put_shot(1);
-    ASSERT_TRUE(run_obj(MP_ARMOUR, armour_hit(-fix(4))).done());
+    ASSERT_TRUE(run_obj(STAGE_MP_STATE_ARMOUR_TICK, armour_hit(-fix(4))).done());
     EXPECT_EQ(obj(BODY).hp(), 1);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), 0);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(MultipartEnemy, ArmourKillPaysTheScorerAndMarksTheBody) {
         put_shot(1);
         hm.put32(SHOT + 72, 0);
         const uint32_t a = armour_hit(-fix(4), hit_by);
-        ASSERT_TRUE(run_obj(MP_ARMOUR, a).done());
+        ASSERT_TRUE(run_obj(STAGE_MP_STATE_ARMOUR_TICK, a).done());
         EXPECT_EQ(obj(BODY).hp(), 0);
         EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_ARMOUR_KILL);
         EXPECT_EQ(score(0), hit_by == 1 ? 20005u : 5u);
@@ -292,7 +292,7 @@ TEST_F(MultipartEnemy, ArmourRelaysOnlyWhileTheBodyCanBeHurt) {
         put_shot(1);
         const uint32_t a = armour_hit(-fix(2));
         if (!k.boxed) hm.put32(a + 44, 0);
-        ASSERT_TRUE(run_obj(MP_ARMOUR, a).done()) << k.what;
+        ASSERT_TRUE(run_obj(STAGE_MP_STATE_ARMOUR_TICK, a).done()) << k.what;
         EXPECT_EQ(obj(BODY).hit_by(), k.passes_hit ? 1 : 0) << k.what;
         EXPECT_EQ(obj(a).colour(), 0x40) << k.what << ": the body's colour after the draw in any case";
         EXPECT_EQ(obj(a).hit_by(), 0) << k.what;
@@ -307,15 +307,15 @@ TEST_F(MultipartEnemy, ArmourEndsWithTheBodyAndWaitsOutTheCapture) {
     put_obj(hm, 5, 0, body_at(100, 50, MP_GONE | MP_CAPTURING));
     put_shot(1);
     uint32_t a = armour_hit(-fix(2));
-    RowResult r = run_obj(MP_ARMOUR, a);
+    RowResult r = run_obj(STAGE_MP_STATE_ARMOUR_TICK, a);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_TRUE(writes_only(r, {{tq_test::OBJ_FREE_BITS, tq_test::OBJ_FREE_BITS + 47}}));
 
     put_obj(hm, 5, 0, body_at(100, 50, MP_CAPTURING));
     a = armour_hit(-fix(2));
-    hm.poke_rom32(MP_ARMOUR_FRONT + 6, 0x123456);  // not even read
-    r = run_obj(MP_ARMOUR, a);
+    hm.poke_rom32(STAGE_MP_ARMOUR_FRONT + 6, 0x123456);  // not even read
+    r = run_obj(STAGE_MP_STATE_ARMOUR_TICK, a);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.ram.empty()) << "nothing but the same state again";
 }
@@ -325,8 +325,8 @@ TEST_F(MultipartEnemy, ArmourWithAnUnknownDrawingRoutineDeclines) {
     put_shot(1);
     const uint32_t a = armour_hit(-fix(2));
     for (const uint32_t drawing : {0u, 0x1140A8u, 0x1140B2u}) {
-        hm.poke_rom32(MP_ARMOUR_FRONT + 6, drawing);
-        EXPECT_TRUE(declined_clean(run_obj(MP_ARMOUR, a))) << hex(drawing);
+        hm.poke_rom32(STAGE_MP_ARMOUR_FRONT + 6, drawing);
+        EXPECT_TRUE(declined_clean(run_obj(STAGE_MP_STATE_ARMOUR_TICK, a))) << hex(drawing);
     }
 }
 
@@ -343,16 +343,16 @@ TEST_F(MultipartEnemy, CoreStartTakesRankScaledHitPointsWithinTwentyToTwoHundred
         put_core_record(k.record);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        put_parent_with_parts(body_at(100, 50), {{MP_CORE_START, MP_CORE_RECORD}});
+        put_parent_with_parts(body_at(100, 50), {{STAGE_MP_STATE_CORE_START, STAGE_MP_CORE_RECORD}});
         hm.put8(PART + 79, 7);
-        ASSERT_TRUE(run_obj(MP_CORE_START, PART).done());
+        ASSERT_TRUE(run_obj(STAGE_MP_STATE_CORE_START, PART).done());
         const GameObj p = obj(PART);
         EXPECT_EQ(p.hp(), fix(k.hp)) << k.record << " " << k.rank;
         EXPECT_EQ(p.get<int32_t>(F_HP_SEEN), fix(k.hp));
-        EXPECT_EQ(p.param(), MP_CORE_RECORD + 8);
+        EXPECT_EQ(p.param(), STAGE_MP_CORE_RECORD + 8);
         EXPECT_EQ(p.attack(), 0x10000);
         EXPECT_EQ(p.base_colour(), 0);
-        EXPECT_EQ(p.handler(), MP_CORE);
+        EXPECT_EQ(p.handler(), STAGE_MP_STATE_CORE_TICK);
         EXPECT_EQ(p.get<int16_t>(F_PART_DX), -20);
         // Its 32 colours go up at the next vblank.
         EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 1);
@@ -365,8 +365,8 @@ TEST_F(MultipartEnemy, CoreStartTakesRankScaledHitPointsWithinTwentyToTwoHundred
 
 TEST_F(MultipartEnemy, CoreStartWithAFullUploadQueueSkipsTheColours) {
     hm.put16(PAL_QUEUE_COUNT, 32);
-    put_parent_with_parts(body_at(100, 50), {{MP_CORE_START, MP_CORE_RECORD}});
-    const RowResult r = run_obj(MP_CORE_START, PART);
+    put_parent_with_parts(body_at(100, 50), {{STAGE_MP_STATE_CORE_START, STAGE_MP_CORE_RECORD}});
+    const RowResult r = run_obj(STAGE_MP_STATE_CORE_START, PART);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 32);
     EXPECT_TRUE(writes_only(r, {{PART, PART + tq_test::OBJ_SIZE - 1}}));
@@ -388,7 +388,7 @@ TEST_F(MultipartEnemy, CoreHitGivesHalfTheLossBackUnlessTheHitterHitsWhole) {
         put_obj(hm, 5, 0, body_at(100, 50));
         put_shot(k.kind);
         core_at(k.hp, k.seen);
-        ASSERT_TRUE(run_obj(MP_CORE, PART).done());
+        ASSERT_TRUE(run_obj(STAGE_MP_STATE_CORE_TICK, PART).done());
         EXPECT_EQ(obj(PART).hp(), k.left) << int(k.kind) << " " << hex(uint32_t(k.hp));
         EXPECT_EQ(obj(PART).get<int32_t>(F_HP_SEEN), k.left);
     }
@@ -399,9 +399,9 @@ TEST_F(MultipartEnemy, LiveCoreRegistersAnimatesFollowsAndFlashes) {
     put_shot(4);
     core_at(1, 1, 1);  // the smallest hit points it lives with
     hm.put8(PART + 29, 0x40);
-    ASSERT_TRUE(run_obj(MP_CORE, PART).done());
+    ASSERT_TRUE(run_obj(STAGE_MP_STATE_CORE_TICK, PART).done());
     const GameObj p = obj(PART);
-    EXPECT_EQ(p.handler(), MP_CORE);
+    EXPECT_EQ(p.handler(), STAGE_MP_STATE_CORE_TICK);
     EXPECT_EQ(p.pixel_x(), 80);
     EXPECT_EQ(p.pixel_y(), 56);
     EXPECT_EQ(p.colour(), 0x42) << "the second frame of a hit flash";
@@ -416,7 +416,7 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
         hm.put8(RAM_SND_ALT, alt);
         put_obj(hm, 5, 0, body_at(100, 50, MP_DYING | MP_GONE));
         core_at(fix(5), fix(5));
-        const RowResult r = run_obj(MP_CORE, PART);
+        const RowResult r = run_obj(STAGE_MP_STATE_CORE_TICK, PART);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(SOUND_DESTROYED + (alt ? SOUND_ALT_SHIFT : 0))});
         EXPECT_EQ(obj(PART).handler(), MP_STATE_CORE_FREE);
@@ -429,7 +429,7 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
     pool_all_free(hm);
     put_obj(hm, 5, 0, body_at(100, 50, MP_GONE));
     core_at(fix(5), fix(5));
-    const RowResult r = run_obj(MP_CORE, PART);
+    const RowResult r = run_obj(STAGE_MP_STATE_CORE_TICK, PART);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.sound_msgs.empty());
     EXPECT_EQ(obj(PART).handler(), MP_STATE_CORE_FREE);
@@ -447,8 +447,8 @@ TEST_F(MultipartEnemy, ACoreRampPastASlotDeclinesTheDestroyedCoresFrame) {
     core_at(0, fix(3), 1);
     hm.put32(PART + 40, 0x10000);
     hm.put8(PART + 52, 0x04);
-    hm.poke_rom16(MP_CORE_RECORD + 18, 33);
-    const RowResult r = run_obj(MP_CORE, PART);
+    hm.poke_rom16(STAGE_MP_CORE_RECORD + 18, 33);
+    const RowResult r = run_obj(STAGE_MP_STATE_CORE_TICK, PART);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
 }
@@ -462,7 +462,7 @@ TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
     hm.put8(PART + 52, 0x04);
     hm.put8(PART + 79, 0x21);
     hm.put16(PAL_RAMPS, 5);  // slot 0 busy
-    const RowResult r = run_obj(MP_CORE, PART);
+    const RowResult r = run_obj(STAGE_MP_STATE_CORE_TICK, PART);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 10100u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST});
@@ -502,7 +502,7 @@ TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
     for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
     fill_group(3);
     hm.put8(RAM_SND_ALT, 1);
-    const RowResult r = run_obj(MP_CORE, PART);
+    const RowResult r = run_obj(STAGE_MP_STATE_CORE_TICK, PART);
     hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(live(4, OBJ_STATE_SCORE_POPUP).size(), 1u);
     EXPECT_EQ(live(4, OBJ_STATE_FRAGMENT).size(), 1u);
@@ -528,29 +528,29 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
         uint8_t status;
         uint16_t timer = 40;
     };
-    constexpr uint32_t FRONT = MP_ARMOUR_FRONT + 6, BACK = MP_ARMOUR_BACK + 6, CORE_REC = MP_CORE_RECORD + 8;
+    constexpr uint32_t FRONT = STAGE_MP_ARMOUR_FRONT + 6, BACK = STAGE_MP_ARMOUR_BACK + 6, CORE_REC = STAGE_MP_CORE_RECORD + 8;
     constexpr uint8_t LOST = MP_CORE_LOST, CARRIED = MP_CORE_LOST | MP_CORE_TOUCHED;
     const Case cases[] = {
-        {"fixed armour frame", FIXED_FRAME, MP_ARMOUR, BACK, 0},
-        {"armour animation frame", ARMOUR_FRAME, MP_ARMOUR, FRONT, 0},
-        {"armour animation without a frame", ARMOUR_LIST, MP_ARMOUR, FRONT, 0},
-        {"core frame", CORE_FRAME, MP_CORE, CORE_REC, 0},
-        {"core animation without a frame", CORE_LIST, MP_CORE, CORE_REC, 0},
+        {"fixed armour frame", FIXED_FRAME, STAGE_MP_STATE_ARMOUR_TICK, BACK, 0},
+        {"armour animation frame", ARMOUR_FRAME, STAGE_MP_STATE_ARMOUR_TICK, FRONT, 0},
+        {"armour animation without a frame", ARMOUR_LIST, STAGE_MP_STATE_ARMOUR_TICK, FRONT, 0},
+        {"core frame", CORE_FRAME, STAGE_MP_STATE_CORE_TICK, CORE_REC, 0},
+        {"core animation without a frame", CORE_LIST, STAGE_MP_STATE_CORE_TICK, CORE_REC, 0},
         {"knocked-off core frame", CORE_FRAME, MP_STATE_CORE_KNOCKED_OFF, CORE_REC, LOST},
         {"knocked-off core animation", CORE_LIST, MP_STATE_CORE_KNOCKED_OFF, CORE_REC, LOST},
-        {"carried core frame", CORE_FRAME, MP_CARRIED, CORE_REC, CARRIED},
-        {"carried core animation", CORE_LIST, MP_CARRIED, CORE_REC, CARRIED},
-        {"capture frame", CAPTURE_FRAME, MP_CARRIED, CORE_REC, CARRIED, 1},
+        {"carried core frame", CORE_FRAME, KNOCKED_CORE_STATE_CARRIED, CORE_REC, CARRIED},
+        {"carried core animation", CORE_LIST, KNOCKED_CORE_STATE_CARRIED, CORE_REC, CARRIED},
+        {"capture frame", CAPTURE_FRAME, KNOCKED_CORE_STATE_CARRIED, CORE_REC, CARRIED, 1},
     };
     for (const Case& k : cases) {
         MultipartTest::put_core_record();
-        put_anim_list(hm, MP_ARMOUR_ANIM, {{2, mp_tile(ARMOUR_TILE)}, {-1, 0}});
+        put_anim_list(hm, STAGE_MP_ARMOUR_ANIM, {{2, mp_tile(ARMOUR_TILE)}, {-1, 0}});
         put_anim_list(hm, ROM_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {-1, 0}});
-        put_grid_frame(hm, MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
+        put_grid_frame(hm, STAGE_MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
         switch (k.broken) {
-        case FIXED_FRAME: put_grid_frame(hm, MP_ARMOUR_FRAME, 0, 2, 0x250); break;
-        case ARMOUR_FRAME: put_anim_list(hm, MP_ARMOUR_ANIM, {{2, BAD}}); break;
-        case ARMOUR_LIST: put_anim_list(hm, MP_ARMOUR_ANIM, {{-1, 0}}); break;
+        case FIXED_FRAME: put_grid_frame(hm, STAGE_MP_ARMOUR_FRAME, 0, 2, 0x250); break;
+        case ARMOUR_FRAME: put_anim_list(hm, STAGE_MP_ARMOUR_ANIM, {{2, BAD}}); break;
+        case ARMOUR_LIST: put_anim_list(hm, STAGE_MP_ARMOUR_ANIM, {{-1, 0}}); break;
         case CORE_FRAME: put_anim_list(hm, ROM_CORE_ANIM, {{3, BAD}, {-1, 0}}); break;
         case CORE_LIST: put_anim_list(hm, ROM_CORE_ANIM, {{-1, 0}}); break;
         case CAPTURE_FRAME: put_anim_list(hm, MP_CORE_CAPTURE_ANIM, {{3, BAD}, {-1, 0}}); break;
@@ -564,19 +564,19 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
         if (k.state == MP_STATE_CORE_KNOCKED_OFF) p.pixel_x(100).pixel_y(100);
         p.timer(k.timer);
         put_obj(hm, 3, 0, p);
-        const RowResult r = k.state == MP_ARMOUR || k.state == MP_CORE ? run_obj(k.state, PART) : run_fn(k.state, PART);
+        const RowResult r = k.state == STAGE_MP_STATE_ARMOUR_TICK || k.state == STAGE_MP_STATE_CORE_TICK ? run_obj(k.state, PART) : run_fn(k.state, PART);
         EXPECT_TRUE(declined_clean(r)) << k.what;
         EXPECT_TRUE(r.sound_msgs.empty()) << k.what;
     }
     // The tether's frame tables hold frames it cannot draw: the start declines before its sound.
-    put_anim_list(hm, MP_TETHER_ANIM, {{4, tables}, {-1, 0}});
+    put_anim_list(hm, TETHER_FRAME_TABLES, {{4, tables}, {-1, 0}});
     pool_all_free(hm);
     put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_CORE_TOUCHED));
-    GameObj carried = GameObj{}.handler(MP_CARRIED).parent(BODY).pixel_x(200).pixel_y(56);
+    GameObj carried = GameObj{}.handler(KNOCKED_CORE_STATE_CARRIED).parent(BODY).pixel_x(200).pixel_y(56);
     carried.put<uint8_t>(F_TETHER_END, 0);
     put_obj(hm, 3, 0, carried);
-    put_obj(hm, 3, 1, GameObj{}.handler(MP_TETHER_START).parent(PART));
-    const RowResult t = run_fn(MP_TETHER_START, obj_addr(3, 1));
+    put_obj(hm, 3, 1, GameObj{}.handler(KNOCKED_CORE_STATE_TETHER).parent(PART));
+    const RowResult t = run_fn(KNOCKED_CORE_STATE_TETHER, obj_addr(3, 1));
     EXPECT_TRUE(declined_clean(t));
     EXPECT_TRUE(t.sound_msgs.empty());
 }
@@ -624,7 +624,7 @@ TEST_F(KnockedOffCore, FlyingAwayStopsAtTheScreenBounds) {
         EXPECT_EQ(p.x(), fix(k.x) - 0xC000) << k.x << "," << k.y;
         EXPECT_EQ(p.y(), fix(k.y) - 5 * SIN_ONE + 0x4000) << k.x << "," << k.y;
         EXPECT_EQ(p.angle(), 180) << "spun by 12";
-        EXPECT_EQ(p.handler(), k.out ? MP_OFF_SCREEN : MP_STATE_CORE_KNOCKED_OFF);
+        EXPECT_EQ(p.handler(), k.out ? KNOCKED_CORE_STATE_OFF_SCREEN : MP_STATE_CORE_KNOCKED_OFF);
         if (k.out) { EXPECT_EQ(p.timer(), 60); }
         EXPECT_EQ(int16_t(r.regs.d[0]), k.d0) << k.x << "," << k.y;
         EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(p.pixel_x() & 0xFFF)) << "the draw's attribute long above";
@@ -657,7 +657,7 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     EXPECT_EQ(obj(popup).param(), 30000u);
     EXPECT_EQ(obj(popup).x(), fix(90));
     EXPECT_EQ(obj(popup).y(), fix(60));
-    EXPECT_EQ(obj(tether).handler(), MP_TETHER_START);
+    EXPECT_EQ(obj(tether).handler(), KNOCKED_CORE_STATE_TETHER);
     EXPECT_EQ(obj(tether).parent(), a);
     EXPECT_EQ(obj(tether).param(), 0u);
     const GameObj p = obj(a);
@@ -665,7 +665,7 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     EXPECT_EQ(p.angle(), 0);
     EXPECT_EQ(p.speed(), 96);
     EXPECT_EQ(p.timer(), 80);
-    EXPECT_EQ(p.handler(), MP_CARRIED);
+    EXPECT_EQ(p.handler(), KNOCKED_CORE_STATE_CARRIED);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = tether;
     want.a[1] = popup;
@@ -685,7 +685,7 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
     want.d[0] = OBJ_NONE;
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(obj(a).handler(), MP_CARRIED) << "carried even without its tether";
+    EXPECT_EQ(obj(a).handler(), KNOCKED_CORE_STATE_CARRIED) << "carried even without its tether";
 
     // With only group 3 full the pop-up and the tether take group 4.
     pool_all_free(hm);
@@ -697,7 +697,7 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
     ASSERT_TRUE(spilled.done());
     EXPECT_EQ(obj(obj_addr(4, 0)).handler(), OBJ_STATE_SCORE_POPUP_PLACED);
     EXPECT_FALSE(obj_is_free(hm, 4, 0));
-    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), MP_TETHER_START);
+    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), KNOCKED_CORE_STATE_TETHER);
     EXPECT_FALSE(obj_is_free(hm, 4, 1));
     want.d[0] = obj_addr(4, 1);
     want.a[1] = obj_addr(4, 0);
@@ -740,13 +740,13 @@ TEST_F(KnockedOffCore, OffScreenTakesTheBodysHitPointsWhenItsTimerRunsOut) {
     for (const auto& k : cases) {
         put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST, fix(40)));
         const uint32_t a = flying(400, 60);
-        hm.put32(a, MP_OFF_SCREEN);
+        hm.put32(a, KNOCKED_CORE_STATE_OFF_SCREEN);
         hm.put16(a + 6, k.timer);
         native_regs_t in;
-        const RowResult r = run_fn(MP_OFF_SCREEN, a, &in);
+        const RowResult r = run_fn(KNOCKED_CORE_STATE_OFF_SCREEN, a, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(a).timer(), uint16_t(k.timer - 1)) << hex(k.timer);
-        EXPECT_EQ(obj(a).handler(), k.expires ? MP_STATE_CORE_FREE : MP_OFF_SCREEN) << hex(k.timer);
+        EXPECT_EQ(obj(a).handler(), k.expires ? MP_STATE_CORE_FREE : KNOCKED_CORE_STATE_OFF_SCREEN) << hex(k.timer);
         EXPECT_EQ(obj(BODY).hp(), k.expires ? 0 : fix(40)) << hex(k.timer);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.a[1] = BODY;
@@ -754,9 +754,9 @@ TEST_F(KnockedOffCore, OffScreenTakesTheBodysHitPointsWhenItsTimerRunsOut) {
     }
     put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_DYING, fix(40)));
     const uint32_t a = flying(400, 60);
-    hm.put32(a, MP_OFF_SCREEN);
+    hm.put32(a, KNOCKED_CORE_STATE_OFF_SCREEN);
     hm.put16(a + 6, 30);
-    ASSERT_TRUE(run_fn(MP_OFF_SCREEN, a).done());
+    ASSERT_TRUE(run_fn(KNOCKED_CORE_STATE_OFF_SCREEN, a).done());
     EXPECT_EQ(obj(a).handler(), MP_STATE_CORE_FREE);
     EXPECT_EQ(obj(a).timer(), 30) << "a dying body ends it at once";
     EXPECT_EQ(obj(BODY).hp(), fix(40));
@@ -771,7 +771,7 @@ protected:
         put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_CORE_TOUCHED, fix(40)).base_colour(0x17));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(60));
         const uint32_t a = core_at(0, 0);
-        hm.put32(a, MP_CARRIED);
+        hm.put32(a, KNOCKED_CORE_STATE_CARRIED);
         hm.put32(a + 54, PLAYER_RECS[0]);
         hm.put16(a + 32, 0);
         hm.put16(a + 66, 96);
@@ -787,14 +787,14 @@ TEST_F(CarriedCore, FollowsTheShipFlashesAndShakesTheBody) {
         hm.put16(PAL_QUEUE_COUNT, 0);
         const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         native_regs_t in;
-        const RowResult r = run_fn(MP_CARRIED, a, &in);
+        const RowResult r = run_fn(KNOCKED_CORE_STATE_CARRIED, a, &in);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(a);
         // At the ship plus (12, 8), then one step of 96 along angle 0, spun by 16.
         EXPECT_EQ(p.x(), fix(102) + 96 * SIN_ONE) << timer;
         EXPECT_EQ(p.y(), fix(68));
         EXPECT_EQ(p.angle(), 0xF0);
-        EXPECT_EQ(p.handler(), MP_CARRIED);
+        EXPECT_EQ(p.handler(), KNOCKED_CORE_STATE_CARRIED);
         EXPECT_EQ(p.timer(), timer - 1);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{CORE_TILE});
         // Colours flash with bit 1 of the timer's low byte.
@@ -816,7 +816,7 @@ TEST_F(CarriedCore, ShipDestroyedTakesTheBodysHitPoints) {
     const uint32_t a = carried(40);
     hm.put8(PLAYER_RECS[0] + 101, 0x01);
     native_regs_t in;
-    const RowResult r = run_fn(MP_CARRIED, a, &in);
+    const RowResult r = run_fn(KNOCKED_CORE_STATE_CARRIED, a, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(BODY).hp(), 0);
     EXPECT_EQ(obj(a).handler(), MP_STATE_CORE_FREE);
@@ -839,7 +839,7 @@ TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
         hm.put16(a + 58, 0x0006);  // the carry's animation cursor and count, cleared for the new list
         hm.put16(a + 62, 0x0300);
         native_regs_t in;
-        const RowResult r = run_fn(MP_CARRIED, a, &in);
+        const RowResult r = run_fn(KNOCKED_CORE_STATE_CARRIED, a, &in);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(a);
         EXPECT_EQ(p.get<uint8_t>(F_TETHER_END), 0xFF);
@@ -854,7 +854,7 @@ TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
         EXPECT_EQ(hm.ram16(a + 62), 1);
         EXPECT_EQ(p.pixel_x(), obj(BODY).pixel_x() + 12) << "at its new offsets on the shaken body";
         EXPECT_EQ(p.pixel_y(), obj(BODY).pixel_y() - 4);
-        EXPECT_EQ(p.handler(), MP_CAPTURE_GOES_ON);
+        EXPECT_EQ(p.handler(), KNOCKED_CORE_STATE_CAPTURE_GOES_ON);
         EXPECT_EQ(obj(BODY).hp(), fix(40));
         const uint32_t slot = PAL_RAMPS + 6;
         EXPECT_EQ(hm.ram16(slot), MP_CORE_RAMP_COUNT);
@@ -872,8 +872,8 @@ TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
 
 TEST_F(CarriedCore, ACaptureRampPastASlotDeclines) {
     const uint32_t a = carried(1);
-    hm.poke_rom16(MP_CORE_RECORD + 18, 33);
-    EXPECT_TRUE(declined_clean(run_fn(MP_CARRIED, a)));
+    hm.poke_rom16(STAGE_MP_CORE_RECORD + 18, 33);
+    EXPECT_TRUE(declined_clean(run_fn(KNOCKED_CORE_STATE_CARRIED, a)));
 }
 
 TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured) {
@@ -892,8 +892,8 @@ TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured)
     };
     const uint8_t capturing = MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING;
     const Case cases[] = {
-        {"zero word then a frame", join({zero, frame, end}), MP_CAPTURE_GOES_ON, 1, capturing},
-        {"frame", join({frame, end}), MP_CAPTURE_GOES_ON, 0, capturing},
+        {"zero word then a frame", join({zero, frame, end}), KNOCKED_CORE_STATE_CAPTURE_GOES_ON, 1, capturing},
+        {"frame", join({frame, end}), KNOCKED_CORE_STATE_CAPTURE_GOES_ON, 0, capturing},
         {"end", end, MP_STATE_CORE_FREE, 0, MP_CORE_LOST | MP_CAPTURED},
         {"zero words then the end", join({zero, zero, {0xFFFE}}), MP_STATE_CORE_FREE, 1, MP_CORE_LOST | MP_CAPTURED},
     };
@@ -901,18 +901,18 @@ TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured)
         put_words(hm, MP_CORE_CAPTURE_ANIM, {k.list});
         const uint32_t a = carried(1);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_fn(MP_CARRIED, a).done()) << k.what;
+        ASSERT_TRUE(run_fn(KNOCKED_CORE_STATE_CARRIED, a).done()) << k.what;
         EXPECT_EQ(obj(a).handler(), k.state) << k.what;
         EXPECT_EQ(obj(a).flip(), k.flip) << k.what;
         EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), k.status) << k.what;
-        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.state == MP_CAPTURE_GOES_ON ? 2u : 1u) << k.what;
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.state == KNOCKED_CORE_STATE_CAPTURE_GOES_ON ? 2u : 1u) << k.what;
     }
 }
 
 TEST_F(CarriedCore, CaptureAnimationOfNothingButZeroWordsDeclines) {
     for (uint32_t i = 0; i < 0x200; i += 2) hm.poke_rom16(MP_CORE_CAPTURE_ANIM + i, 0);
     const uint32_t a = carried(1);
-    EXPECT_TRUE(declined_clean(run_fn(MP_CARRIED, a)));
+    EXPECT_TRUE(declined_clean(run_fn(KNOCKED_CORE_STATE_CARRIED, a)));
 }
 
 // ---- the tether --------------------------------------------------------------------------
@@ -924,7 +924,7 @@ protected:
     // at offsets (dx, dy); the tether in `state`.
     void put_tether(uint32_t state, int16_t x, int16_t y, int16_t dx = -20, int16_t dy = 6, int16_t speed = 32) {
         put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_TOUCHED | MP_CORE_LOST));
-        GameObj core = GameObj{}.handler(MP_CARRIED).parent(BODY).x(fix(x) + 0x8000).y(fix(y) + 0x4000);
+        GameObj core = GameObj{}.handler(KNOCKED_CORE_STATE_CARRIED).parent(BODY).x(fix(x) + 0x8000).y(fix(y) + 0x4000);
         core.put<uint8_t>(F_TETHER_END, 0);  // the byte after it is left filled
         core.put<int16_t>(F_PART_DX, dx);
         core.put<int16_t>(F_PART_DY, dy);
@@ -951,7 +951,7 @@ TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
     const RowResult r = run_fn(MP_TETHER, T, &in);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(drawn().empty());
-    EXPECT_EQ(obj(T).handler(), MP_TETHER_AGAIN);
+    EXPECT_EQ(obj(T).handler(), TETHER_STATE_TICK);
     EXPECT_EQ(obj(T).timer(), 0);
     EXPECT_EQ(obj(T).x(), fix(96) + 0x8000) << "at the core";
     EXPECT_EQ(obj(T).get<uint32_t>(54), MP_TETHER_TABLES);
@@ -1001,7 +1001,7 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
         EXPECT_EQ(tiles[i], TETHER_TILE + ((((heading + 72) & 255) >> 4) & 7)) << i;
         EXPECT_EQ(hm.ram8(SPRITE_FIRST + 16 * i + 8) & 0x03, (((heading + 8) >> 6) + 1) & 3) << i;
     }
-    EXPECT_EQ(obj(T).handler(), MP_TETHER_AGAIN);
+    EXPECT_EQ(obj(T).handler(), TETHER_STATE_TICK);
     // The last heading, about 128 (to the left) as the path drifted, kept in
     // the word as a byte without a sign.
     EXPECT_NEAR(obj(T).angle(), 128, 8);
@@ -1013,27 +1013,27 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
 
 TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
     for (const bool alt : {true, false}) {
-        put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
+        put_tether(KNOCKED_CORE_STATE_TETHER, 80 + 100, 56, -20, 6, 7);
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
-        const RowResult r = run_fn(MP_TETHER_START, T);
+        const RowResult r = run_fn(KNOCKED_CORE_STATE_TETHER, T);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SOUND_TETHER + SOUND_ALT_SHIFT : SOUND_TETHER)});
     }
-    put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
-    const RowResult r = run_fn(MP_TETHER_START, T);
+    put_tether(KNOCKED_CORE_STATE_TETHER, 80 + 100, 56, -20, 6, 7);
+    const RowResult r = run_fn(KNOCKED_CORE_STATE_TETHER, T);
     ASSERT_TRUE(r.done());
     const GameObj t = obj(T);
     EXPECT_EQ(t.speed(), 32);
     EXPECT_EQ(t.hp(), 0) << "fields cleared";
     EXPECT_EQ(t.zoom_y(), 0);
-    EXPECT_EQ(t.handler(), MP_TETHER_AGAIN);
+    EXPECT_EQ(t.handler(), TETHER_STATE_TICK);
     EXPECT_FALSE(drawn().empty());
 
     // A frame that cannot be drawn declines before the sound goes out.
-    put_tether(MP_TETHER_START, 80 + 100, 56);
-    put_anim_list(hm, MP_TETHER_ANIM, {{-1, 0}});
-    const RowResult d = run_fn(MP_TETHER_START, T);
+    put_tether(KNOCKED_CORE_STATE_TETHER, 80 + 100, 56);
+    put_anim_list(hm, TETHER_FRAME_TABLES, {{-1, 0}});
+    const RowResult d = run_fn(KNOCKED_CORE_STATE_TETHER, T);
     EXPECT_TRUE(declined_clean(d));
     EXPECT_TRUE(d.sound_msgs.empty());
 }
@@ -1047,11 +1047,11 @@ TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
         const uint8_t ends = uint8_t(alt ? SOUND_TETHER_END + SOUND_ALT_SHIFT : SOUND_TETHER_END);
         const Msgs stop_and_end = {
             {4, 0x86, tether_ch, 0}, {3, 0x82, tether_ch}, {3, 0x81, ends}, {4, 0x86, ends, ends}};
-        for (const uint32_t state : {MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}) {
+        for (const uint32_t state : {KNOCKED_CORE_STATE_TETHER, MP_TETHER, TETHER_STATE_TICK}) {
             SCOPED_TRACE(testing::Message() << hex(state) << (alt ? " alternative sounds" : ""));
             put_tether(state, 80 + 100, 56);
             hm.put8(CORE + F_TETHER_END, 0xFF);
-            hm.put8(RAM_SND_CHANNELS + tether_ch, state == MP_TETHER_START ? 0 : tether_ch);
+            hm.put8(RAM_SND_CHANNELS + tether_ch, state == KNOCKED_CORE_STATE_TETHER ? 0 : tether_ch);
             hm.put8(RAM_SND_ALT, alt ? 1 : 0);
             const RowResult r = run_fn(state, T);
             hm.put8(RAM_SND_ALT, 0);
@@ -1060,7 +1060,7 @@ TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
             EXPECT_TRUE(drawn().empty());
             // The start's own sound goes out first and is stopped at once.
             Msgs want = stop_and_end;
-            if (state == MP_TETHER_START)
+            if (state == KNOCKED_CORE_STATE_TETHER)
                 want.insert(want.begin(), {{3, 0x81, tether_ch}, {4, 0x86, tether_ch, tether}});
             EXPECT_EQ(r.sound_msgs, want);
             EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + tether_ch), 0);
@@ -1083,22 +1083,22 @@ protected:
 TEST_F(SmokeEmitter, WaitsForTheBodyToDieBeCapturedOrGo) {
     put_smoke(MP_STATE_SMOKE, 0);
     ASSERT_TRUE(run_obj(MP_STATE_SMOKE, S).done());
-    EXPECT_EQ(obj(S).handler(), MP_SMOKE_WAIT);
+    EXPECT_EQ(obj(S).handler(), SMOKE_STATE_WAIT);
     const struct {
         uint8_t status;
         uint32_t next;
-    } cases[] = {{0, MP_SMOKE_WAIT},
-                 {MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING | MP_ARMOUR_KILL, MP_SMOKE_WAIT},
-                 {MP_DYING, MP_SMOKE},
-                 {MP_CAPTURED, MP_SMOKE},
-                 {MP_GONE | MP_DYING, MP_SMOKE_FREE}};
+    } cases[] = {{0, SMOKE_STATE_WAIT},
+                 {MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING | MP_ARMOUR_KILL, SMOKE_STATE_WAIT},
+                 {MP_DYING, SMOKE_STATE_EMIT},
+                 {MP_CAPTURED, SMOKE_STATE_EMIT},
+                 {MP_GONE | MP_DYING, SMOKE_STATE_FREE}};
     for (const auto& k : cases) {
-        put_smoke(MP_SMOKE_WAIT, k.status);
-        const RowResult r = run_obj(MP_SMOKE_WAIT, S);
+        put_smoke(SMOKE_STATE_WAIT, k.status);
+        const RowResult r = run_obj(SMOKE_STATE_WAIT, S);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(S).handler(), k.next) << int(k.status);
     }
-    ASSERT_TRUE(run_obj(MP_SMOKE_FREE, S).done());
+    ASSERT_TRUE(run_obj(SMOKE_STATE_FREE, S).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
 
@@ -1106,20 +1106,20 @@ TEST_F(SmokeEmitter, WaitsForTheBodyToDieBeCapturedOrGo) {
 // puff and a debris piece at the same random offset, and sometimes a sound.
 TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
-        put_smoke(MP_SMOKE, MP_DYING);
+        put_smoke(SMOKE_STATE_EMIT, MP_DYING);
         hm.put16(RAM_GAME_FRAME, frame);
         // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more;
         // the sound's draw has its two low bits clear and bit 2 set, which the test leaves out.
         const uint32_t seed = seed_where(
             3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 7) == 4 && (hi(d[1]) & 48) == 48; });
         hm.put32(RAM_RNG_SEED, seed);
-        const RowResult r = run_obj(MP_SMOKE, S);
+        const RowResult r = run_obj(SMOKE_STATE_EMIT, S);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000 - 0x4000) << frame;
         EXPECT_EQ(obj(BODY).y(), fix(50) + 0x2000 + 0x8000);
         EXPECT_EQ(obj(S).pixel_x(), 99) << "at the body's new position";
         EXPECT_EQ(obj(S).pixel_y(), 50);
-        EXPECT_EQ(obj(S).handler(), MP_SMOKE);
+        EXPECT_EQ(obj(S).handler(), SMOKE_STATE_EMIT);
         if (frame & 3) {
             EXPECT_TRUE(obj_is_free(hm, 3, 1)) << frame;
             EXPECT_TRUE(r.sound_msgs.empty());
@@ -1135,22 +1135,22 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     }
     // Without the sound when the third draw has either bit of 0x30000.
     for (const uint32_t bits : {1u, 2u, 3u}) {
-        put_smoke(MP_SMOKE, MP_DYING);
+        put_smoke(SMOKE_STATE_EMIT, MP_DYING);
         hm.put16(RAM_GAME_FRAME, 0x48);
         hm.put32(RAM_RNG_SEED, seed_where(3, [bits](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == bits; }));
-        const RowResult r = run_obj(MP_SMOKE, S);
+        const RowResult r = run_obj(SMOKE_STATE_EMIT, S);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(obj_addr(3, 1)).handler(), OBJ_STATE_PUFFS);
         EXPECT_TRUE(r.sound_msgs.empty()) << bits;
     }
     // With group 3 full the puff and the debris go to group 4; the sound is
     // the other set's while that is on.
-    put_smoke(MP_SMOKE, MP_DYING);
+    put_smoke(SMOKE_STATE_EMIT, MP_DYING);
     fill_group(3);
     hm.put16(RAM_GAME_FRAME, 0x48);
     hm.put32(RAM_RNG_SEED, seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0; }));
     hm.put8(RAM_SND_ALT, 1);
-    const RowResult r = run_obj(MP_SMOKE, S);
+    const RowResult r = run_obj(SMOKE_STATE_EMIT, S);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(4, OBJ_STATE_PUFFS).size(), 1u);
@@ -1167,10 +1167,10 @@ TEST_F(SmokeEmitter, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
         bool puffs;
     } cases[] = {{0x80, 500, true}, {0x80, 501, false}, {0x80, 0xFFFF, true}, {0x84, 0, false}, {0x81, 0, false}};
     for (const auto& k : cases) {
-        put_smoke(MP_SMOKE, MP_CAPTURED, k.timer);
+        put_smoke(SMOKE_STATE_EMIT, MP_CAPTURED, k.timer);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put32(RAM_RNG_SEED, seed);
-        ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
+        ASSERT_TRUE(run_obj(SMOKE_STATE_EMIT, S).done());
         EXPECT_EQ(!obj_is_free(hm, 3, 1), k.puffs) << k.frame << " " << k.timer;
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000) << "a captured body does not sink";
         const uint32_t steps = (k.frame & 7) ? 0 : k.puffs ? 4 : 1;
@@ -1181,23 +1181,23 @@ TEST_F(SmokeEmitter, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
 }
 
 TEST_F(SmokeEmitter, GoneBodyBurstsOnlyIntoGroupFour) {
-    put_smoke(MP_SMOKE, MP_DYING | MP_GONE);
+    put_smoke(SMOKE_STATE_EMIT, MP_DYING | MP_GONE);
     fill_group(4);
-    ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
+    ASSERT_TRUE(run_obj(SMOKE_STATE_EMIT, S).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1)) << "no debris spills into group 5";
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
-    EXPECT_EQ(obj(S).handler(), MP_SMOKE_FREE);
+    EXPECT_EQ(obj(S).handler(), SMOKE_STATE_FREE);
 }
 
 TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
     for (const uint8_t kill : {uint8_t(0), uint8_t(MP_ARMOUR_KILL)}) {
-        put_smoke(MP_SMOKE, MP_DYING | MP_GONE | kill);
+        put_smoke(SMOKE_STATE_EMIT, MP_DYING | MP_GONE | kill);
         hm.put8(RAM_SND_ALT, kill ? 1 : 0);  // the other sound set with the second
-        const RowResult r = run_obj(MP_SMOKE, S);
+        const RowResult r = run_obj(SMOKE_STATE_EMIT, S);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(kill ? SOUND_EXPLOSION + SOUND_ALT_SHIFT : SOUND_EXPLOSION)});
-        EXPECT_EQ(obj(S).handler(), MP_SMOKE_FREE);
+        EXPECT_EQ(obj(S).handler(), SMOKE_STATE_FREE);
         EXPECT_EQ(obj(S).pixel_x(), 100);
         EXPECT_EQ(obj(S).pixel_y(), 50);
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000) << "no sinking once gone";
@@ -1212,9 +1212,9 @@ TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
         }
     }
     // With group 3 full the pop-up goes to group 4.
-    put_smoke(MP_SMOKE, MP_DYING | MP_GONE | MP_ARMOUR_KILL);
+    put_smoke(SMOKE_STATE_EMIT, MP_DYING | MP_GONE | MP_ARMOUR_KILL);
     fill_group(3);
-    ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
+    ASSERT_TRUE(run_obj(SMOKE_STATE_EMIT, S).done());
     ASSERT_EQ(live(4, OBJ_STATE_SCORE_POPUP).size(), 1u);
     EXPECT_EQ(obj(live(4, OBJ_STATE_SCORE_POPUP)[0]).param(), 20000u);
 }
@@ -1236,10 +1236,10 @@ protected:
 
 TEST_F(StageTableEnemy, EntersAndSetsItsPartsUp) {
     EXPECT_EQ(obj(BODY).handler(), BODY_STATE_STAGE_TABLE);
-    EXPECT_EQ(obj(CORE).handler(), MP_CORE);
-    EXPECT_EQ(obj(FRONT).handler(), MP_ARMOUR);
-    EXPECT_EQ(obj(BACK).handler(), MP_ARMOUR);
-    EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE_WAIT);
+    EXPECT_EQ(obj(CORE).handler(), STAGE_MP_STATE_CORE_TICK);
+    EXPECT_EQ(obj(FRONT).handler(), STAGE_MP_STATE_ARMOUR_TICK);
+    EXPECT_EQ(obj(BACK).handler(), STAGE_MP_STATE_ARMOUR_TICK);
+    EXPECT_EQ(obj(SMOKE).handler(), SMOKE_STATE_WAIT);
     EXPECT_EQ(obj(CORE).hp(), fix(200));
     const GameObj before = obj(BODY);
     const LoopFrame f = run_loop();
@@ -1270,7 +1270,7 @@ TEST_F(StageTableEnemy, KillThroughTheArmour) {
     EXPECT_EQ(obj(BODY).handler(), 0x114068u) << "the dying state left to the interpreter";
     run_loops(1);
     EXPECT_EQ(obj(CORE).handler(), MP_STATE_CORE_FREE);
-    EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE);
+    EXPECT_EQ(obj(SMOKE).handler(), SMOKE_STATE_EMIT);
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 3, 1)) << "the core is gone";
     // The interpreted dying state marks the body gone after its 120 frames.
@@ -1278,7 +1278,7 @@ TEST_F(StageTableEnemy, KillThroughTheArmour) {
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_TRUE(obj_is_free(hm, 3, 10));
-    EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE_FREE);
+    EXPECT_EQ(obj(SMOKE).handler(), SMOKE_STATE_FREE);
     EXPECT_EQ(parts_in(OBJ_STATE_SCORE_POPUP).size(), 1u) << "the armour kill's 20000";
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 3, 11));
@@ -1301,15 +1301,15 @@ TEST_F(StageTableEnemy, CoreCaptured) {
     hm.put8(CORE + 53, 2);
     hm.put32(CORE + 54, PLAYER_RECS[0]);
     run_loops(1);
-    EXPECT_EQ(obj(CORE).handler(), MP_CARRIED);
+    EXPECT_EQ(obj(CORE).handler(), KNOCKED_CORE_STATE_CARRIED);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 40000u);
-    ASSERT_EQ(parts_in(MP_TETHER_START).size(), 1u);
-    const uint32_t tether = parts_in(MP_TETHER_START)[0];
+    ASSERT_EQ(parts_in(KNOCKED_CORE_STATE_TETHER).size(), 1u);
+    const uint32_t tether = parts_in(KNOCKED_CORE_STATE_TETHER)[0];
     run_loops(79);
-    EXPECT_EQ(obj(CORE).handler(), MP_CARRIED);
-    EXPECT_EQ(hm.ram32(tether), MP_TETHER_AGAIN);
+    EXPECT_EQ(obj(CORE).handler(), KNOCKED_CORE_STATE_CARRIED);
+    EXPECT_EQ(hm.ram32(tether), TETHER_STATE_TICK);
     run_loops(1);
-    EXPECT_EQ(obj(CORE).handler(), MP_CAPTURE_GOES_ON);
+    EXPECT_EQ(obj(CORE).handler(), KNOCKED_CORE_STATE_CAPTURE_GOES_ON);
     EXPECT_EQ(status(), MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING);
     EXPECT_TRUE(freed(tether)) << "it runs after the core and ends in the same frame";
     // The capture animation's own state marks the enemy captured at its end.
@@ -1317,7 +1317,7 @@ TEST_F(StageTableEnemy, CoreCaptured) {
     run_loops(1);
     EXPECT_EQ(obj(BODY).handler(), 0x113FBAu) << "the captured state left to the interpreter";
     EXPECT_EQ(obj(BODY).timer(), 1200);
-    EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE);
+    EXPECT_EQ(obj(SMOKE).handler(), SMOKE_STATE_EMIT);
 }
 
 TEST_F(StageTableEnemy, ExitsToTheRight) {
@@ -1333,7 +1333,7 @@ TEST_F(StageTableEnemy, ExitsToTheRight) {
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_TRUE(obj_is_free(hm, 3, 10));
     EXPECT_EQ(obj(CORE).handler(), MP_STATE_CORE_FREE);
-    EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE_FREE);
+    EXPECT_EQ(obj(SMOKE).handler(), SMOKE_STATE_FREE);
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 5, 0)) << "two frames after it left";

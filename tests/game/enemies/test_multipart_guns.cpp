@@ -7,6 +7,8 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/obj_112BEE.h"
+#include "game/enemies/stage_enemies_3/obj_1140BE.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
@@ -14,9 +16,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t GUN_START = 0x1140BE, GUN_WAIT = 0x114108, GUN_LEAP = 0x11418E, GUN_SINK = 0x114212;
-constexpr uint32_t SHOT_START = 0x11423E, SHOT = 0x1143C8;
-constexpr uint32_t GUN_ANIM = 0x114224, SHOT_ANIM = 0x1143E4;
+constexpr uint32_t SHOT_START = 0x11423E;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000;
 constexpr uint16_t GUN_TILE = 0x460, SHOT_TILE = 0x470;
 
@@ -30,15 +30,15 @@ protected:
 
     MultipartGuns() {
         put_sound_commands(hm, {SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT});
-        put_anim_list(hm, GUN_ANIM, {{2, mp_tile(GUN_TILE)}, {2, mp_tile(GUN_TILE + 1)}, {-1, 0}});
-        put_anim_list(hm, SHOT_ANIM, {{3, mp_tile(SHOT_TILE)}, {3, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
+        put_anim_list(hm, SLOT_GUN_ANIM, {{2, mp_tile(GUN_TILE)}, {2, mp_tile(GUN_TILE + 1)}, {-1, 0}});
+        put_anim_list(hm, SLOT_GUN_SHOT_ANIM, {{3, mp_tile(SHOT_TILE)}, {3, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
         hm.poke_rom32(DEBRIS_POINTER, DEBRIS_RECORD);
         hm.poke_rom16(DEBRIS_RECORD, SOUND_ZONE_CLEAR);
         clear_terrain(hm);
     }
 
     // The body at (100, 50) with `status` and fire count `fire`, and gun `index` waiting on it.
-    uint32_t gun_on_body(uint32_t index, uint8_t status, uint8_t fire, uint16_t rise, uint32_t state = GUN_WAIT) {
+    uint32_t gun_on_body(uint32_t index, uint8_t status, uint8_t fire, uint16_t rise, uint32_t state = SLOT_GUN_STATE_WAITING) {
         fresh_lists();
         GameObj b = body_at(100, 50, status);
         b.put<uint8_t>(F_FIRE, fire);
@@ -51,14 +51,14 @@ protected:
     }
     // A shot of gun `index` (side long `side`), its gun at (70, 30) on a body with `status`.
     uint32_t shot_of(uint32_t index, uint32_t side, uint8_t status, uint32_t state = SHOT_START) {
-        gun_on_body(index, status, 0, 0, GUN_SINK);
+        gun_on_body(index, status, 0, 0, SLOT_GUN_STATE_SINKING);
         return put_obj(hm, 9, 0, GameObj{}.handler(state).parent(GUN).param(side).hp(fix(1)).anim_list(0).anim_timer(0)
                                      // The start sets only the integer words: a spawned record's fractions are 0.
                                      .x(0).y(0));
     }
     // The grown shot in flight at (x, y): angle `angle`, timer `timer`, side long `side`.
     uint32_t flying_shot(int16_t x, int16_t y, uint8_t angle, uint16_t timer, uint32_t side, uint8_t status = 0) {
-        const uint32_t a = shot_of(0, side, status, SHOT);
+        const uint32_t a = shot_of(0, side, status, SLOT_GUN_STATE_SHOT_TICK);
         GameObj o = obj(a).x(fix(x)).y(fix(y)).angle(angle).timer(timer).speed(10).frame(mp_tile(SHOT_TILE));
         o.put<uint16_t>(30, 0xB8B8);
         put_obj(hm, 9, 0, o);
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(MultipartGuns, RowsOfTheGunsAndTheirShot) {
-    expect_obj_rows({GUN_START, GUN_WAIT, GUN_LEAP, GUN_SINK, SHOT_START, SHOT}, 9);
+    expect_obj_rows({STAGE_MP_STATE_GUN_START, SLOT_GUN_STATE_WAITING, SLOT_GUN_STATE_LEAPING, SLOT_GUN_STATE_SINKING, SHOT_START, SLOT_GUN_STATE_SHOT_TICK}, 9);
 }
 
 // ---- the gun part ------------------------------------------------------------------------
@@ -80,14 +80,14 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
         uint16_t phase;
     } cases[] = {{0, 0, -36, 3}, {3, 5, -21, 2}, {6, 6, -6, 1}, {1, 0xFF, -31, 0}};
     for (const auto& k : cases) {
-        GameObj g = GameObj{}.handler(GUN_START).parent(BODY).param(k.index).flip(3).colour(7).base_colour(9);
+        GameObj g = GameObj{}.handler(STAGE_MP_STATE_GUN_START).parent(BODY).param(k.index).flip(3).colour(7).base_colour(9);
         g.zoom_y(1).zoom_x(2).coll_flags(4).hit_by(5).anim_list(0x11112222).x(fix(-20));  // no byte of x is 0
         g.put<uint8_t>(80, 0x5A);
         put_obj(hm, 5, 0, body_at(100, 50));
         put_obj(hm, 3, 0, GameObj{});  // a neighbour whose bytes are not 0
         put_obj(hm, 3, 1, g);
         hm.put8(GUN + 5, k.slot);
-        const RowResult r = run_obj(GUN_START, GUN);
+        const RowResult r = run_obj(STAGE_MP_STATE_GUN_START, GUN);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{GUN, GUN + tq_test::OBJ_SIZE - 1}}));
         const GameObj o = obj(GUN);
@@ -102,7 +102,7 @@ TEST_F(MultipartGuns, GunStartTakesItsPlaceInTheRow) {
         EXPECT_EQ(o.get<uint16_t>(52), 0);
         EXPECT_EQ(o.anim_list(), 0x00002222u) << "only the cursor word is cleared";
         EXPECT_EQ(o.get<uint8_t>(80), 0x5A) << "only the byte +79 of base colour";
-        EXPECT_EQ(o.handler(), GUN_WAIT);
+        EXPECT_EQ(o.handler(), SLOT_GUN_STATE_WAITING);
     }
 }
 
@@ -132,36 +132,36 @@ TEST_F(MultipartGuns, WaitingGunRisesAndLeapsWhenTheBodyNamesIt) {
     };
     for (const auto& k : cases) {
         const uint32_t g = gun_on_body(k.index, k.status, k.fire, k.rise);
-        const RowResult r = run_obj(GUN_WAIT, g);
+        const RowResult r = run_obj(SLOT_GUN_STATE_WAITING, g);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj o = obj(g);
         EXPECT_EQ(o.pixel_x(), int16_t(100 + 5 * k.index - 36)) << k.what;
         EXPECT_EQ(o.pixel_y(), k.y) << k.what;
         EXPECT_EQ(o.timer(), k.rise_after) << k.what;
         EXPECT_EQ(o.frame(), mp_tile(GUN_TILE)) << k.what;
-        EXPECT_EQ(o.handler(), k.leaps ? GUN_LEAP : GUN_WAIT) << k.what;
+        EXPECT_EQ(o.handler(), k.leaps ? SLOT_GUN_STATE_LEAPING : SLOT_GUN_STATE_WAITING) << k.what;
         EXPECT_EQ(o.angle(), k.leaps ? 80 : 0) << k.what;
         EXPECT_EQ(played(r), k.leaps ? std::vector<uint8_t>{SOUND_DROP} : std::vector<uint8_t>{}) << k.what;
         EXPECT_EQ(tiles_from(SPRITE_FIRST), k.leaps ? std::vector<uint16_t>{} : std::vector<uint16_t>{GUN_TILE})
             << k.what;
     }
     hm.put8(RAM_SND_ALT, 1);
-    const RowResult r = run_obj(GUN_WAIT, gun_on_body(0, 0, 1, 0));
+    const RowResult r = run_obj(SLOT_GUN_STATE_WAITING, gun_on_body(0, 0, 1, 0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DROP + SOUND_ALT_SHIFT});
 }
 
 TEST_F(MultipartGuns, WaitingGunEndsWithTheBodyAndWaitsOutTheCapture) {
     uint32_t g = gun_on_body(2, MP_CAPTURING, 3, 20);
-    RowResult r = run_obj(GUN_WAIT, g);
+    RowResult r = run_obj(SLOT_GUN_STATE_WAITING, g);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.ram.empty()) << "neither moved, drawn nor timed";
     g = gun_on_body(2, MP_CAPTURING | MP_GONE, 3, 20);
-    r = run_obj(GUN_WAIT, g);
+    r = run_obj(SLOT_GUN_STATE_WAITING, g);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
-    g = gun_on_body(2, MP_GONE, 3, 20, GUN_LEAP);
-    ASSERT_TRUE(run_obj(GUN_LEAP, g).done());
+    g = gun_on_body(2, MP_GONE, 3, 20, SLOT_GUN_STATE_LEAPING);
+    ASSERT_TRUE(run_obj(SLOT_GUN_STATE_LEAPING, g).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
     EXPECT_TRUE(obj_is_free(hm, 9, 0)) << "no shot";
 }
@@ -180,9 +180,9 @@ TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
                  {0x8000, 0, false, 0}};
     for (const auto& k : cases) {
         pool_all_free(hm);
-        const uint32_t g = gun_on_body(4, k.status, 0, k.timer, GUN_LEAP);
+        const uint32_t g = gun_on_body(4, k.status, 0, k.timer, SLOT_GUN_STATE_LEAPING);
         hm.put16(g + 32, 80);
-        ASSERT_TRUE(run_obj(GUN_LEAP, g).done()) << k.timer;
+        ASSERT_TRUE(run_obj(SLOT_GUN_STATE_LEAPING, g).done()) << k.timer;
         const GameObj o = obj(g);
         const int16_t speed = int16_t(k.timer >> 1);
         EXPECT_EQ(o.speed(), speed);
@@ -190,7 +190,7 @@ TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
         EXPECT_EQ(o.y(), fix(30) + speed * sin_of(80)) << k.timer;
         EXPECT_EQ(o.timer(), uint16_t(k.timer - 1));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{GUN_TILE});
-        EXPECT_EQ(o.handler(), k.released ? GUN_SINK : GUN_LEAP) << k.timer;
+        EXPECT_EQ(o.handler(), k.released ? SLOT_GUN_STATE_SINKING : SLOT_GUN_STATE_LEAPING) << k.timer;
         EXPECT_EQ(obj_is_free(hm, 9, 0), !k.released) << k.timer;
         if (k.released) {
             const GameObj s = obj(SHOT_OBJ);
@@ -202,23 +202,23 @@ TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
     // The vortex makes it let go at once, undrawn, into group 10 when 9 is full.
     pool_all_free(hm);
     fill_group(9);
-    const uint32_t g = gun_on_body(4, 0, 0, 30, GUN_LEAP);
+    const uint32_t g = gun_on_body(4, 0, 0, 30, SLOT_GUN_STATE_LEAPING);
     hm.put8(RAM_BOMB_STATE, 0x02);
-    ASSERT_TRUE(run_obj(GUN_LEAP, g).done());
+    ASSERT_TRUE(run_obj(SLOT_GUN_STATE_LEAPING, g).done());
     EXPECT_EQ(obj(g).timer(), 30);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
-    EXPECT_EQ(obj(g).handler(), GUN_SINK);
+    EXPECT_EQ(obj(g).handler(), SLOT_GUN_STATE_SINKING);
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_START);
 }
 
 TEST_F(MultipartGuns, SinkingGunWaitsAgain) {
-    const uint32_t g = gun_on_body(4, 0, 0, 0, GUN_SINK);
+    const uint32_t g = gun_on_body(4, 0, 0, 0, SLOT_GUN_STATE_SINKING);
     hm.put8(g + 29, 0x40);
     hm.put8(g + 79, 0x0C);
-    ASSERT_TRUE(run_obj(GUN_SINK, g).done());
+    ASSERT_TRUE(run_obj(SLOT_GUN_STATE_SINKING, g).done());
     EXPECT_EQ(obj(g).colour(), 0x0C);
     EXPECT_EQ(obj(g).timer(), 20);
-    EXPECT_EQ(obj(g).handler(), GUN_WAIT);
+    EXPECT_EQ(obj(g).handler(), SLOT_GUN_STATE_WAITING);
 }
 
 // ---- the gun's shot --------------------------------------------------------------------
@@ -257,7 +257,7 @@ TEST_F(MultipartGuns, ShotStartsFromItsGunAtTheGunsAngle) {
         EXPECT_EQ(o.frame(), mp_tile(SHOT_TILE));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{SHOT_TILE});
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "not yet grown";
-        EXPECT_EQ(o.handler(), SHOT);
+        EXPECT_EQ(o.handler(), SLOT_GUN_STATE_SHOT_TICK);
         EXPECT_TRUE(played(r).empty());
     }
 }
@@ -294,10 +294,10 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             // the last pixel of its cell or (112, 112) the first, so probing one
             // further or one short misses it.
             if (k.terrain) put_terrain(hm, start ? 85 : k.at + 8, start ? 45 : k.at + 8);
-            const RowResult r = run_obj(start ? SHOT_START : SHOT, s);
+            const RowResult r = run_obj(start ? SHOT_START : SLOT_GUN_STATE_SHOT_TICK, s);
             ASSERT_TRUE(r.done()) << k.what;
             const GameObj o = obj(s);
-            EXPECT_EQ(o.handler(), k.ends ? PROJ_STATE_DEATH : SHOT) << k.what << " " << start;
+            EXPECT_EQ(o.handler(), k.ends ? PROJ_STATE_DEATH : SLOT_GUN_STATE_SHOT_TICK) << k.what << " " << start;
             if (!k.ends) continue;
             EXPECT_EQ(o.param(), DEBRIS_RECORD + 2) << k.what;
             EXPECT_EQ(o.get<uint16_t>(58), 0);
@@ -323,11 +323,11 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(COLL_TERRAIN_OFF, 1);
     uint32_t s = flying_shot(100, 100, 0, 5, 0);
-    ASSERT_TRUE(run_obj(SHOT, s).done());
-    EXPECT_EQ(obj(s).handler(), SHOT);
+    ASSERT_TRUE(run_obj(SLOT_GUN_STATE_SHOT_TICK, s).done());
+    EXPECT_EQ(obj(s).handler(), SLOT_GUN_STATE_SHOT_TICK);
     s = flying_shot(100, 100, 0, 5, 0);
     hm.put32(s + 36, 0);
-    ASSERT_TRUE(run_obj(SHOT, s).done());
+    ASSERT_TRUE(run_obj(SLOT_GUN_STATE_SHOT_TICK, s).done());
     EXPECT_EQ(obj(s).handler(), PROJ_STATE_DEATH);
     // The debris record without a sound plays nothing.
     hm.poke_rom16(DEBRIS_RECORD, 0);
@@ -348,7 +348,7 @@ TEST_F(MultipartGuns, ShotGrowsThenFliesOnItsSidesList) {
     for (const auto& k : cases) {
         pool_all_free(hm);
         const uint32_t s = flying_shot(100, 100, 40, k.timer, k.side);
-        ASSERT_TRUE(run_obj(SHOT, s).done());
+        ASSERT_TRUE(run_obj(SLOT_GUN_STATE_SHOT_TICK, s).done());
         const GameObj o = obj(s);
         EXPECT_EQ(o.timer(), uint16_t(k.timer - 1));
         if (k.grown) {
@@ -364,7 +364,7 @@ TEST_F(MultipartGuns, ShotGrowsThenFliesOnItsSidesList) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), k.side ? std::vector<uint32_t>{} : listed) << k.timer;
         EXPECT_EQ(coll_list(hm, COLL_SHOTS), k.side ? listed : std::vector<uint32_t>{}) << k.timer;
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{SHOT_TILE});
-        EXPECT_EQ(o.handler(), SHOT);
+        EXPECT_EQ(o.handler(), SLOT_GUN_STATE_SHOT_TICK);
     }
 }
 
@@ -393,9 +393,9 @@ TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
         const uint32_t s = flying_shot(k.x, k.y, 0, 5, 0);
         hm.put16(s + 22, 0x8000);
         hm.put16(s + 26, 0x8000);
-        ASSERT_TRUE(run_obj(SHOT, s).done());
+        ASSERT_TRUE(run_obj(SLOT_GUN_STATE_SHOT_TICK, s).done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), !k.kept) << k.x << "," << k.y << " in " << k.min_x << ".." << k.max_x;
-        if (k.kept) { EXPECT_EQ(obj(s).handler(), SHOT); }
+        if (k.kept) { EXPECT_EQ(obj(s).handler(), SLOT_GUN_STATE_SHOT_TICK); }
     }
 }
 
@@ -429,17 +429,17 @@ TEST_F(MultipartGuns, VortexTakesTheStartingShotAndTheFlyingShotDeclines) {
         hm.put16(GUN + 20, uint16_t(k.gx));
         ASSERT_TRUE(run_obj(SHOT_START, s).done());
         // Tested at gun + 7, before the drift: x -10 and 284 are the edges.
-        EXPECT_EQ(obj(s).handler(), k.caught ? COLL_STATE_VORTEX : SHOT) << k.gx;
+        EXPECT_EQ(obj(s).handler(), k.caught ? COLL_STATE_VORTEX : SLOT_GUN_STATE_SHOT_TICK) << k.gx;
         EXPECT_EQ(obj(s).timer(), k.caught ? 24 : 23) << k.gx;
     }
     for (const int16_t x : {-10, 284}) {
         pool_all_free(hm);
-        EXPECT_TRUE(declined_clean(run_obj(SHOT, flying_shot(x, 100, 0, 5, 0)))) << x;
+        EXPECT_TRUE(declined_clean(run_obj(SLOT_GUN_STATE_SHOT_TICK, flying_shot(x, 100, 0, 5, 0)))) << x;
     }
     pool_all_free(hm);
     const uint32_t s = flying_shot(285, 100, 0, 5, 0);
-    ASSERT_TRUE(run_obj(SHOT, s).done());
-    EXPECT_EQ(obj(s).handler(), SHOT);
+    ASSERT_TRUE(run_obj(SLOT_GUN_STATE_SHOT_TICK, s).done());
+    EXPECT_EQ(obj(s).handler(), SLOT_GUN_STATE_SHOT_TICK);
 }
 
 // An animation list with no frame to show, or a frame that cannot be drawn.
@@ -447,18 +447,18 @@ TEST_F(MultipartGuns, GunsAndShotsDeclineOnFramesTheyCannotShow) {
     constexpr uint32_t BAD = 0x0E6200;
     put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
     for (const bool no_frame : {true, false}) {
-        for (const uint32_t list : {GUN_ANIM, SHOT_ANIM}) {
+        for (const uint32_t list : {SLOT_GUN_ANIM, SLOT_GUN_SHOT_ANIM}) {
             if (no_frame)
                 put_anim_list(hm, list, {{-1, 0}});
             else
                 put_anim_list(hm, list, {{2, BAD}, {-1, 0}});
         }
-        EXPECT_TRUE(declined_clean(run_obj(GUN_WAIT, gun_on_body(2, 0, 0, 20)))) << no_frame;
-        EXPECT_TRUE(declined_clean(run_obj(GUN_LEAP, gun_on_body(2, 0, 0, 20, GUN_LEAP)))) << no_frame;
+        EXPECT_TRUE(declined_clean(run_obj(SLOT_GUN_STATE_WAITING, gun_on_body(2, 0, 0, 20)))) << no_frame;
+        EXPECT_TRUE(declined_clean(run_obj(SLOT_GUN_STATE_LEAPING, gun_on_body(2, 0, 0, 20, SLOT_GUN_STATE_LEAPING)))) << no_frame;
         pool_all_free(hm);
         EXPECT_TRUE(declined_clean(run_obj(SHOT_START, shot_of(0, 0, 0)))) << no_frame;
         pool_all_free(hm);
-        EXPECT_TRUE(declined_clean(run_obj(SHOT, flying_shot(100, 100, 0, 5, 0)))) << no_frame;
+        EXPECT_TRUE(declined_clean(run_obj(SLOT_GUN_STATE_SHOT_TICK, flying_shot(100, 100, 0, 5, 0)))) << no_frame;
     }
 }
 

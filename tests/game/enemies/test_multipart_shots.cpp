@@ -7,6 +7,9 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/obj_113B74.h"
+#include "game/enemies/stage_enemies_3/obj_116030.h"
+#include "game/enemies/stage_enemies_3/obj_1165CC.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
@@ -14,15 +17,13 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SHORT_START = 0x113B74, SHORT = 0x113BC2, HEAVY_START = 0x114926, HEAVY = 0x114984;
-constexpr uint32_t HOMING_START = 0x114A10, HOMING = 0x114A76, TERRAIN_START = 0x115F36, TERRAIN = 0x115F96;
-constexpr uint32_t RING_START = 0x1177AC, RING = 0x117826;
-constexpr uint32_t BEAM_GUN = 0x116030, BEAM_CHARGE = 0x116078, BEAM_FIRE = 0x1160C4;
+constexpr uint32_t SHORT_START = 0x113B74, HEAVY_START = 0x114926;
+constexpr uint32_t HOMING_START = 0x114A10, TERRAIN_START = 0x115F36;
+constexpr uint32_t BEAM_GUN = 0x116030;
 constexpr uint32_t PIECE_START = 0x116118, PIECE = 0x1161C4;
 constexpr uint32_t SHORT_LIST = 0x113C52, HEAVY_ANIM = 0x1149FC, TERRAIN_ANIM = 0x116028;
-constexpr uint32_t BEAM_ANIM = 0x11624A, PIECE_ANIM = 0x116270;
+constexpr uint32_t PIECE_ANIM = 0x116270;
 constexpr uint32_t HEAVY_FRAME = 0x2AD78, HOMING_FRAME = 0x29F78, TERRAIN_FRAME = 0x294E0, PIECE_FRAME = 0x5BECC;
-constexpr uint32_t RING_FRAMES = 0x1178AA;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000;
 constexpr uint16_t SHOT_TILE = 0x480, RING_TILE = 0x4A0;
 
@@ -41,10 +42,10 @@ protected:
     MultipartShots() {
         put_sound_commands(hm, {SOUND_BEAM, SOUND_DROP, SOUND_CHARGE_HUM, SOUND_ZONE_CLEAR, SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT,
                                 SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
-        for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM, BEAM_ANIM, PIECE_ANIM})
+        for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM, BEAM_GUN_ANIM, PIECE_ANIM})
             put_anim_list(hm, list, {{2, mp_tile(SHOT_TILE)}, {2, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
         put_anim_list(hm, SHORT_LIST, {{1, mp_tile(SHOT_TILE)}, {1, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
-        for (uint32_t i = 0; i < 32; i++) hm.poke_rom32(RING_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
+        for (uint32_t i = 0; i < 32; i++) hm.poke_rom32(BODY_SHOT_RING_SHOT_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
         hm.poke_rom32(DEBRIS_POINTER, DEBRIS_RECORD);
         hm.poke_rom16(DEBRIS_RECORD, SOUND_ZONE_CLEAR);
         put_tile_frame(hm, PIECE_FRAME, 0x4C0);
@@ -70,8 +71,8 @@ protected:
 };
 
 TEST_F(MultipartShots, RowsOfTheShotsAndTheBeamGun) {
-    expect_obj_rows({SHORT_START, SHORT, HEAVY_START, HEAVY, HOMING_START, HOMING, TERRAIN_START, TERRAIN,
-                     RING_START, RING, BEAM_GUN, BEAM_CHARGE, BEAM_FIRE, PIECE_START, PIECE},
+    expect_obj_rows({SHORT_START, BODY_SHOT_STATE_SHORT_TICK, HEAVY_START, BODY_SHOT_STATE_HEAVY_TICK, HOMING_START, BODY_SHOT_STATE_HOMING_TICK, TERRAIN_START, BODY_SHOT_STATE_TERRAIN_TICK,
+                     RING_STATE_SHOT, BODY_SHOT_STATE_RING_SHOT_TICK, BEAM_GUN, BEAM_GUN_STATE_CHARGING, BEAM_GUN_STATE_FIRING, PIECE_START, PIECE},
                     9);
 }
 
@@ -89,11 +90,11 @@ TEST_F(MultipartShots, StartsUnpackTheArgumentAndSetTheirShot) {
         std::vector<uint8_t> sounds;
         uint32_t next;
     } cases[] = {
-        {SHORT_START, 5, 26, 5, 26, fix(100), 0x8000, 20, 0, 0, 0, {}, SHORT},
-        {HEAVY_START, 0, 31, 6, 9, fix(800), fix(1), 24, HEAVY_FRAME, 0, 6, {SOUND_BEAM}, HEAVY},
-        {HOMING_START, 8, 23, 8, 23, fix(8), fix(1), 0, HOMING_FRAME, 0, 0, {}, HOMING},
-        {TERRAIN_START, 5, 10, 5, 10, fix(1), fix(1), 24, TERRAIN_FRAME, 8, 0, {SOUND_DROP}, TERRAIN},
-        {RING_START, 5, 10, 5, 10, fix(1), fix(5), 14, mp_tile(RING_TILE + 6), 8, 58, {}, RING},
+        {SHORT_START, 5, 26, 5, 26, fix(100), 0x8000, 20, 0, 0, 0, {}, BODY_SHOT_STATE_SHORT_TICK},
+        {HEAVY_START, 0, 31, 6, 9, fix(800), fix(1), 24, HEAVY_FRAME, 0, 6, {SOUND_BEAM}, BODY_SHOT_STATE_HEAVY_TICK},
+        {HOMING_START, 8, 23, 8, 23, fix(8), fix(1), 0, HOMING_FRAME, 0, 0, {}, BODY_SHOT_STATE_HOMING_TICK},
+        {TERRAIN_START, 5, 10, 5, 10, fix(1), fix(1), 24, TERRAIN_FRAME, 8, 0, {SOUND_DROP}, BODY_SHOT_STATE_TERRAIN_TICK},
+        {RING_STATE_SHOT, 5, 10, 5, 10, fix(1), fix(5), 14, mp_tile(RING_TILE + 6), 8, 58, {}, BODY_SHOT_STATE_RING_SHOT_TICK},
     };
     for (const auto& k : cases) {
         pool_all_free(hm);
@@ -173,8 +174,8 @@ TEST_F(MultipartShots, RingShotFrameFollowsItsMirroredAngle) {
         {0x30, 0xFF, 0x5000, 10}, {0x00, 1, 0x8000, 16}, {0x80, 1, 0x0000, 0},
     };
     for (const auto& k : cases) {
-        const uint32_t s = shot(RING_START, packed(0, 0, k.angle, k.side));
-        ASSERT_TRUE(run_obj(RING_START, s).done());
+        const uint32_t s = shot(RING_STATE_SHOT, packed(0, 0, k.angle, k.side));
+        ASSERT_TRUE(run_obj(RING_STATE_SHOT, s).done());
         EXPECT_EQ(obj(s).angle(), k.angle_after) << int(k.angle) << " " << int(k.side);
         EXPECT_EQ(obj(s).frame(), mp_tile(uint16_t(RING_TILE + k.tile))) << int(k.angle) << " " << int(k.side);
         EXPECT_EQ(obj(s).flip(), 0);
@@ -188,18 +189,18 @@ TEST_F(MultipartShots, RingShotFrameFollowsItsMirroredAngle) {
 // enters its side's list, flies along its angle byte and frees itself off
 // screen.
 TEST_F(MultipartShots, TicksShareTheirSteps) {
-    const uint32_t ticks[] = {SHORT, HEAVY, HOMING, TERRAIN, RING};
+    const uint32_t ticks[] = {BODY_SHOT_STATE_SHORT_TICK, BODY_SHOT_STATE_HEAVY_TICK, BODY_SHOT_STATE_HOMING_TICK, BODY_SHOT_STATE_TERRAIN_TICK, BODY_SHOT_STATE_RING_SHOT_TICK};
     for (const uint32_t tick : ticks) {
         // Flying on its side's list.
         for (const uint16_t side : {0, 0xFFFF}) {
             pool_all_free(hm);
             const uint32_t s = flying(tick, 100, 100, 0x40, side);
-            if (tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
+            if (tick == BODY_SHOT_STATE_HOMING_TICK) hm.put32(s + 58, PLAYER_RECS[0]);
             hm.put16(RAM_GAME_FRAME, 2);
-            if (tick == HOMING) hm.put16(s + 66, 20);  // fast: turns, keeps its speed
+            if (tick == BODY_SHOT_STATE_HOMING_TICK) hm.put16(s + 66, 20);  // fast: turns, keeps its speed
             ASSERT_TRUE(run_obj(tick, s).done()) << hex(tick);
             const GameObj o = obj(s);
-            const int16_t speed = tick == HOMING ? 20 : 10;
+            const int16_t speed = tick == BODY_SHOT_STATE_HOMING_TICK ? 20 : 10;
             EXPECT_EQ(o.x(), fix(100) + speed * cos_of(0x40)) << hex(tick);
             EXPECT_EQ(o.y(), fix(100) + speed * sin_of(0x40)) << hex(tick);
             const std::vector<uint32_t> listed{s};
@@ -227,7 +228,7 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
             pool_all_free(hm);
             const uint32_t s = flying(tick, x, 100, 0x80, 0);
             hm.put16(s + 66, 0);
-            if (tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
+            if (tick == BODY_SHOT_STATE_HOMING_TICK) hm.put32(s + 58, PLAYER_RECS[0]);
             ASSERT_TRUE(run_obj(tick, s).done()) << hex(tick) << " " << x;
             const bool caught = x == -10 || x == 284;
             if (caught) {
@@ -247,9 +248,9 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
             pool_all_free(hm);
             // Placed so that the move along 0x80 (left) ends on the word given.
             const uint32_t s = flying(tick, k.x, k.y, 0x80, 0);
-            const int16_t speed = tick == HOMING ? 20 : 10;
+            const int16_t speed = tick == BODY_SHOT_STATE_HOMING_TICK ? 20 : 10;
             hm.put32(s + 20, uint32_t(fix(k.x) - speed * cos_of(0x80)));
-            if (tick == HOMING) {
+            if (tick == BODY_SHOT_STATE_HOMING_TICK) {
                 hm.put32(s + 58, s);  // homing on itself: no turn
                 hm.put16(s + 66, uint16_t(speed));
             }
@@ -272,8 +273,8 @@ TEST_F(MultipartShots, AnimatedShotsDeclineOnFramesTheyCannotShow) {
                 put_anim_list(hm, list, {{2, BAD}, {-1, 0}});
         }
         // The short-lived shot's list ending ends the shot itself.
-        for (const uint32_t tick : no_frame ? std::vector<uint32_t>{HEAVY, TERRAIN, PIECE}
-                                            : std::vector<uint32_t>{HEAVY, TERRAIN, PIECE, SHORT}) {
+        for (const uint32_t tick : no_frame ? std::vector<uint32_t>{BODY_SHOT_STATE_HEAVY_TICK, BODY_SHOT_STATE_TERRAIN_TICK, PIECE}
+                                            : std::vector<uint32_t>{BODY_SHOT_STATE_HEAVY_TICK, BODY_SHOT_STATE_TERRAIN_TICK, PIECE, BODY_SHOT_STATE_SHORT_TICK}) {
             pool_all_free(hm);
             EXPECT_TRUE(declined_clean(run_obj(tick, flying(tick, 100, 100, 0x40, 0)))) << hex(tick) << no_frame;
         }
@@ -289,12 +290,12 @@ TEST_F(MultipartShots, ShortShotLivesAsLongAsItsList) {
                  {5, 6, 0, false, false}, {5, 12, 0, false, true}};
     for (const auto& k : cases) {
         pool_all_free(hm);
-        const uint32_t s = flying(SHORT, 100, 100, 0x40, 0);
+        const uint32_t s = flying(BODY_SHOT_STATE_SHORT_TICK, 100, 100, 0x40, 0);
         hm.put16(s + 6, k.timer);
         hm.put16(s + 58, k.cursor);
         hm.put16(s + 62, k.frames);
         hm.put8(s + 52, 0x80);
-        ASSERT_TRUE(run_obj(SHORT, s).done());
+        ASSERT_TRUE(run_obj(BODY_SHOT_STATE_SHORT_TICK, s).done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), k.freed) << k.timer << " " << k.cursor;
         if (k.freed) continue;
         EXPECT_EQ(obj(s).coll_flags(), k.spent ? 0x81 : 0x80) << k.timer;
@@ -325,14 +326,14 @@ TEST_F(MultipartShots, HomingShotTurnsHarderThenFliesStraight) {
     for (const auto& k : cases) {
         pool_all_free(hm);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        const uint32_t s = flying(HOMING, 100, 100, 0x40, 0);
+        const uint32_t s = flying(BODY_SHOT_STATE_HOMING_TICK, 100, 100, 0x40, 0);
         hm.put16(s + 32, 0x4000);
         hm.put16(s + 66, uint16_t(k.speed));
         hm.put16(s + 6, k.turn);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.tx).pixel_y(k.ty));
         hm.put32(s + 58, PLAYER_RECS[0]);
         hm.put8(s + 28, 3);
-        ASSERT_TRUE(run_obj(HOMING, s).done()) << k.what;
+        ASSERT_TRUE(run_obj(BODY_SHOT_STATE_HOMING_TICK, s).done()) << k.what;
         const GameObj o = obj(s);
         EXPECT_EQ(o.speed(), k.speed_after) << k.what;
         EXPECT_EQ(o.timer(), k.turn_after) << k.what;
@@ -345,7 +346,7 @@ TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
     const struct {
         uint32_t tick;
         int16_t probe;
-    } cases[] = {{HOMING, 16}, {TERRAIN, 8}, {RING, 8}};
+    } cases[] = {{BODY_SHOT_STATE_HOMING_TICK, 16}, {BODY_SHOT_STATE_TERRAIN_TICK, 8}, {BODY_SHOT_STATE_RING_SHOT_TICK, 8}};
     for (const auto& k : cases) {
         // The probe lands on the last pixel of its cell, then on the first:
         // one pixel further, or one short, is another cell.
@@ -354,7 +355,7 @@ TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
                 pool_all_free(hm);
                 clear_terrain(hm);
                 const uint32_t s = flying(k.tick, at, at, 0x40, 0);
-                if (k.tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
+                if (k.tick == BODY_SHOT_STATE_HOMING_TICK) hm.put32(s + 58, PLAYER_RECS[0]);
                 put_terrain(hm, int16_t(at + k.probe), int16_t(at + k.probe), on);
                 ASSERT_TRUE(run_obj(k.tick, s).done());
                 EXPECT_EQ(obj_is_free(hm, 9, 0), on) << hex(k.tick) << " at " << at;
@@ -363,12 +364,12 @@ TEST_F(MultipartShots, TerrainAndADyingBodyEndTheShots) {
     }
     clear_terrain(hm);
     // Only the homing shot ends with its dying body (its parent's parent).
-    for (const uint32_t tick : {SHORT, HEAVY, HOMING, TERRAIN, RING}) {
+    for (const uint32_t tick : {BODY_SHOT_STATE_SHORT_TICK, BODY_SHOT_STATE_HEAVY_TICK, BODY_SHOT_STATE_HOMING_TICK, BODY_SHOT_STATE_TERRAIN_TICK, BODY_SHOT_STATE_RING_SHOT_TICK}) {
         pool_all_free(hm);
         const uint32_t s = flying(tick, 100, 100, 0x40, 0, MP_DYING);
-        if (tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
+        if (tick == BODY_SHOT_STATE_HOMING_TICK) hm.put32(s + 58, PLAYER_RECS[0]);
         ASSERT_TRUE(run_obj(tick, s).done());
-        EXPECT_EQ(obj_is_free(hm, 9, 0), tick == HOMING) << hex(tick);
+        EXPECT_EQ(obj_is_free(hm, 9, 0), tick == BODY_SHOT_STATE_HOMING_TICK) << hex(tick);
     }
 }
 
@@ -409,7 +410,7 @@ TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
     EXPECT_EQ(o.get<int16_t>(84), 0);
     EXPECT_EQ(o.timer(), 50);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM});
-    EXPECT_EQ(o.handler(), BEAM_CHARGE);
+    EXPECT_EQ(o.handler(), BEAM_GUN_STATE_CHARGING);
     // The other set's sound while that is on.
     const uint32_t g2 = gun(BEAM_GUN, 0, 0);
     hm.put8(RAM_SND_ALT, 1);
@@ -427,28 +428,28 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
                   {MP_CAPTURED | MP_DYING, false}};
     for (const auto& k : bodies) {
         pool_all_free(hm);
-        uint32_t g = gun(BEAM_CHARGE, k.status, 2);
-        ASSERT_TRUE(run_obj(BEAM_CHARGE, g).done());
+        uint32_t g = gun(BEAM_GUN_STATE_CHARGING, k.status, 2);
+        ASSERT_TRUE(run_obj(BEAM_GUN_STATE_CHARGING, g).done());
         EXPECT_EQ(obj_is_free(hm, 3, 2), !k.works) << int(k.status);
         if (k.works) {
-            EXPECT_EQ(obj(g).handler(), BEAM_CHARGE);
+            EXPECT_EQ(obj(g).handler(), BEAM_GUN_STATE_CHARGING);
             EXPECT_EQ(obj(g).timer(), 1);
             EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{SHOT_TILE});
         }
         pool_all_free(hm);
-        g = gun(BEAM_FIRE, k.status, 8);
-        ASSERT_TRUE(run_obj(BEAM_FIRE, g).done());
+        g = gun(BEAM_GUN_STATE_FIRING, k.status, 8);
+        ASSERT_TRUE(run_obj(BEAM_GUN_STATE_FIRING, g).done());
         EXPECT_EQ(obj_is_free(hm, 3, 2), !k.works) << int(k.status);
         EXPECT_EQ(obj_is_free(hm, 0, 0), !k.works) << int(k.status);
     }
     // Placed on the body, captured mirrored; the charge's end starts 80 frames of fire.
     pool_all_free(hm);
-    uint32_t g = gun(BEAM_CHARGE, 0, 1);
-    ASSERT_TRUE(run_obj(BEAM_CHARGE, g).done());
+    uint32_t g = gun(BEAM_GUN_STATE_CHARGING, 0, 1);
+    ASSERT_TRUE(run_obj(BEAM_GUN_STATE_CHARGING, g).done());
     EXPECT_EQ(obj(g).pixel_x(), 100 - 120);
     EXPECT_EQ(obj(g).pixel_y(), 50);
     EXPECT_EQ(obj(g).timer(), 80);
-    EXPECT_EQ(obj(g).handler(), BEAM_FIRE);
+    EXPECT_EQ(obj(g).handler(), BEAM_GUN_STATE_FIRING);
     // Firing: a piece on the frames whose timer is a multiple of 4, freed after the last.
     const struct {
         uint16_t timer;
@@ -456,8 +457,8 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
     } fire[] = {{80, true, false}, {79, false, false}, {4, true, false}, {2, false, false}, {1, false, true}};
     for (const auto& k : fire) {
         pool_all_free(hm);
-        g = gun(BEAM_FIRE, 0, k.timer);
-        ASSERT_TRUE(run_obj(BEAM_FIRE, g).done());
+        g = gun(BEAM_GUN_STATE_FIRING, 0, k.timer);
+        ASSERT_TRUE(run_obj(BEAM_GUN_STATE_FIRING, g).done());
         EXPECT_EQ(!obj_is_free(hm, 0, 0), k.piece) << k.timer;
         EXPECT_EQ(obj_is_free(hm, 3, 2), k.freed) << k.timer;
         if (k.piece) {
@@ -469,19 +470,19 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
     // Pieces go to group 0 alone: with it full, a firing frame fires none.
     pool_all_free(hm);
     fill_group(0);
-    g = gun(BEAM_FIRE, 0, 8);
-    ASSERT_TRUE(run_obj(BEAM_FIRE, g).done());
+    g = gun(BEAM_GUN_STATE_FIRING, 0, 8);
+    ASSERT_TRUE(run_obj(BEAM_GUN_STATE_FIRING, g).done());
     EXPECT_TRUE(live(1, PIECE_START).empty());
     EXPECT_EQ(obj(g).timer(), 7);
     // A charge whose animation has no frame to show is left to the interpreter.
     pool_all_free(hm);
-    put_anim_list(hm, BEAM_ANIM, {{-1, 0}});
-    EXPECT_TRUE(declined_clean(run_obj(BEAM_CHARGE, gun(BEAM_CHARGE, 0, 2))));
+    put_anim_list(hm, BEAM_GUN_ANIM, {{-1, 0}});
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_GUN_STATE_CHARGING, gun(BEAM_GUN_STATE_CHARGING, 0, 2))));
     // So is one whose frame is too large for the sprite list.
     pool_all_free(hm);
     put_grid_frame(hm, 0x0E6200, 0, 1, 0x700);  // no rows: 65536 of them
-    put_anim_list(hm, BEAM_ANIM, {{2, 0x0E6200}, {-1, 0}});
-    EXPECT_TRUE(declined_clean(run_obj(BEAM_CHARGE, gun(BEAM_CHARGE, 0, 2))));
+    put_anim_list(hm, BEAM_GUN_ANIM, {{2, 0x0E6200}, {-1, 0}});
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_GUN_STATE_CHARGING, gun(BEAM_GUN_STATE_CHARGING, 0, 2))));
 }
 
 // A piece flies left from the body, or right as a player weapon once the
@@ -489,7 +490,7 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
 TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
     for (const bool captured : {false, true}) {
         pool_all_free(hm);
-        const uint32_t g = gun(BEAM_FIRE, captured ? MP_CAPTURED : 0, 8);
+        const uint32_t g = gun(BEAM_GUN_STATE_FIRING, captured ? MP_CAPTURED : 0, 8);
         const uint32_t p = put_obj(hm, 0, 0, GameObj{}.handler(PIECE_START).parent(g).hp(fix(9)).attack(fix(9)));
         hm.put8(RAM_SND_ALT, captured ? 1 : 0);  // the other sound set with the second
         const RowResult r = run_obj(PIECE_START, p);

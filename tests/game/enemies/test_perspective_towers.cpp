@@ -5,6 +5,8 @@
 
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/obj_1118BC.h"
+#include "game/flow/fn_158F9A.h"
 #include "game/objects/obj_0CD504.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_117B44.h"
@@ -18,10 +20,10 @@ using namespace tq_test;
 
 constexpr uint32_t PLAIN = 0x1118BC, FIRING = 0x111A7A, FACE_FIRE = 0x111EA8, COLLAPSE = 0x111B56;
 constexpr uint32_t TOWER_END = 0x111D18, TOWER_FREE = 0x111D8E, RUBBLE_A = 0x111D9C, RUBBLE_B = 0x111DA6;
-constexpr uint32_t RUBBLE = 0x111DF0, TRIO = 0x1113AC, TRIO_FREE = 0x111424;
+constexpr uint32_t RUBBLE = 0x111DF0;
 constexpr uint32_t PUFF1_START = 0x111432, PUFF1 = 0x111450, PUFF2_START = 0x111492, PUFF2 = 0x1114B4;
 constexpr uint32_t PUFF3_START = 0x1114F6, PUFF3 = 0x11151A;
-constexpr uint32_t LAYER_START = 0x1116D4, LAYER = 0x1116E2, FLICKER_START = 0x11178A, FLICKER = 0x1117CC;
+constexpr uint32_t LAYER_START = 0x1116D4, FLICKER_START = 0x11178A, FLICKER = 0x1117CC;
 constexpr uint32_t RUBBLE_A_RECORD = 0x111DB0, RUBBLE_B_RECORD = 0x111DBC;
 constexpr uint32_t PUFF_LISTS[] = {0x11155C, 0x11158E, 0x1115C0};
 constexpr uint32_t LAYER_ANIM = 0x111776, FLICKER_LIST = 0x111804;
@@ -80,8 +82,8 @@ protected:
 };
 
 TEST_F(Towers, RowsOfTheTowersAndEffectSprites) {
-    expect_obj_rows({PLAIN, FIRING, COLLAPSE, TOWER_END, TOWER_FREE, RUBBLE_A, RUBBLE_B, RUBBLE, TRIO, TRIO_FREE,
-                     PUFF1_START, PUFF1, PUFF2_START, PUFF2, PUFF3_START, PUFF3, LAYER_START, LAYER, FLICKER_START,
+    expect_obj_rows({PLAIN, FIRING, COLLAPSE, TOWER_END, TOWER_FREE, RUBBLE_A, RUBBLE_B, RUBBLE, SURFACE_SPLASH, TOWER_STATE_PUFF_TRIO_FREE,
+                     PUFF1_START, PUFF1, PUFF2_START, PUFF2, PUFF3_START, PUFF3, LAYER_START, TOWER_STATE_LAYER_SPRITE, FLICKER_START,
                      FLICKER},
                     9);
     expect_fn_rows({FACE_FIRE}, 9);
@@ -507,18 +509,18 @@ int16_t puff_y(int32_t b) {
 // at the height of playfield 3's depth, until its list ends.
 TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
     const uint32_t source = put_obj(hm, 6, 0, GameObj{}.x(0x00648000).y(0x00508000));
-    const uint32_t trio = put_obj(hm, 7, 0, GameObj{}.handler(TRIO).param(source).hp(3));
-    ASSERT_TRUE(run_obj(TRIO, trio).done());
+    const uint32_t trio = put_obj(hm, 7, 0, GameObj{}.handler(SURFACE_SPLASH).param(source).hp(3));
+    ASSERT_TRUE(run_obj(SURFACE_SPLASH, trio).done());
     EXPECT_EQ(obj(trio).x(), 0x00748000);
     EXPECT_EQ(obj(trio).y(), 0x00308000);
     EXPECT_EQ(obj(trio).hp(), 0);
-    EXPECT_EQ(obj(trio).handler(), TRIO_FREE);
+    EXPECT_EQ(obj(trio).handler(), TOWER_STATE_PUFF_TRIO_FREE);
     const uint32_t starts[] = {PUFF1_START, PUFF2_START, PUFF3_START};
     for (uint32_t i = 0; i < 3; i++) {
         EXPECT_EQ(obj(obj_addr(11, i)).handler(), starts[i]);
         EXPECT_EQ(obj(obj_addr(11, i)).param(), trio);
     }
-    ASSERT_TRUE(run_obj(TRIO_FREE, trio).done());
+    ASSERT_TRUE(run_obj(TOWER_STATE_PUFF_TRIO_FREE, trio).done());
     EXPECT_TRUE(obj_is_free(hm, 7, 0));
 
     // Each list ends on a step word of 0 or less: -1, 0, -32768.
@@ -572,7 +574,7 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
     const uint32_t a = put_obj(hm, 6, 0, GameObj{}.handler(LAYER_START).hp(3).x(0x12345678));
     ASSERT_TRUE(run_obj(LAYER_START, a).done());
     EXPECT_EQ(obj(a).hp(), 0);
-    EXPECT_EQ(obj(a).handler(), LAYER);
+    EXPECT_EQ(obj(a).handler(), TOWER_STATE_LAYER_SPRITE);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00001000);
     const struct {
         uint32_t depth;
@@ -591,17 +593,17 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
         hm.put32(RAM_PF3_POS_Y, k.depth);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(a, LAYER_START);  // its state word left elsewhere: the row re-arms itself
-        ASSERT_TRUE(run_obj(LAYER, a).done());
+        ASSERT_TRUE(run_obj(TOWER_STATE_LAYER_SPRITE, a).done());
         EXPECT_EQ(obj(a).y(), k.y);
         EXPECT_EQ(obj(a).x(), 0);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x130});
-        EXPECT_EQ(obj(a).handler(), LAYER);
+        EXPECT_EQ(obj(a).handler(), TOWER_STATE_LAYER_SPRITE);
     }
     hm.put16(RAM_PF1_POS_X, 4608);
-    ASSERT_TRUE(run_obj(LAYER, a).done());
+    ASSERT_TRUE(run_obj(TOWER_STATE_LAYER_SPRITE, a).done());
     EXPECT_FALSE(obj_is_free(hm, 6, 0));
     hm.put16(RAM_PF1_POS_X, 4609);
-    ASSERT_TRUE(run_obj(LAYER, a).done());
+    ASSERT_TRUE(run_obj(TOWER_STATE_LAYER_SPRITE, a).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
 }
 
@@ -637,7 +639,7 @@ TEST_F(Towers, EffectSpritesDeclineOnAFrameTooLargeForTheSpriteList) {
     const struct {
         uint32_t tick, list;
     } cases[] = {{PUFF1, PUFF_LISTS[0]}, {PUFF2, PUFF_LISTS[1]}, {PUFF3, PUFF_LISTS[2]},
-                 {LAYER, LAYER_ANIM},    {FLICKER, FLICKER_LIST}};
+                 {TOWER_STATE_LAYER_SPRITE, LAYER_ANIM},    {FLICKER, FLICKER_LIST}};
     for (const auto& k : cases) {
         for (const bool oversized : {false, true}) {
             SCOPED_TRACE(hex(k.tick) + (oversized ? " oversized" : ""));

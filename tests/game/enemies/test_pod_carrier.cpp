@@ -8,6 +8,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_3/fn_105356.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t CARRIER_ROW = 0x105356, UPPER_ROW = 0x105898, LOWER_ROW = 0x105B54;
-constexpr uint32_t HOMING = 0x105604;
 constexpr uint32_t UPPER_SCRIPT = 0x105A36, UPPER_LIST = 0x105AC0, LOWER_SCRIPT = 0x105D16, LOWER_LIST = 0x105DA0;
 constexpr uint32_t DROP_FORE = 0x0DB426,
                    DROP_AFT = 0x0DB80E;
@@ -269,7 +269,7 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
     EXPECT_EQ(sub(GameObj::at(hm, CARRIER)), 0);
     EXPECT_EQ(r.regs.d[0], 3 * uint32_t(motion_step_entry(200)));
     EXPECT_EQ(r.regs.d[1], 3 * uint32_t(motion_step_entry(290)));
-    EXPECT_EQ(r.regs.a[1], HOMING);
+    EXPECT_EQ(r.regs.a[1], POD_CARRIER_HOMING);
     // A wait leaves the scroll in D0.
     put_trio(1);
     c = GameObj::at(hm, CARRIER);

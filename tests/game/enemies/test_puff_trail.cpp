@@ -18,7 +18,7 @@ using namespace tq_test;
 constexpr uint32_t COMPANION = 0x0E0266, COMPANION_MAIN = 0x0E0278;
 constexpr uint32_t EMITTER = 0x0E029E, EMITTER_MAIN = 0x0E02C4;
 constexpr uint32_t PUFF_MAIN = 0x0DF844;
-constexpr uint32_t PUFF_REC = 0x0DC850, PUFF_LIST = 0x0DF880;
+constexpr uint32_t PUFF_LIST = 0x0DF880;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(5, 2), EMIT = obj_addr(5, 3);
 constexpr uint32_t BODY_FRAME = 0x0E0000, GUN_FRAME = 0x0E0010, PUFF_FRAME = 0x0E0020;
 constexpr uint32_t SPRITE_START = 0x600310;

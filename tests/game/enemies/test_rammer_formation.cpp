@@ -9,6 +9,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/obj_109AEC.h"
+#include "game/enemies/stage_enemies_3/obj_10B83E.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -19,9 +21,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEADER_STATE = 0x109AEC, START = 0x109B7E, CRAFT_STATE = 0x109BB6;
+constexpr uint32_t LEADER_STATE = 0x109AEC;
 constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024;
-constexpr uint32_t CRAFT_REC = 0x109E82, SCRIPT = 0x109EBA, LIST = 0x109EE4, LEADER_REC = 0x108734;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
@@ -39,11 +40,11 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 1 ? 300 : -1000); });
         rom_words(hm, ROM_RANK_COUNTS, 32, [](uint32_t i) { return uint16_t(i == 1 ? 2 : 9); });
         hm.put8(RAM_RANK_BYTE, 8 + 7);
-        put_mover(hm, LEADER_REC, {.hp = 1});
-        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = 0, .fire_delay = 0x0A07,
+        put_mover(hm, STEALING_LEADER_RECORD, {.hp = 1});
+        put_mover(hm, RAMMER_RECORD, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = 0, .fire_delay = 0x0A07,
                                   .pair_values = {1, 2, 3, 4}});
-        put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_behaviour(hm, LIST, {{9, 0x0031, frame(1), FIRE_POINT}}, 0);
+        put_script(hm, RAMMER_SCRIPT, {{OP_WAIT, frames_operand(4000)}});
+        put_behaviour(hm, RAMMER_LIST, {{9, 0x0031, frame(1), FIRE_POINT}}, 0);
         no_players();
     }
     void no_players() {
@@ -59,7 +60,7 @@ protected:
     }
     // A craft flying at world (150, 100), last drawn at (140, 90).
     GameObj craft() const {
-        return formation_member(CRAFT_STATE, LEADER, 150, 100, frame(1), FIRE_POINT, LIST)
+        return formation_member(RAMMER_STATE_MAIN, LEADER, 150, 100, frame(1), FIRE_POINT, RAMMER_LIST)
             .x(fix(140))
             .y(fix(90))
             .hp(1)
@@ -87,14 +88,14 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     ASSERT_EQ(at(LEADER).handler(), LEADER_STATE);
     ASSERT_EQ(at(LEADER).counter(), 10) << "8 + the rank word";
 
-    const std::set<uint32_t> states{LEADER_STATE, START, CRAFT_STATE};
+    const std::set<uint32_t> states{LEADER_STATE, RAMMER_STATE_START, RAMMER_STATE_MAIN};
     std::vector<int> spawn_frames;
     std::vector<int16_t> heights;
     uint16_t seed = 0x1357;
     for (int n = 1; n <= 271; n++) {
-        const std::vector<uint32_t> before = live_in(5, START);
+        const std::vector<uint32_t> before = live_in(5, RAMMER_STATE_START);
         ASSERT_TRUE(run_frame(states).declined.empty()) << n;
-        for (const uint32_t s : live_in(5, START)) {
+        for (const uint32_t s : live_in(5, RAMMER_STATE_START)) {
             if (std::find(before.begin(), before.end(), s) != before.end()) continue;
             spawn_frames.push_back(n);
             seed = uint16_t(seed * 5 + 1);
@@ -107,13 +108,13 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 31, 61, 91, 121, 151, 181, 211, 241, 271}));
     for (const int16_t h : heights) EXPECT_TRUE(h >= 5 && h <= 195) << h;
 
-    std::vector<uint32_t> crafts = live_in(5, CRAFT_STATE);
-    const std::vector<uint32_t> last = live_in(5, START);
+    std::vector<uint32_t> crafts = live_in(5, RAMMER_STATE_MAIN);
+    const std::vector<uint32_t> last = live_in(5, RAMMER_STATE_START);
     ASSERT_EQ(crafts.size(), 9u);
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(at(last[0]).item(), 5) << "the dispatcher's item, for the last";
     ASSERT_TRUE(run_frame(states).declined.empty());
-    crafts = live_in(5, CRAFT_STATE);
+    crafts = live_in(5, RAMMER_STATE_MAIN);
     ASSERT_EQ(crafts.size(), 10u);
 
     put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
@@ -181,7 +182,7 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         EXPECT_EQ(l.aux(), k.countdown_after);
         const bool chasers = k.state == CHASER_LEADER;
         const std::vector<uint32_t> spawned =
-            k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, chasers ? CHASER_START : START);
+            k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 6 : 5, chasers ? CHASER_START : RAMMER_STATE_START);
         ASSERT_EQ(spawned.size(), k.spawned_item < 0 ? 0u : 1u);
         if (spawned.empty()) continue;
         const GameObj c = at(spawned[0]);
@@ -203,10 +204,10 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
 // ---- the craft -----------------------------------------------------------------------------
 
 TEST_F(Rammers, ACraftStartsFromItsRecordWithoutTheOffScreenTest) {
-    const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(START).item(2).x(fix(320)).y(fix(77)).flags(0x01).coll_flags(0x0A));
-    ASSERT_TRUE(run_obj(START, o).done());
+    const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(RAMMER_STATE_START).item(2).x(fix(320)).y(fix(77)).flags(0x01).coll_flags(0x0A));
+    ASSERT_TRUE(run_obj(RAMMER_STATE_START, o).done());
     const GameObj g = at(o);
-    EXPECT_EQ(g.handler(), CRAFT_STATE);
+    EXPECT_EQ(g.handler(), RAMMER_STATE_MAIN);
     EXPECT_EQ(g.hp(), fix(2));
     EXPECT_EQ(g.pos_x(), fix(320));
     EXPECT_EQ(g.pos_y(), fix(77));
@@ -214,9 +215,9 @@ TEST_F(Rammers, ACraftStartsFromItsRecordWithoutTheOffScreenTest) {
     EXPECT_EQ(hm.ram32(work_block(5, 3) + 24), 3u << 16);
     EXPECT_EQ(g.colour(), item_colour(2));
     EXPECT_EQ(g.base_colour(), item_colour(2));
-    EXPECT_EQ(g.script(), SCRIPT);
+    EXPECT_EQ(g.script(), RAMMER_SCRIPT);
     EXPECT_EQ(g.flags(), OBJ_STEP_DONE);
-    EXPECT_EQ(g.behaviour(), LIST);
+    EXPECT_EQ(g.behaviour(), RAMMER_LIST);
     EXPECT_EQ(g.frame(), frame(1));
     EXPECT_EQ(g.coll_flags(), 0x04);
 }
@@ -258,7 +259,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         put_script(hm, 0x0E0900, {{29, 0}});  // a script it would decline on
         hm.put16(RAM_RNG3_SEED, 0x0777);
         hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(k.scroll_y)));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.pos_x(), fix(k.x_after));
         EXPECT_EQ(g.pos_y(), fix(k.y_after));
@@ -278,7 +279,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
     hm.put32(RAM_SCROLL_VEL, 0x00030000);
     hm.put32(RAM_SCROLL_VEL_Y, 0xFFFF7FFF);
     const uint32_t o = put_obj(hm, 5, 0, craft().colour(0x40).base_colour(0x21).hit_by(0));
-    ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+    ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
     EXPECT_EQ(at(o).colour(), 0x21) << "unhit: its base colour";
     EXPECT_EQ(at(o).pos_x(), fix(150));
     EXPECT_EQ(at(o).pos_y(), fix(100) + 0x8001);
@@ -295,7 +296,7 @@ TEST_F(Rammers, ACraftOnItsLineOscillatesByTwoPixels) {
     for (int n = 0; n < 4; n++) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
         xs.push_back(at(o).pixel_x());
         EXPECT_EQ(at(o).behaviour_timer(), 8 - n);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
@@ -333,12 +334,12 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         no_players();
         if (k.player) player(0, 300, 200);
         leader(LEADER_STATE, 0, 3);
-        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
+        put_mover(hm, RAMMER_RECORD, {.hp = 2, .aim_min = 0, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0 : -200),
                                   .fire_delay = 0x0A07, .pair_values = {1, 2, 3, 4}});
         // The hit points' top byte sits beside the countdown byte.
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(k.countdown).hp(0x01000001));
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.shots);
@@ -360,9 +361,9 @@ TEST_F(Rammers, ACraftPastTheLeftEdgeIsLostToItsFormation) {
         pool_all_free(hm);
         leader(LEADER_STATE, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft().pos_x(fix(x)));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
         const bool lost = x < -32;
-        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : CRAFT_STATE);
+        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : RAMMER_STATE_MAIN);
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
         EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
@@ -407,7 +408,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
             GameObj g = at(o);
             g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
@@ -443,26 +444,26 @@ TEST_F(Rammers, ACraftFollowingItsScriptDeclinesOnAnUnknownOperation) {
     leader(LEADER_STATE, 0, 3);
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
-    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
+    EXPECT_TRUE(declined_clean(run_obj(RAMMER_STATE_MAIN, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
     // And the frame it shows, too large for the sprite list, declines at the draw.
     {
         pool_all_free(hm);
         leader(LEADER_STATE, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft());
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(RAMMER_STATE_MAIN, o).done());
         const uint32_t shown = at(o).frame();
         std::vector<uint8_t> record;
         for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
         leader(LEADER_STATE, 0, 3);
         const uint32_t o2 = put_obj(hm, 5, 0, craft());
         hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
-        EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, o2)));
+        EXPECT_TRUE(declined_clean(run_obj(RAMMER_STATE_MAIN, o2)));
         for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
     }
 }
 
 TEST_F(Rammers, TheFamilysRowsAreObjectRowsOfItsSubsystem) {
-    expect_obj_rows({LEADER_STATE, START, CRAFT_STATE, CHASER_LEADER}, 9);
+    expect_obj_rows({LEADER_STATE, RAMMER_STATE_START, RAMMER_STATE_MAIN, CHASER_LEADER}, 9);
 }
 
 }  // namespace

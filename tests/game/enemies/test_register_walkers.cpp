@@ -9,6 +9,9 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0E2EAC.h"
+#include "game/enemies/stage_enemies_1/fn_0E405C.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/objects/obj_0DC076.h"
@@ -19,15 +22,13 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t W131_START = 0x0E405C, W131 = 0x0E40DE, W133_START = 0x0E48B8, W133 = 0x0E48FA,
+constexpr uint32_t W131_START = 0x0E405C, W133_START = 0x0E48B8,
                    W4560 = 0x0E4560, W2EAC = 0x0E2EAC;
-constexpr uint32_t OVERLAY_START = 0x0E4310, OVERLAY = 0x0E432C, EMITTER_START = 0x0E437E, EMITTER = 0x0E43A4,
-                   PUFF_START = 0x0E4440, PUFF = 0x0E44A6;
-constexpr uint32_t FLAT_OVERLAY_START = 0x0E33A4, FLAT_OVERLAY = 0x0E33C0, FLAT_EMITTER_START = 0x0E343C,
-                   FLAT_EMITTER = 0x0E3462, FLAT_PUFF_START = 0x0E34FE, FLAT_PUFF = 0x0E353A;
+constexpr uint32_t OVERLAY_START = 0x0E4310, EMITTER_START = 0x0E437E,
+                   PUFF_START = 0x0E4440;
+constexpr uint32_t FLAT_OVERLAY_START = 0x0E33A4, FLAT_EMITTER_START = 0x0E343C;
 // ROM they read.
-constexpr uint32_t SCRIPT = 0x0E429E, 
-                   PART_REC = 0x0DC84E, OVERLAY_BEH = 0x0E3400, PUFF_BEH = 0x0E356A;
+constexpr uint32_t SCRIPT = 0x0E429E;
 constexpr uint32_t FRAMES = 0x0E0000, ANIM_AREA = 0x0E0400, GRID = 0x0E0300;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -49,7 +50,7 @@ protected:
         rom_depth_scale(hm);
         for (uint32_t z = 0; z < 3; z++) hm.poke_rom32(ROM_DEPTH_SCALE + 4 * z, SCALE[z]);
         put_mover(hm, WALKER_RECORD, {.hp = 4, .turn = 0x00050000, .fire_bias = 100, .fire_delay = 0x0902});
-        put_mover(hm, PART_REC, {.hp = 1});
+        put_mover(hm, ROM_PART_RECORD, {.hp = 1});
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 45)); });
         for (uint32_t set = 0; set < 2; set++)
             for (uint32_t k = 0; k < 8; k++) {
@@ -57,8 +58,8 @@ protected:
                 put_behaviour(hm, anim(set, k), {{6, anim_attr(set, k), frame(set * 8 + k), 0}}, 0);
             }
         put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_behaviour(hm, OVERLAY_BEH, {{4, 0x0021, frame(20), 0}}, 0);
-        put_behaviour(hm, PUFF_BEH, {{2, 0x0022, frame(21), 0}, {2, 0x0023, frame(22), 0}});
+        put_behaviour(hm, OVERLAY_BEHAVIOUR, {{4, 0x0021, frame(20), 0}}, 0);
+        put_behaviour(hm, PUFF_BEHAVIOUR, {{2, 0x0022, frame(21), 0}, {2, 0x0023, frame(22), 0}});
     }
 
     // A walking walker at (200, 100), gun at 90 degrees, waiting on its script.
@@ -127,11 +128,11 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
         bool overlay, emitter;
         bool no_anim = false;  // the 90-degree entry of the set is 0: nothing is started
     } cases[] = {
-        {"131", W131_START, 0, W131, 64, true, true},
-        {"131, room for the overlay only", W131_START, 0, W131, 1, true, false},
-        {"133", W133_START, 1, W133, 64, false, false},
-        {"131 without a 90-degree animation", W131_START, 0, W131, 64, true, true, true},
-        {"133 without a 90-degree animation", W133_START, 1, W133, 64, false, false, true},
+        {"131", W131_START, 0, WALKER_131_MAIN, 64, true, true},
+        {"131, room for the overlay only", W131_START, 0, WALKER_131_MAIN, 1, true, false},
+        {"133", W133_START, 1, WALKER_133_MAIN, 64, false, false},
+        {"131 without a 90-degree animation", W131_START, 0, WALKER_131_MAIN, 64, true, true, true},
+        {"133 without a 90-degree animation", W133_START, 1, WALKER_133_MAIN, 64, false, false, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -194,7 +195,7 @@ TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
         uint8_t zoom;
         bool registers, draws;
     } cases[] = {
-        {W131, 0, true, false}, {W131, 1, false, false}, {W133, 0, true, true},  {W133, 1, false, true},
+        {WALKER_131_MAIN, 0, true, false}, {WALKER_131_MAIN, 1, false, false}, {WALKER_133_MAIN, 0, true, true},  {WALKER_133_MAIN, 1, false, true},
         {W4560, 1, true, true}, {W2EAC, 1, true, false}, {W2EAC, 0, true, false},
     };
     for (const Case& k : cases) {
@@ -222,7 +223,7 @@ TEST_F(RegWalkers, ZoomGatesRegistrationOfTwoWalkersAndOnlyTwoDrawThemselves) {
 }
 
 TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDownRunsOn) {
-    for (const uint32_t row : {W131, W133, W4560, W2EAC}) {
+    for (const uint32_t row : {WALKER_131_MAIN, WALKER_133_MAIN, W4560, W2EAC}) {
         pool_all_free(hm);
         put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK).speed(33));
         ASSERT_TRUE(run_fn(row, WALK).done()) << hex(row);
@@ -243,7 +244,7 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
     constexpr int32_t SX = 0x00030000, SY = -0x00018000;
     hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SY));
-    for (const uint32_t row : {W131, W133, W4560, W2EAC})
+    for (const uint32_t row : {WALKER_131_MAIN, WALKER_133_MAIN, W4560, W2EAC})
         for (const int16_t x : {150, 400}) {
             SCOPED_TRACE(hex(row) + " at " + std::to_string(x));
             pool_all_free(hm);
@@ -283,8 +284,8 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         uint32_t row, blast;
         int32_t offset;
         bool cleared = false;  // hit points left, the clear-all flag set: the blast without points
-    } cases[] = {{W131, EXPL_STATE_SMALL_BURST_ZOOMED, 48},      {W133, EXPL_STATE_SMALL_BURST_ZOOMED, 48},       {W4560, EXPL_STATE_SMALL_BURST, 16},
-                 {W2EAC, EXPL_STATE_SMALL_BURST, 16},      {W131, EXPL_STATE_SMALL_BURST_ZOOMED, 48, true}, {W2EAC, EXPL_STATE_SMALL_BURST, 16, true}};
+    } cases[] = {{WALKER_131_MAIN, EXPL_STATE_SMALL_BURST_ZOOMED, 48},      {WALKER_133_MAIN, EXPL_STATE_SMALL_BURST_ZOOMED, 48},       {W4560, EXPL_STATE_SMALL_BURST, 16},
+                 {W2EAC, EXPL_STATE_SMALL_BURST, 16},      {WALKER_131_MAIN, EXPL_STATE_SMALL_BURST_ZOOMED, 48, true}, {W2EAC, EXPL_STATE_SMALL_BURST, 16, true}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
@@ -310,7 +311,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
 // and leaves no explosion; under the clear-all flag it starts dying instead of being pulled in.
 TEST_F(RegWalkers, TheVortexCatchesEachWalkerBeforeItsHitPoints) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    for (const uint32_t row : {W131, W133, W4560, W2EAC}) {
+    for (const uint32_t row : {WALKER_131_MAIN, WALKER_133_MAIN, W4560, W2EAC}) {
         for (const bool cleared : {false, true}) {
             SCOPED_TRACE(testing::Message() << hex(row) << (cleared ? " cleared" : ""));
             pool_all_free(hm);
@@ -341,23 +342,23 @@ TEST_F(RegWalkers, TheType131DecoderStopsOnABadOpcodeWhereTheOthersDecline) {
     // Op 17 jumping back over op 16, which sets its count again: no motion is ever reached.
     put_script(hm, LOOP, {{16, 0x00020000}, {17, 12}});
     // Each frame runs the decoded motion while the opcode byte is non-zero.
-    put_obj(hm, 5, 2, walker(W131));
-    ASSERT_TRUE(run_fn(W131, WALK).done());
+    put_obj(hm, 5, 2, walker(WALKER_131_MAIN));
+    ASSERT_TRUE(run_fn(WALKER_131_MAIN, WALK).done());
     EXPECT_EQ(obj(WALK).move_count(), 3999);
-    put_obj(hm, 5, 2, walker(W131).script(BAD).flags(OBJ_STEP_DONE | MAY_AIM).move_op(0));
-    ASSERT_TRUE(run_fn(W131, WALK).done());
+    put_obj(hm, 5, 2, walker(WALKER_131_MAIN).script(BAD).flags(OBJ_STEP_DONE | MAY_AIM).move_op(0));
+    ASSERT_TRUE(run_fn(WALKER_131_MAIN, WALK).done());
     const GameObj w = obj(WALK);
     EXPECT_EQ(w.move_op(), 29);
     EXPECT_EQ(w.script(), BAD) << "the cursor stays on the instruction";
     EXPECT_EQ(w.flags() & OBJ_STEP_DONE, 0);
-    ASSERT_TRUE(run_fn(W131, WALK).done()) << "nor does the next frame decline";
+    ASSERT_TRUE(run_fn(WALKER_131_MAIN, WALK).done()) << "nor does the next frame decline";
 
-    for (const uint32_t row : {W133, W4560, W2EAC}) {
+    for (const uint32_t row : {WALKER_133_MAIN, W4560, W2EAC}) {
         put_obj(hm, 5, 2, walker(row).script(BAD).flags(OBJ_STEP_DONE));
         EXPECT_TRUE(declined_clean(run_fn(row, WALK))) << hex(row);
     }
-    put_obj(hm, 5, 2, walker(W131).script(LOOP).flags(OBJ_STEP_DONE));
-    EXPECT_TRUE(declined_clean(run_fn(W131, WALK)));
+    put_obj(hm, 5, 2, walker(WALKER_131_MAIN).script(LOOP).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(run_fn(WALKER_131_MAIN, WALK)));
 }
 
 // ---- the type-131 walker's parts ---------------------------------------------------
@@ -368,20 +369,20 @@ TEST_F(RegWalkers, TheOverlayDrawsItsWalkerUnderItselfAtTheScaledOffsetAndEndsWi
     for (uint8_t zoom = 0; zoom < 3; zoom++) {
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 2, walker(W131, zoom));
+        put_obj(hm, 5, 2, walker(WALKER_131_MAIN, zoom));
         put_obj(hm, 5, 3, GameObj{}.handler(OVERLAY_START).parent(WALK).flags(0));
         native_regs_t in;
         RowResult r = run_fn(OVERLAY_START, OVL, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(OVL).handler(), OVERLAY);
-        EXPECT_EQ(obj(OVL).behaviour(), OVERLAY_BEH);
+        EXPECT_EQ(obj(OVL).handler(), WALKER_OVERLAY_MAIN);
+        EXPECT_EQ(obj(OVL).behaviour(), OVERLAY_BEHAVIOUR);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = (in.d[0] & 0xFFFF0000) | 0x0021;
-        want.a[1] = OVERLAY_BEH + 8;
+        want.a[1] = OVERLAY_BEHAVIOUR + 8;
         EXPECT_TRUE(same_regs(r.regs, want));
 
         put_obj(hm, 5, 3, obj(OVL).flip(0).colour(0));
-        r = run_fn(OVERLAY, OVL, &in);
+        r = run_fn(WALKER_OVERLAY_MAIN, OVL, &in);
         ASSERT_TRUE(r.done());
         const int32_t z = int32_t(SCALE[zoom] >> 16);
         EXPECT_EQ(obj(OVL).x(), fix(200 + 17 * z)) << int(zoom);
@@ -394,26 +395,26 @@ TEST_F(RegWalkers, TheOverlayDrawsItsWalkerUnderItselfAtTheScaledOffsetAndEndsWi
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 32);
     }
     put_obj(hm, 5, 2, obj(WALK).timer_byte(0));
-    const RowResult r = run_fn(OVERLAY, OVL);
+    const RowResult r = run_fn(WALKER_OVERLAY_MAIN, OVL);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OVL).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], WALK);
 }
 
 TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutlivesThem) {
-    const std::set<uint32_t> states{W131, OVERLAY, EMITTER, PUFF_START, PUFF};
+    const std::set<uint32_t> states{WALKER_131_MAIN, WALKER_OVERLAY_MAIN, WALKER_EMITTER_MAIN, PUFF_START, WALKER_PUFF_MAIN};
     pool_all_free(hm);
-    put_obj(hm, 5, 2, walker(W131));
+    put_obj(hm, 5, 2, walker(WALKER_131_MAIN));
     put_obj(hm, 5, 4, GameObj{}.handler(EMITTER_START).parent(WALK).flags(0));
     native_regs_t in;
     const RowResult r = run_fn(EMITTER_START, EMT, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(EMT).handler(), EMITTER);
+    EXPECT_EQ(obj(EMT).handler(), WALKER_EMITTER_MAIN);
     EXPECT_EQ(obj(EMT).aux(), 7);
     EXPECT_EQ(obj(EMT).move_rem_y(), -1);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 4;
-    want.a[1] = PART_REC + 0x34;
+    want.a[1] = ROM_PART_RECORD + 0x34;
     EXPECT_TRUE(same_regs(r.regs, want));
 
     for (int f = 0; f < 6; f++) frame_of(states);
@@ -430,7 +431,7 @@ TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutliv
     // Its START puts it 14 right and 22 below the walker, after the emitter
     // has walked the list, so the emitter shows it from the frame after.
     EXPECT_TRUE(frame_of(states).empty());
-    EXPECT_EQ(obj(first).handler(), PUFF);
+    EXPECT_EQ(obj(first).handler(), WALKER_PUFF_MAIN);
     EXPECT_EQ(obj(first).x(), fix(200 + 14));
     EXPECT_EQ(obj(first).pixel_y(), 100 + 22);
     EXPECT_EQ(frame_of(states), std::vector<uint16_t>{tile(21)});
@@ -444,13 +445,13 @@ TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutliv
     EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(second));
     EXPECT_EQ(obj(second).move_rem_y(), -1);
     frame_of(states);
-    ASSERT_EQ(obj(second).handler(), PUFF);
+    ASSERT_EQ(obj(second).handler(), WALKER_PUFF_MAIN);
 
     // The walker dies: no more puffs, the puff detaches, the emitter ends after it.
     put_obj(hm, 5, 2, obj(WALK).timer_byte(0).handler(OBJ_DYING1).y(fix(10)));
     const int16_t height = obj(second).pixel_y();
     int frames = 0;
-    for (; hm.ram32(EMT) == EMITTER && frames < 20; frames++) {
+    for (; hm.ram32(EMT) == WALKER_EMITTER_MAIN && frames < 20; frames++) {
         frame_of(states);
         EXPECT_TRUE(live(9, PUFF_START).empty());
     }
@@ -465,12 +466,12 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
     constexpr uint32_t P[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};  // newest first
     const auto build = [&] {
         pool_all_free(hm);
-        put_obj(hm, 5, 2, walker(W131).timer_byte(0));
-        put_obj(hm, 5, 4, GameObj{}.handler(EMITTER).parent(WALK).move_rem_y(int32_t(P[0])));
+        put_obj(hm, 5, 2, walker(WALKER_131_MAIN).timer_byte(0));
+        put_obj(hm, 5, 4, GameObj{}.handler(WALKER_EMITTER_MAIN).parent(WALK).move_rem_y(int32_t(P[0])));
         for (uint32_t i = 0; i < 3; i++)
             put_obj(hm, 9, i,
-                    GameObj{}.handler(PUFF).parent(EMT).timer_byte(0).x(fix(50)).frame(frame(21))
-                        .behaviour(PUFF_BEH + 12).behaviour_timer(5)
+                    GameObj{}.handler(WALKER_PUFF_MAIN).parent(EMT).timer_byte(0).x(fix(50)).frame(frame(21))
+                        .behaviour(PUFF_BEHAVIOUR + 12).behaviour_timer(5)
                         .move_rem_x(int32_t(i == 0 ? EMT : P[i - 1])).move_rem_y(i == 2 ? -1 : int32_t(P[i + 1])));
     };
     struct Case {
@@ -480,7 +481,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
     for (const Case& k : cases) {
         build();
         put_obj(hm, 9, k.ends, obj(P[k.ends]).behaviour_timer(1));
-        const RowResult r = run_fn(PUFF, P[k.ends]);
+        const RowResult r = run_fn(WALKER_PUFF_MAIN, P[k.ends]);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(P[k.ends]).handler(), OBJ_DYING1);
         EXPECT_EQ(r.regs.a[1], k.ends == 0 ? EMT : P[0]) << "the previous node";
@@ -489,7 +490,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
         if (k.ends == 1) { EXPECT_EQ(obj(P[0]).move_rem_y(), int32_t(P[2])); }
         // The emitter walks what is left, oldest last.
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult e = run_fn(EMITTER, EMT);
+        const RowResult e = run_fn(WALKER_EMITTER_MAIN, EMT);
         ASSERT_TRUE(e.done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
         EXPECT_EQ(e.regs.a[0], P[2]) << "the last puff visited";
@@ -498,13 +499,13 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
     // A list that never ends is not walked.
     build();
     put_obj(hm, 9, 2, obj(P[2]).move_rem_y(int32_t(P[0])));
-    EXPECT_TRUE(declined_clean(run_fn(EMITTER, EMT)));
+    EXPECT_TRUE(declined_clean(run_fn(WALKER_EMITTER_MAIN, EMT)));
 }
 
 TEST_F(RegWalkers, AScaledPuffStartsAtTheZoomedOffsetDriftsTwiceTheScaleAndFollowsTheWalkersHeight) {
     pool_all_free(hm);
-    put_obj(hm, 5, 2, walker(W131, 1));
-    put_obj(hm, 5, 4, GameObj{}.handler(EMITTER).parent(WALK).timer_byte(1));
+    put_obj(hm, 5, 2, walker(WALKER_131_MAIN, 1));
+    put_obj(hm, 5, 4, GameObj{}.handler(WALKER_EMITTER_MAIN).parent(WALK).timer_byte(1));
     constexpr uint32_t PF = obj_addr(9, 5);
     put_obj(hm, 9, 5, GameObj{}.handler(PUFF_START).parent(EMT).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
     native_regs_t in;
@@ -521,7 +522,7 @@ TEST_F(RegWalkers, AScaledPuffStartsAtTheZoomedOffsetDriftsTwiceTheScaleAndFollo
     EXPECT_TRUE(same_regs(r.regs, want));
 
     put_obj(hm, 5, 2, obj(WALK).y(fix(90)).zoom_y(2));
-    r = run_fn(PUFF, PF, &in);
+    r = run_fn(WALKER_PUFF_MAIN, PF, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(PF).x(), fix(200 + 28 - 4));
     EXPECT_EQ(obj(PF).y(), fix(90 + 66)) << "the walker's height at its current zoom";
@@ -540,11 +541,11 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     put_obj(hm, 5, 2, walker(W2EAC, 2));
     put_obj(hm, 5, 3, GameObj{}.handler(FLAT_OVERLAY_START).parent(WALK).flags(0));
     ASSERT_TRUE(run_fn(FLAT_OVERLAY_START, OVL).done());
-    EXPECT_EQ(obj(OVL).handler(), FLAT_OVERLAY);
+    EXPECT_EQ(obj(OVL).handler(), FLAT_WALKER_OVERLAY_MAIN);
     const uint16_t timer = obj(OVL).behaviour_timer();
     ASSERT_GT(timer, 1);
     native_regs_t in;
-    RowResult r = run_fn(FLAT_OVERLAY, OVL, &in);
+    RowResult r = run_fn(FLAT_WALKER_OVERLAY_MAIN, OVL, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OVL).behaviour_timer(), timer - 1) << "its own list stepped";
     EXPECT_EQ(obj(OVL).x(), fix(217));
@@ -560,7 +561,7 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     // A grid frame: D1 from the frame record's first long.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_obj(hm, 5, 3, obj(OVL).frame(GRID).behaviour_timer(9));
-    r = run_fn(FLAT_OVERLAY, OVL, &in);
+    r = run_fn(FLAT_WALKER_OVERLAY_MAIN, OVL, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
     EXPECT_EQ(r.regs.d[1], 0x0001FFFFu) << "((0x00030002 - 1) << 16) | 0xFFFF";
@@ -569,14 +570,14 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     constexpr uint32_t HUGE_FRAME = 0x0E0380;
     put_grid_frame(hm, HUGE_FRAME, 0, 2, 0x0100);
     put_obj(hm, 5, 2, obj(WALK).frame(HUGE_FRAME));
-    EXPECT_TRUE(declined_clean(run_fn(FLAT_OVERLAY, OVL)));
+    EXPECT_TRUE(declined_clean(run_fn(FLAT_WALKER_OVERLAY_MAIN, OVL)));
     put_obj(hm, 5, 2, obj(WALK).frame(frame(2)));
 
     // The walker's sub-state 0 ends it before anything is drawn: D0 and D1 as
     // on entry, A1 = the walker.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_obj(hm, 5, 2, obj(WALK).timer_byte(0));
-    r = run_fn(FLAT_OVERLAY, OVL, &in);
+    r = run_fn(FLAT_WALKER_OVERLAY_MAIN, OVL, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OVL).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
@@ -589,16 +590,16 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     put_obj(hm, 5, 4, GameObj{}.handler(FLAT_EMITTER_START).parent(WALK).flags(0));
     r = run_fn(FLAT_EMITTER_START, EMT, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(EMT).handler(), FLAT_EMITTER);
+    EXPECT_EQ(obj(EMT).handler(), FLAT_WALKER_EMITTER_MAIN);
     EXPECT_EQ(r.regs.d[0], 4u);
-    EXPECT_EQ(r.regs.a[1], PART_REC + 0x34);
-    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(FLAT_EMITTER, EMT).done());
-    ASSERT_EQ(live(9, FLAT_PUFF_START).size(), 1u);
-    const uint32_t pf = live(9, FLAT_PUFF_START)[0];
+    EXPECT_EQ(r.regs.a[1], ROM_PART_RECORD + 0x34);
+    for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(FLAT_WALKER_EMITTER_MAIN, EMT).done());
+    ASSERT_EQ(live(9, FLAT_WALKER_PUFF_START).size(), 1u);
+    const uint32_t pf = live(9, FLAT_WALKER_PUFF_START)[0];
     ASSERT_NE(sub(obj(pf)), 0);
-    r = run_fn(FLAT_PUFF_START, pf, &in);
+    r = run_fn(FLAT_WALKER_PUFF_START, pf, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(pf).handler(), FLAT_PUFF);
+    EXPECT_EQ(obj(pf).handler(), FLAT_WALKER_PUFF_MAIN);
     EXPECT_EQ(sub(obj(pf)), 0) << "shown from now on";
     EXPECT_EQ(obj(pf).hp(), fix(1)) << "the parts' record";
     EXPECT_EQ(obj(pf).x(), fix(214));
@@ -606,11 +607,11 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     EXPECT_EQ(r.regs.d[0], 0x0022u);
     EXPECT_EQ(r.regs.a[1], WALK);
     put_obj(hm, 5, 2, obj(WALK).y(fix(50)));
-    r = run_fn(FLAT_PUFF, pf, &in);
+    r = run_fn(FLAT_WALKER_PUFF_MAIN, pf, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(pf).x(), fix(212));
     EXPECT_EQ(obj(pf).y(), fix(122)) << "it never follows the walker";
-    EXPECT_EQ(obj(pf).handler(), FLAT_PUFF);
+    EXPECT_EQ(obj(pf).handler(), FLAT_WALKER_PUFF_MAIN);
     // Its table holds after two entries of two frames: the fourth frame ends it.
     // A frame that loads an entry leaves its attribute word in D0, zero-extended;
     // the hold leaves the end marker's frames word.
@@ -618,10 +619,10 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
         uint32_t handler;
         bool loads;
         uint32_t d0;
-    } frames[] = {{FLAT_PUFF, true, 0x0023}, {FLAT_PUFF, false, 0}, {OBJ_DYING1, true, 0x8000}};
+    } frames[] = {{FLAT_WALKER_PUFF_MAIN, true, 0x0023}, {FLAT_WALKER_PUFF_MAIN, false, 0}, {OBJ_DYING1, true, 0x8000}};
     hm.put16(pf + 78, 0x5A5A);  // beside the frames word: the end test reads the word alone
     for (const auto& k : frames) {
-        r = run_fn(FLAT_PUFF, pf, &in);
+        r = run_fn(FLAT_WALKER_PUFF_MAIN, pf, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(pf).handler(), k.handler);
         EXPECT_EQ(r.regs.d[0], k.loads ? k.d0 : in.d[0]);
@@ -633,9 +634,9 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
 TEST(RegisterWalkerRows, EighteenRegisterRowsOfStageEnemiesOne) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    const uint32_t rows[] = {W131_START, W131, W133_START, W133, W4560, W2EAC, OVERLAY_START, OVERLAY,
-                             EMITTER_START, EMITTER, PUFF_START, PUFF, FLAT_OVERLAY_START, FLAT_OVERLAY,
-                             FLAT_EMITTER_START, FLAT_EMITTER, FLAT_PUFF_START, FLAT_PUFF};
+    const uint32_t rows[] = {W131_START, WALKER_131_MAIN, W133_START, WALKER_133_MAIN, W4560, W2EAC, OVERLAY_START, WALKER_OVERLAY_MAIN,
+                             EMITTER_START, WALKER_EMITTER_MAIN, PUFF_START, WALKER_PUFF_MAIN, FLAT_OVERLAY_START, FLAT_WALKER_OVERLAY_MAIN,
+                             FLAT_EMITTER_START, FLAT_WALKER_EMITTER_MAIN, FLAT_WALKER_PUFF_START, FLAT_WALKER_PUFF_MAIN};
     for (const uint32_t a : rows) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);

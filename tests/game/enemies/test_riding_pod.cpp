@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/obj_104EFA.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t POD_START = 0x104EFA, POD = 0x104F26;
+constexpr uint32_t POD_START = 0x104EFA;
 constexpr uint32_t POD_SCRIPT = 0x105160, POD_LIST = 0x105196, SPINNER_FRAMES = 0x105150;
 constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
 constexpr uint32_t FRAMES = 0x0E0000, LIST = 0x0E1000, BAD_SCRIPT = 0x0E2000;
@@ -46,14 +47,14 @@ protected:
         pool_all_free(hm);
         put_obj(hm, 5, 0, GameObj{}.handler(0x105356).timer_byte(state).flags(0x5A).x(fix(x) | 0x4000).y(fix(y) | 0x2000)
                               .frame(frame_at(CARRIER_TILE)).colour(0x35).hit_by(0).zoom_x(0).zoom_y(0).flip(0));
-        put_obj(hm, 5, 1, GameObj{}.handler(POD).timer_byte(pod_state).parent(CARRIER).x(fix(x - 2)).y(fix(y + 20))
+        put_obj(hm, 5, 1, GameObj{}.handler(RIDING_POD_STATE_MAIN).timer_byte(pod_state).parent(CARRIER).x(fix(x - 2)).y(fix(y + 20))
                               .pos_x(fix(7)).pos_y(fix(9)).frame(frame_at(POD_TILE)).colour(0x11)
                               .behaviour(LIST).behaviour_timer(9).fire_point(uint32_t(fire) << 16)
                               .player_index(2).aux(4).hit_by(0).flags(0).zoom_x(0).zoom_y(0).flip(0));
     }
     RowResult tick() {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        return run_obj(POD, PIECE);
+        return run_obj(RIDING_POD_STATE_MAIN, PIECE);
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(RidingPod, ItsStartTakesItsRecordScriptAndListAndGoesOn) {
     put_obj(hm, 5, 1, GameObj{}.handler(POD_START).parent(CARRIER).aux(0x77).flags(0));
     ASSERT_TRUE(run_obj(POD_START, PIECE).done());
     const GameObj p = at(PIECE);
-    EXPECT_EQ(p.handler(), POD);
+    EXPECT_EQ(p.handler(), RIDING_POD_STATE_MAIN);
     EXPECT_EQ(p.hp(), fix(6));
     EXPECT_EQ(p.param(), work_block(5, 1));
     EXPECT_EQ(hm.ram32(work_block(5, 1) + 8), 5u << 16);
@@ -279,6 +280,6 @@ TEST_F(RidingPod, AnUnknownStateDeclinesWhileItsCarrierIsThere) {
     }
 }
 
-TEST_F(RidingPod, ItsRowsAreObjectRowsOfSubsystemNine) { expect_obj_rows({POD_START, POD}, 9); }
+TEST_F(RidingPod, ItsRowsAreObjectRowsOfSubsystemNine) { expect_obj_rows({POD_START, RIDING_POD_STATE_MAIN}, 9); }
 
 }  // namespace

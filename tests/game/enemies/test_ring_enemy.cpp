@@ -6,6 +6,9 @@
 
 #include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_116922.h"
+#include "game/enemies/stage_enemies_3/obj_1165CC.h"
+#include "game/enemies/stage_enemies_3/obj_11792A.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "game/core/input.h"
 #include "game/core/obj_pool.h"
@@ -19,14 +22,12 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BUILD = 0x1165CC, CLOSE = 0x1166EA, TICK = 0x116802;
-constexpr uint32_t DYING = 0x116992, BODY_FREE = 0x1169CA;
+constexpr uint32_t TICK = 0x116802;
+constexpr uint32_t DYING = 0x116992;
 constexpr uint32_t PIECE_START = 0x116DD2, PIECE = 0x116E22, HEAD_START = 0x116B0C, HEAD = 0x116B86;
 constexpr uint32_t TAIL_START = 0x116C48, TAIL = 0x116C9A;
 constexpr uint32_t BACK_START = 0x116EDC, BACK = 0x116EE4, FRONT_START = 0x116F7A, FRONT = 0x116F82;
-constexpr uint32_t RECORDER_START = 0x1176B4, RECORDER = 0x1176D0;
-constexpr uint32_t BEAM_START = 0x11792A, BEAM = 0x117980;
-constexpr uint32_t RING_SHOT = 0x1177AC;
+constexpr uint32_t BEAM_START = 0x11792A;
 constexpr uint32_t CORE_RECORD = 0x1175DE, ARMOUR_A = 0x1176AA, ARMOUR_B = 0x117696, ARMOUR_C = 0x1176A0;
 constexpr uint32_t EMITTER_FRAMES = 0x117B34;
 
@@ -56,7 +57,7 @@ protected:
         put_sound_commands(hm, {SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_BEAM + SOUND_ALT_SHIFT});
         for (uint32_t i = 0; i < 128; i++) hm.poke_rom32(ROM_RING_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
         // The ring enemy's core and armour records, the core's like the stage-table enemy's.
-        for (uint32_t i = 0; i < 22; i++) hm.poke_rom8(CORE_RECORD + i, hm.rom.at(MP_CORE_RECORD + i));
+        for (uint32_t i = 0; i < 22; i++) hm.poke_rom8(CORE_RECORD + i, hm.rom.at(STAGE_MP_CORE_RECORD + i));
         put_anim_list(hm, CORE_RECORD + 22, {{5, mp_tile(CAPTURE_TILE)}, {-1, 0}});
         put_part_record(ARMOUR_A, -10, 0, -4, -4, 4, 4);
         hm.poke_rom32(ARMOUR_A + 6, 0x1140B4);
@@ -104,10 +105,10 @@ protected:
 };
 
 TEST_F(RingEnemy, RowsOfTheRingEnemy) {
-    expect_obj_rows({BUILD, CLOSE, TICK, RING_STATE_CAPTURED_DYING, BODY_FREE, PIECE_START, PIECE, HEAD_START, HEAD, TAIL_START,
-                     TAIL, BACK_START, BACK, FRONT_START, FRONT, BEAM_START, BEAM},
+    expect_obj_rows({RING_STATE_BUILDING, RING_STATE_CLOSING, TICK, RING_STATE_CAPTURED_DYING, RING_STATE_FREE, PIECE_START, PIECE, HEAD_START, HEAD, TAIL_START,
+                     TAIL, BACK_START, BACK, FRONT_START, FRONT, BEAM_START, RING_BEAM_STATE_TICK},
                     9);
-    expect_fn_rows({RING_STATE_CAPTURED, RECORDER_START, RECORDER}, 9);
+    expect_fn_rows({RING_STATE_CAPTURED, RING_STATE_RECORDER, CAPTURED_RING_STATE_RECORDER_TICK}, 9);
 }
 
 // ---- building the ring ------------------------------------------------------------------
@@ -118,15 +119,15 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     const uint32_t before = obj_addr(7, 0), after = obj_addr(7, 1);
     put_obj(hm, 7, 0, GameObj{}.handler(0x100000));
     put_obj(hm, 7, 1, GameObj{}.handler(0x100000));
-    GameObj b = ring_body(100, 80, BUILD).timer(2).coll_flags(4).hit_by(1).colour(0x40).base_colour(9);
+    GameObj b = ring_body(100, 80, RING_STATE_BUILDING).timer(2).coll_flags(4).hit_by(1).colour(0x40).base_colour(9);
     b.put<uint32_t>(F_PREV, before);
     b.put<uint32_t>(F_NEXT, after);
     put_obj(hm, 5, 0, b);
-    ASSERT_TRUE(run_obj(BUILD, RING_BODY).done());
-    EXPECT_EQ(obj(RING_BODY).handler(), BUILD) << "still counting";
+    ASSERT_TRUE(run_obj(RING_STATE_BUILDING, RING_BODY).done());
+    EXPECT_EQ(obj(RING_BODY).handler(), RING_STATE_BUILDING) << "still counting";
     EXPECT_TRUE(live_in(3, PIECE_START).empty());
 
-    ASSERT_TRUE(run_obj(BUILD, RING_BODY).done());
+    ASSERT_TRUE(run_obj(RING_STATE_BUILDING, RING_BODY).done());
     EXPECT_EQ(hm.ram32(after + F_NEXT), before);
     EXPECT_EQ(hm.ram32(before + F_PREV), after);
     EXPECT_EQ(hm.ram32(RING_BODY + F_FIRST), 0u);
@@ -137,7 +138,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
         EXPECT_EQ(obj(pieces[i]).param(), 0x1000 + 0x2000 * i);
         EXPECT_EQ(obj(pieces[i]).parent(), RING_BODY);
     }
-    EXPECT_EQ(obj(RING_BODY).handler(), CLOSE);
+    EXPECT_EQ(obj(RING_BODY).handler(), RING_STATE_CLOSING);
     EXPECT_EQ(obj(RING_BODY).timer(), 2);
 
     // The pieces join the ring as they start; the body closes it at its expiry.
@@ -152,8 +153,8 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     EXPECT_EQ(backward[8], pieces[7]) << "closed backward";
 
     const std::vector<std::pair<uint32_t, uint32_t>> parts = {
-        {BACK_START, 0}, {MP_CORE_START, CORE_RECORD}, {MP_ARMOUR_START, ARMOUR_A}, {MP_ARMOUR_START, ARMOUR_B},
-        {MP_ARMOUR_START, ARMOUR_C}, {FRONT_START, 0}, {MP_STATE_SMOKE, 0}};
+        {BACK_START, 0}, {STAGE_MP_STATE_CORE_START, CORE_RECORD}, {STAGE_MP_STATE_ARMOUR_START, ARMOUR_A}, {STAGE_MP_STATE_ARMOUR_START, ARMOUR_B},
+        {STAGE_MP_STATE_ARMOUR_START, ARMOUR_C}, {FRONT_START, 0}, {MP_STATE_SMOKE, 0}};
     for (uint32_t i = 0; i < parts.size(); i++) {
         const GameObj p = obj(obj_addr(3, 8 + i));
         EXPECT_EQ(p.handler(), parts[i].first) << i;
@@ -188,8 +189,8 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
 TEST_F(RingEnemy, ShortRingClosesBetweenThePiecesItHas) {
     fill_group(3, 3);
     fill_group(4);
-    put_obj(hm, 5, 0, ring_body(100, 80, BUILD).timer(1));
-    ASSERT_TRUE(run_obj(BUILD, RING_BODY).done());
+    put_obj(hm, 5, 0, ring_body(100, 80, RING_STATE_BUILDING).timer(1));
+    ASSERT_TRUE(run_obj(RING_STATE_BUILDING, RING_BODY).done());
     const std::vector<uint32_t> pieces = live_in(3, PIECE_START);
     ASSERT_EQ(pieces.size(), 3u);
     for (const uint32_t p : pieces) {
@@ -198,8 +199,8 @@ TEST_F(RingEnemy, ShortRingClosesBetweenThePiecesItHas) {
         EXPECT_EQ(hm.ram32(p + F_TAIL), 0u);
     }
     hm.put16(RING_BODY + 6, 1);
-    hm.put32(RING_BODY, CLOSE);
-    ASSERT_TRUE(run_obj(CLOSE, RING_BODY).done());
+    hm.put32(RING_BODY, RING_STATE_CLOSING);
+    ASSERT_TRUE(run_obj(RING_STATE_CLOSING, RING_BODY).done());
     EXPECT_EQ(walk(pieces[0], F_NEXT, 4), (std::vector<uint32_t>{pieces[0], pieces[1], pieces[2], pieces[0]}));
     EXPECT_EQ(walk(pieces[0], F_PREV, 4), (std::vector<uint32_t>{pieces[0], pieces[2], pieces[1], pieces[0]}));
 }
@@ -207,14 +208,14 @@ TEST_F(RingEnemy, ShortRingClosesBetweenThePiecesItHas) {
 // With group 3 full the pieces and then the parts go to group 4.
 TEST_F(RingEnemy, AFullGroupThreeSendsTheRingAndItsPartsToGroupFour) {
     fill_group(3);
-    put_obj(hm, 5, 0, ring_body(100, 80, BUILD).timer(1));
-    ASSERT_TRUE(run_obj(BUILD, RING_BODY).done());
+    put_obj(hm, 5, 0, ring_body(100, 80, RING_STATE_BUILDING).timer(1));
+    ASSERT_TRUE(run_obj(RING_STATE_BUILDING, RING_BODY).done());
     ASSERT_EQ(live(4, PIECE_START).size(), 8u);
     hm.put16(RING_BODY + 6, 1);
-    hm.put32(RING_BODY, CLOSE);
-    ASSERT_TRUE(run_obj(CLOSE, RING_BODY).done());
-    const uint32_t parts[] = {BACK_START, MP_CORE_START, MP_ARMOUR_START, MP_ARMOUR_START,
-                              MP_ARMOUR_START, FRONT_START, MP_STATE_SMOKE};
+    hm.put32(RING_BODY, RING_STATE_CLOSING);
+    ASSERT_TRUE(run_obj(RING_STATE_CLOSING, RING_BODY).done());
+    const uint32_t parts[] = {BACK_START, STAGE_MP_STATE_CORE_START, STAGE_MP_STATE_ARMOUR_START, STAGE_MP_STATE_ARMOUR_START,
+                              STAGE_MP_STATE_ARMOUR_START, FRONT_START, MP_STATE_SMOKE};
     for (uint32_t i = 0; i < std::size(parts); i++) EXPECT_EQ(obj(obj_addr(4, 8 + i)).handler(), parts[i]) << i;
 }
 
@@ -252,12 +253,12 @@ TEST_F(RingEnemy, BodyEndsDiesOrHandsOverWhenCaptured) {
         if (k.next == DYING) {
             EXPECT_EQ(o.timer(), 120);
             EXPECT_EQ(o.get<uint8_t>(F_STATUS), k.status | MP_DYING);
-            EXPECT_TRUE(live(4, RECORDER_START).empty());
+            EXPECT_TRUE(live(4, RING_STATE_RECORDER).empty());
         } else {
             EXPECT_EQ(o.timer(), 1200);
             EXPECT_EQ(o.get<uint16_t>(F_SPIN), 0);
             EXPECT_EQ(o.get<uint16_t>(F_LUNGE), 0);
-            const std::vector<uint32_t> rec = live(4, RECORDER_START);
+            const std::vector<uint32_t> rec = live(4, RING_STATE_RECORDER);
             ASSERT_EQ(rec.size(), 1u);
             EXPECT_EQ(obj(rec[0]).param(), PLAYER_RECS[1]) << "the capturing player";
         }
@@ -294,7 +295,7 @@ TEST_F(RingEnemy, BodyTargetsThePlayerThenLeavesToTheRight) {
         EXPECT_EQ(obj_is_free(hm, 6, 0), k.leaves);
         EXPECT_EQ(obj_is_free(hm, 6, 1), k.leaves);
         if (k.leaves) {
-            EXPECT_EQ(o.handler(), BODY_FREE);
+            EXPECT_EQ(o.handler(), RING_STATE_FREE);
             EXPECT_EQ(o.get<uint8_t>(F_STATUS), MP_GONE);
             continue;
         }
@@ -487,10 +488,10 @@ TEST_F(RingEnemy, CapturedDyingWaitThenTheEnd) {
     EXPECT_EQ(obj(RING_BODY).handler(), RING_STATE_CAPTURED_DYING);
     EXPECT_FALSE(obj_is_free(hm, 6, 0));
     ASSERT_TRUE(run_obj(RING_STATE_CAPTURED_DYING, RING_BODY).done());
-    EXPECT_EQ(obj(RING_BODY).handler(), BODY_FREE);
+    EXPECT_EQ(obj(RING_BODY).handler(), RING_STATE_FREE);
     EXPECT_EQ(obj(RING_BODY).get<uint8_t>(F_STATUS), MP_CAPTURED | MP_DYING | MP_GONE);
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
-    ASSERT_TRUE(run_obj(BODY_FREE, RING_BODY).done());
+    ASSERT_TRUE(run_obj(RING_STATE_FREE, RING_BODY).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
 
@@ -695,9 +696,9 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         // Sector of the head's turn, row 2 by its place, tilt column (0x100E + 2048) / 5120 = 1.
         const uint32_t sector = uint16_t(k.head_turn + 0x300 + 0x1000) / 0x2000;
         EXPECT_EQ(o.frame(), mp_tile(uint16_t(RING_TILE + 16 * sector + 4 * 2 + 1)));
-        const std::vector<uint32_t> shots = live_in(9, RING_SHOT);
+        const std::vector<uint32_t> shots = live_in(9, RING_STATE_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
-        EXPECT_TRUE(live(11, RING_SHOT).empty());
+        EXPECT_TRUE(live(11, RING_STATE_SHOT).empty());
         if (k.fires) { EXPECT_EQ(shots[0] >= obj_addr(10, 0), k.full_groups == 1); }
         if (k.fires) {
             EXPECT_EQ(obj(shots[0]).param(), uint32_t(u) << 8 | k.side);
@@ -947,14 +948,14 @@ protected:
         restart();
     }
     void restart() {
-        put_obj(hm, 3, 5, GameObj{}.handler(RECORDER_START).parent(RING_BODY).param(PLAYER_RECS[0]));
-        EXPECT_TRUE(run_fn(RECORDER_START, REC).done());
+        put_obj(hm, 3, 5, GameObj{}.handler(RING_STATE_RECORDER).parent(RING_BODY).param(PLAYER_RECS[0]));
+        EXPECT_TRUE(run_fn(RING_STATE_RECORDER, REC).done());
     }
     // One frame with the stick nibble `stick` held and the button pressed or not.
     RowResult frame(uint8_t stick, bool press = false) {
         hm.put8(INPUT_CHANNEL, uint8_t(0xF0 | stick));
         hm.put8(INPUT_CHANNEL + 1, press ? 0xEF : 0xFF);
-        return run_fn(RECORDER, REC);
+        return run_fn(CAPTURED_RING_STATE_RECORDER_TICK, REC);
     }
     // On a fresh recorder, enters the samples oldest first, pressing the
     // button with the last one.
@@ -969,11 +970,11 @@ protected:
 TEST_F(Recorder, StartsEmptyAndKeepsTheLast64StickSamples) {
     for (uint32_t i = 0; i < 32; i++) ASSERT_EQ(hm.ram8(REC + 68 + i), 0xFF);
     EXPECT_EQ(obj(REC).get<uint16_t>(58), 0);
-    EXPECT_EQ(obj(REC).handler(), RECORDER);
+    EXPECT_EQ(obj(REC).handler(), CAPTURED_RING_STATE_RECORDER_TICK);
     native_regs_t in;
-    put_obj(hm, 3, 5, GameObj{}.handler(RECORDER_START).parent(RING_BODY).param(PLAYER_RECS[0]));
+    put_obj(hm, 3, 5, GameObj{}.handler(RING_STATE_RECORDER).parent(RING_BODY).param(PLAYER_RECS[0]));
     const uint16_t after_position = hm.ram16(REC + 60);
-    const RowResult r = run_fn(RECORDER_START, REC, &in);
+    const RowResult r = run_fn(RING_STATE_RECORDER, REC, &in);
     EXPECT_EQ(hm.ram16(REC + 60), after_position) << "the write position is a word";
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.a[1], REC + 100);
@@ -991,7 +992,7 @@ TEST_F(Recorder, StartsEmptyAndKeepsTheLast64StickSamples) {
     ASSERT_TRUE(frame(0xC).done());
     EXPECT_EQ(obj(REC).get<uint16_t>(58), 0);
     EXPECT_EQ(hm.ram8(REC + 68), 0xC3) << "the newest in the oldest's place";
-    EXPECT_EQ(obj(REC).handler(), RECORDER);
+    EXPECT_EQ(obj(REC).handler(), CAPTURED_RING_STATE_RECORDER_TICK);
 }
 
 // The motion 11, 10, 14, 6, 7 (newest last) followed by a fresh press: each
@@ -1049,7 +1050,7 @@ TEST_F(Recorder, SearchLeavesItsReturnAddress) {
 TEST_F(Recorder, FreesItselfWhenTheBodyDies) {
     set_status(MP_CAPTURED | MP_DYING);
     native_regs_t in;
-    const RowResult r = run_fn(RECORDER, REC, &in);
+    const RowResult r = run_fn(CAPTURED_RING_STATE_RECORDER_TICK, REC, &in);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 5));
     EXPECT_EQ(r.regs.d[0], in.d[0]);
@@ -1072,7 +1073,7 @@ protected:
         put_obj(hm, 3, 1, GameObj{}.handler(0x100000).parent(RING_BODY).x(fix(190)).y(fix(90)));
         const uint32_t arg = uint32_t(uint8_t(dx)) << 24 | 6u << 16 | 0x40u << 8 | side;
         GameObj b = GameObj{}.handler(state).parent(GUN).param(arg).timer(left);
-        if (state == BEAM) {
+        if (state == RING_BEAM_STATE_TICK) {
             b.put<int16_t>(80, dx);
             b.put<int16_t>(82, 6);
             b.put<uint16_t>(34, side);
@@ -1108,7 +1109,7 @@ TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
     EXPECT_EQ(o.colour(), 56);
     EXPECT_EQ(o.speed(), 0);
     EXPECT_EQ(o.timer(), 180);
-    EXPECT_EQ(o.handler(), BEAM);
+    EXPECT_EQ(o.handler(), RING_BEAM_STATE_TICK);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM});
     // The other set's sound while that is on.
     const uint32_t b2 = beam(BEAM_START, -5, 0, 0);
@@ -1162,13 +1163,13 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        const uint32_t b = beam(BEAM, k.dx, k.side, k.left);
+        const uint32_t b = beam(RING_BEAM_STATE_TICK, k.dx, k.side, k.left);
         hm.put16(b + 44, 0x5555);
         hm.put16(b + 46, 0x5555);
         hm.put16(b + 62, k.slide);
         hm.put8(b + 28, 0x80);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
-        const RowResult r = run_obj(BEAM, b);
+        const RowResult r = run_obj(RING_BEAM_STATE_TICK, b);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(xs(), k.xs);
@@ -1181,7 +1182,7 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         EXPECT_EQ(hm.ram16(end - 16 + 6), 100 + 6 - 15);
         EXPECT_EQ(hm.ram16(end - 16 + 8) >> 8, k.flip);
         const GameObj o = obj(b);
-        EXPECT_EQ(o.handler(), BEAM);
+        EXPECT_EQ(o.handler(), RING_BEAM_STATE_TICK);
         EXPECT_EQ(o.timer(), k.left - 1);
         EXPECT_EQ(played(r), k.sounds);
         EXPECT_EQ(o.pixel_y(), k.left <= 120 ? 100 + 6 - 8 : 0) << "the emitter's place was put back";
@@ -1211,12 +1212,12 @@ TEST_F(RingBeam, AFrameTooLargeForTheSpriteListDeclinesBeforeTheSound) {
                  {EMITTER_FRAMES, 120, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << k.left);
-        const uint32_t b = beam(BEAM, -5, 0, k.left);
+        const uint32_t b = beam(RING_BEAM_STATE_TICK, -5, 0, k.left);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const uint32_t bad = k.frame == ROM_FRAME_BEAM ? ROM_FRAME_BEAM : 0x0E6600;
         put_grid_frame(hm, bad, 0, 1, 0x700);  // no rows: 65536 of them
         if (k.frame == EMITTER_FRAMES) hm.poke_rom32(EMITTER_FRAMES, bad);
-        const RowResult r = run_obj(BEAM, b);
+        const RowResult r = run_obj(RING_BEAM_STATE_TICK, b);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
             EXPECT_TRUE(r.sound_msgs.empty());
@@ -1230,17 +1231,17 @@ TEST_F(RingBeam, AFrameTooLargeForTheSpriteListDeclinesBeforeTheSound) {
 }
 
 TEST_F(RingBeam, EmitterAndPatternStepAndTheBeamEnds) {
-    const uint32_t b = beam(BEAM, 0, 0, 3);
+    const uint32_t b = beam(RING_BEAM_STATE_TICK, 0, 0, 3);
     hm.put32(b + 58, 0x00038000);
     hm.put32(b + 62, 0x00050000);
-    ASSERT_TRUE(run_obj(BEAM, b).done());
+    ASSERT_TRUE(run_obj(RING_BEAM_STATE_TICK, b).done());
     EXPECT_EQ(hm.ram16(hm.ram32(RAM_SPRITE_PTR) - 16), EMITTER_TILE + 3) << "the emitter last";
     EXPECT_EQ(hm.ram32(b + 58), 0x00000000u);
     EXPECT_EQ(hm.ram32(b + 62), 0x00070000u);
-    ASSERT_TRUE(run_obj(BEAM, b).done());
+    ASSERT_TRUE(run_obj(RING_BEAM_STATE_TICK, b).done());
     EXPECT_EQ(hm.ram32(b + 58), 0x00008000u);
     EXPECT_EQ(hm.ram32(b + 62), 0x00010000u);
-    ASSERT_TRUE(run_obj(BEAM, b).done());
+    ASSERT_TRUE(run_obj(RING_BEAM_STATE_TICK, b).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
 
@@ -1262,8 +1263,8 @@ TEST_F(RingBeam, EndsWithItsOwnerOrTheBomb) {
         SCOPED_TRACE(int(k.status));
         pool_all_free(hm);
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        const uint32_t b = beam(BEAM, 0, 0, 150, k.status);
-        const RowResult r = run_obj(BEAM, b);
+        const uint32_t b = beam(RING_BEAM_STATE_TICK, 0, 0, 150, k.status);
+        const RowResult r = run_obj(RING_BEAM_STATE_TICK, b);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), k.ends);
         EXPECT_EQ(xs().empty(), k.ends);

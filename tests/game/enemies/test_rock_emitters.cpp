@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_10E494.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
@@ -18,11 +19,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t ROCK = 0x10E494, PUFFER_START = 0x10E5C8, PUFFER = 0x10E5E0;
-constexpr uint32_t LEFT_START = 0x10E662, LEFT = 0x10E698, RIGHT_START = 0x10E734, RIGHT = 0x10E76A;
+constexpr uint32_t ROCK = 0x10E494, PUFFER_START = 0x10E5C8;
 constexpr uint32_t SPARKER = 0x10E818, SPARK_START = 0x10E872, SPARK = 0x10E8B4;
-constexpr uint32_t COMPANION = 0x10E806;
-constexpr uint32_t LEFT_ANIM = 0x10E6C8, RIGHT_ANIM = 0x10E79A, SPARK_ANIMS = 0x10E8E6;
+constexpr uint32_t SPARK_ANIMS = 0x10E8E6;
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E5000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -34,8 +33,8 @@ protected:
     RockEmitters() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
         put_mover(hm, ROM_PIECE_RECORD, {.hp = 7, .attack = 1});
-        put_behaviour(hm, LEFT_ANIM, {{2, 0x0001, frame(1), 0}}, -1);
-        put_behaviour(hm, RIGHT_ANIM, {{2, 0x0002, frame(2), 0}}, -1);
+        put_behaviour(hm, ROCK_LEFT_PUFF_ANIM, {{2, 0x0001, frame(1), 0}}, -1);
+        put_behaviour(hm, ROCK_RIGHT_PUFF_ANIM, {{2, 0x0002, frame(2), 0}}, -1);
         for (uint32_t i = 0; i < 8; i++) {
             hm.poke_rom32(SPARK_ANIMS + 4 * i, ANIMS + 0x20 * i);
             put_behaviour(hm, ANIMS + 0x20 * i, {{3, uint16_t(0x10 + i), frame(8 + i), 0x00030000}}, 0);
@@ -61,7 +60,7 @@ protected:
 };
 
 TEST_F(RockEmitters, RowsAreRegisterRowsOfTheSubsystem) {
-    expect_fn_rows({ROCK, PUFFER_START, PUFFER, LEFT_START, LEFT, RIGHT_START, RIGHT, SPARKER, SPARK_START, SPARK}, 9);
+    expect_fn_rows({ROCK, PUFFER_START, ROCK_STATE_PUFF_EMITTER, ROCK_STATE_LEFT_PUFF_START, ROCK_STATE_LEFT_PUFF, ROCK_STATE_RIGHT_PUFF_START, ROCK_STATE_RIGHT_PUFF, SPARKER, SPARK_START, SPARK}, 9);
 }
 
 TEST(Wrap360, AnglesStayWithinOneTurn) {
@@ -90,7 +89,7 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     const RowResult r = run_fn(ROCK, OBJ);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE});
     EXPECT_EQ(obj(OBJ).timer_byte(), 2);
-    const std::vector<uint32_t> c = live_in(9, COMPANION);
+    const std::vector<uint32_t> c = live_in(9, ROCK_STATE_COMPANION);
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(r.regs.d[0], c[0]);
 
@@ -104,7 +103,7 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     const RowResult alt = run_fn(ROCK, OBJ);
     hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT});
-    EXPECT_EQ(live(10, COMPANION).size(), 1u);
+    EXPECT_EQ(live(10, ROCK_STATE_COMPANION).size(), 1u);
 
     // A delay at 0 has 256 frames to go: the byte is counted to 0, not to 1 or less.
     pool_all_free(hm);
@@ -115,7 +114,7 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     EXPECT_TRUE(played(zero).empty());
     EXPECT_EQ(obj(OBJ).aux(), 0xFF);
     EXPECT_EQ(obj(OBJ).timer_byte(), 1);
-    EXPECT_TRUE(live_in(9, COMPANION).empty());
+    EXPECT_TRUE(live_in(9, ROCK_STATE_COMPANION).empty());
 
     rock(3, 0, 0, 0, 0);
     EXPECT_TRUE(declined_clean(run_fn(ROCK, OBJ)));
@@ -206,8 +205,8 @@ TEST_F(RockEmitters, AFrameTooLargeForTheSpriteListDeclinesEachDrawBeforeAnySoun
         uint32_t start, row, obj;
     } cases[] = {
         {"rock", 0, ROCK, OBJ},
-        {"left puff", LEFT_START, LEFT, OBJ},
-        {"right puff", RIGHT_START, RIGHT, OBJ},
+        {"left puff", ROCK_STATE_LEFT_PUFF_START, ROCK_STATE_LEFT_PUFF, OBJ},
+        {"right puff", ROCK_STATE_RIGHT_PUFF_START, ROCK_STATE_RIGHT_PUFF, OBJ},
         {"spark", SPARK_START, SPARK, obj_addr(5, 0)},
     };
     for (const auto& k : cases) {
@@ -290,33 +289,33 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     EXPECT_EQ(obj(OBJ).aux(), 1);
     EXPECT_EQ(obj(OBJ).hp(), fix(7));
     EXPECT_EQ(r.regs.a[1], ROM_PIECE_RECORD + 28);
-    EXPECT_EQ(obj(OBJ).handler(), PUFFER);
+    EXPECT_EQ(obj(OBJ).handler(), ROCK_STATE_PUFF_EMITTER);
 
     // A draw of 0x66: the bit above the mask set.
     uint16_t seed = seed_drawing(0x66);
     hm.put16(RAM_RNG3_SEED, seed);
     const uint8_t gap = uint8_t((byte_draw(seed) & 3) + 3);
-    r = run_fn(PUFFER, OBJ);
+    r = run_fn(ROCK_STATE_PUFF_EMITTER, OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OBJ).pixel_x(), 132);
     EXPECT_EQ(obj(OBJ).pixel_y(), 105);
     EXPECT_EQ(obj(OBJ).player_index(), 0xFF);
     EXPECT_EQ(obj(OBJ).aux(), gap);
-    ASSERT_EQ(live_in(9, LEFT_START).size(), 1u);
-    EXPECT_EQ(r.regs.d[0], live_in(9, LEFT_START)[0]);
-    for (uint8_t f = 1; f < gap; f++) ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
-    EXPECT_TRUE(live_in(9, RIGHT_START).empty());
-    ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
-    EXPECT_EQ(live_in(9, RIGHT_START).size(), 1u);
+    ASSERT_EQ(live_in(9, ROCK_STATE_LEFT_PUFF_START).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live_in(9, ROCK_STATE_LEFT_PUFF_START)[0]);
+    for (uint8_t f = 1; f < gap; f++) ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
+    EXPECT_TRUE(live_in(9, ROCK_STATE_RIGHT_PUFF_START).empty());
+    ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
+    EXPECT_EQ(live_in(9, ROCK_STATE_RIGHT_PUFF_START).size(), 1u);
 
     // With group 9 full the puff goes to group 10.
     fill_group(9);
     hm.put8(OBJ + 35, 1);
-    ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
-    EXPECT_EQ(live(10, LEFT_START).size(), 1u);
+    ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
+    EXPECT_EQ(live(10, ROCK_STATE_LEFT_PUFF_START).size(), 1u);
 
     parent(0);
-    ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
+    ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
@@ -327,7 +326,7 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         int32_t drift;
         uint16_t attr;
     };
-    const Side sides[] = {{LEFT_START, LEFT, LEFT_ANIM, 4, -75000, 1}, {RIGHT_START, RIGHT, RIGHT_ANIM, -4, 75000, 2}};
+    const Side sides[] = {{ROCK_STATE_LEFT_PUFF_START, ROCK_STATE_LEFT_PUFF, ROCK_LEFT_PUFF_ANIM, 4, -75000, 1}, {ROCK_STATE_RIGHT_PUFF_START, ROCK_STATE_RIGHT_PUFF, ROCK_RIGHT_PUFF_ANIM, -4, 75000, 2}};
     for (const Side& k : sides) {
         SCOPED_TRACE(hex(k.start));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -6,6 +6,14 @@
 #include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/fn_112136.h"
+#include "game/enemies/stage_enemies_3/fn_1121AE.h"
+#include "game/enemies/stage_enemies_3/fn_112376.h"
+#include "game/enemies/stage_enemies_3/fn_11257E.h"
+#include "game/enemies/stage_enemies_3/fn_1127C0.h"
+#include "game/enemies/stage_enemies_3/fn_112914.h"
+#include "game/flow/fn_162C4E.h"
+#include "game/flow/fn_164654.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -13,14 +21,11 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t PINNED = 0x1120A8, DEPTH_PINNED = 0x112ADA, ZOOM = 0x112136, ZOOM_FREE = 0x1121A0;
-constexpr uint32_t TARGET_START = 0x1121AE, TARGET = 0x11221E, TARGET_END = 0x11225C, TARGET_FREE = 0x11235A;
-constexpr uint32_t FADE = 0x112376, PF3_SPRITE = 0x11257E, ONE_SHOT_START = 0x1127C0, ONE_SHOT = 0x112848;
+constexpr uint32_t PINNED = 0x1120A8, DEPTH_PINNED = 0x112ADA;
+constexpr uint32_t TARGET_FREE = 0x11235A;
 constexpr uint32_t PARALLAX_STARTS[5] = {0x112914, 0x11291E, 0x112928, 0x112932, 0x11293C};
-constexpr uint32_t PARALLAX = 0x1129BC;
 
 constexpr uint32_t BG_DEPTH = 0x40BBBA;
-constexpr uint32_t TARGET_RECORD = 0x1121B8, ONE_SHOT_RECORDS = 0x1127D6;
 constexpr uint32_t PARALLAX_RECORDS[5] = {0x112946, 0x112956, 0x112966, 0x112976, 0x112986};
 constexpr uint32_t LEFT_BEHIND = 0x1122C2, LEFT_BEHIND_TOO = 0x112368;
 
@@ -62,9 +67,9 @@ std::vector<uint8_t> bytes_of(std::initializer_list<uint32_t> longs) {
 }
 
 TEST_F(Scenery, RowsOfTheSceneryRoutines) {
-    expect_fn_rows({PINNED, ZOOM, ZOOM_FREE, TARGET_START, TARGET, TARGET_END, TARGET_FREE, FADE, PF3_SPRITE,
-                    ONE_SHOT_START, ONE_SHOT, PARALLAX_STARTS[0], PARALLAX_STARTS[1], PARALLAX_STARTS[2],
-                    PARALLAX_STARTS[3], PARALLAX_STARTS[4], PARALLAX, DEPTH_PINNED},
+    expect_fn_rows({PINNED, SCENERY_ZOOM_STATE_ZOOMING, SCENERY_ZOOM_STATE_FREE, BG_STATE_FLOOR_TARGET, SCENERY_TARGET_STATE_TICK, SCENERY_TARGET_STATE_END, TARGET_FREE, SCENERY_FADE_STATE_FADING, SCENERY_PF3_STATE_PINNED,
+                    MIDDLE_BG_SPAWNED_PART, SCENERY_ONE_SHOT_STATE_PLAYING, PARALLAX_STARTS[0], PARALLAX_STARTS[1], PARALLAX_STARTS[2],
+                    PARALLAX_STARTS[3], PARALLAX_STARTS[4], SCENERY_PARALLAX_STATE_DRIFTING, DEPTH_PINNED},
                    9);
 }
 
@@ -80,7 +85,7 @@ TEST_F(Scenery, PinnedSpriteShowsWhileOnScreenAndGoesWellPastIt) {
                  {611, true, false}, {612, false, true}, {-30000, false, false}};
     for (const auto& k : cases) {
         // Its state word left elsewhere: the row re-arms itself.
-        put(GameObj{}.handler(ZOOM).frame(tile(1)).x(0x01020304).script(0x01F48000));
+        put(GameObj{}.handler(SCENERY_ZOOM_STATE_ZOOMING).frame(tile(1)).x(0x01020304).script(0x01F48000));
         hm.put32(RAM_PF4_SCROLL_X, uint32_t(k.scroll) << 16 | 0x4000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
@@ -159,15 +164,15 @@ TEST_F(Scenery, ZoomSpriteGrowsAndClosesInOnItsDriftingBase) {
         int16_t counter;
         uint8_t zoom;
         uint32_t next;
-    } cases[] = {{255, 160, ZOOM},  {100, 102, ZOOM}, {1, 3, ZOOM},
-                 {0, 2, ZOOM_FREE}, {300, 156, ZOOM}, {-4928, 0, ZOOM_FREE}};
+    } cases[] = {{255, 160, SCENERY_ZOOM_STATE_ZOOMING},  {100, 102, SCENERY_ZOOM_STATE_ZOOMING}, {1, 3, SCENERY_ZOOM_STATE_ZOOMING},
+                 {0, 2, SCENERY_ZOOM_STATE_FREE}, {300, 156, SCENERY_ZOOM_STATE_ZOOMING}, {-4928, 0, SCENERY_ZOOM_STATE_FREE}};
     for (const auto& k : cases) {
-        put(GameObj{}.handler(ZOOM).frame(tile(3)).flip(3).behaviour(0x00400000).behaviour_timer(0x0030));
+        put(GameObj{}.handler(SCENERY_ZOOM_STATE_ZOOMING).frame(tile(3)).flip(3).behaviour(0x00400000).behaviour_timer(0x0030));
         hm.put16(OBJ + 68, uint16_t(k.counter));
         hm.put16(OBJ + 78, 0x8000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
-        const RowResult r = run_fn(ZOOM, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_ZOOM_STATE_ZOOMING, OBJ, &in);
         ASSERT_TRUE(r.done()) << k.counter;
         const int32_t b = 255 - k.counter;
         const uint8_t z = k.counter == -4928 ? uint8_t(-(b * b / 410) - 96) : k.zoom;
@@ -182,17 +187,17 @@ TEST_F(Scenery, ZoomSpriteGrowsAndClosesInOnItsDriftingBase) {
         EXPECT_EQ(g.handler(), k.next);
         EXPECT_TRUE(same_regs(r.regs, drawn_regs(in)));
     }
-    put(GameObj{}.handler(ZOOM_FREE));
-    ASSERT_TRUE(run_fn(ZOOM_FREE, OBJ).done());
+    put(GameObj{}.handler(SCENERY_ZOOM_STATE_FREE));
+    ASSERT_TRUE(run_fn(SCENERY_ZOOM_STATE_FREE, OBJ).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
 }
 
 // Past a counter of -4928 the square divided by 410 leaves a word.
 TEST_F(Scenery, ZoomSpriteDeclinesWhereItsDivideWouldOverflow) {
     for (const int16_t counter : {-4929, -20000, -32768}) {
-        put(GameObj{}.handler(ZOOM).frame(tile(3)));
+        put(GameObj{}.handler(SCENERY_ZOOM_STATE_ZOOMING).frame(tile(3)));
         hm.put16(OBJ + 68, uint16_t(counter));
-        EXPECT_TRUE(declined_clean(run_fn(ZOOM, OBJ))) << counter;
+        EXPECT_TRUE(declined_clean(run_fn(SCENERY_ZOOM_STATE_ZOOMING, OBJ))) << counter;
     }
 }
 
@@ -201,12 +206,12 @@ TEST_F(Scenery, ZoomSpriteDeclinesWhereItsDivideWouldOverflow) {
 class SceneryTarget : public Scenery {
 protected:
     SceneryTarget() {
-        hm.poke_rom32(TARGET_RECORD, tile(4));
-        hm.poke_rom32(TARGET_RECORD + 4, 0x01108000);
-        hm.poke_rom32(TARGET_RECORD + 8, 0x00604000);
+        hm.poke_rom32(SCENERY_TARGET_RECORD, tile(4));
+        hm.poke_rom32(SCENERY_TARGET_RECORD + 4, 0x01108000);
+        hm.poke_rom32(SCENERY_TARGET_RECORD + 8, 0x00604000);
         for (const auto& [off, v] : std::initializer_list<std::pair<uint32_t, int16_t>>{
                  {12, 30}, {14, 2}, {16, -9}, {18, -11}, {20, 13}, {22, 15}})
-            hm.poke_rom16(TARGET_RECORD + off, uint16_t(v));
+            hm.poke_rom16(SCENERY_TARGET_RECORD + off, uint16_t(v));
         hm.put8(RAM_RANK_BYTE, 0x21);
         hm.put32(RAM_PF2_VEL_X, 0x00018000);
     }
@@ -214,7 +219,7 @@ protected:
 
 TEST_F(SceneryTarget, StartTakesItsRecordAndRankScaledHitPoints) {
     put(GameObj{}
-            .handler(TARGET_START)
+            .handler(BG_STATE_FLOOR_TARGET)
             .param(0xCAFE0003)
             .hp(0x12345678)
             .attack(0x11112222)
@@ -222,7 +227,7 @@ TEST_F(SceneryTarget, StartTakesItsRecordAndRankScaledHitPoints) {
             .flip(5)
             .anim_timer(7));
     native_regs_t in;
-    const RowResult r = run_fn(TARGET_START, OBJ, &in);
+    const RowResult r = run_fn(BG_STATE_FLOOR_TARGET, OBJ, &in);
     ASSERT_TRUE(r.done());
     const GameObj g = o();
     EXPECT_EQ(g.move_speed(), int32_t(0xCAFE0003));
@@ -239,10 +244,10 @@ TEST_F(SceneryTarget, StartTakesItsRecordAndRankScaledHitPoints) {
     EXPECT_EQ(g.coll_flags(), 0);
     EXPECT_EQ(g.flip(), 0);
     EXPECT_EQ(g.anim_timer(), 0);
-    EXPECT_EQ(g.handler(), TARGET);
+    EXPECT_EQ(g.handler(), SCENERY_TARGET_STATE_TICK);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 0x21 + 30;
-    want.a[1] = TARGET_RECORD + 24;
+    want.a[1] = SCENERY_TARGET_RECORD + 24;
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
@@ -260,7 +265,7 @@ TEST_F(SceneryTarget, MovesWithPlayfieldTwoUntilPassedOrDestroyed) {
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put(GameObj{}
-                .handler(TARGET)
+                .handler(SCENERY_TARGET_STATE_TICK)
                 .frame(tile(4))
                 .pixel_x(k.x)
                 .rel_x(0x4000)
@@ -271,14 +276,14 @@ TEST_F(SceneryTarget, MovesWithPlayfieldTwoUntilPassedOrDestroyed) {
                 .hit_by(1)
                 .base_colour(100));
         native_regs_t in;
-        const RowResult r = run_fn(TARGET, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_TARGET_STATE_TICK, OBJ, &in);
         ASSERT_TRUE(r.done());
         const GameObj g = o();
         const bool right = k.x >= 160;
         EXPECT_EQ(g.x(), int32_t((uint32_t(k.x) << 16 | 0x4000) - (right ? 0x18000u : 0u))) << k.x << " " << k.hp;
         EXPECT_EQ(g.zoom_x(), right ? 0 : 9);
         EXPECT_EQ(g.flip(), right ? 0 : 6);
-        EXPECT_EQ(g.handler(), k.drawn ? TARGET : TARGET_END) << k.x << " " << k.hp;
+        EXPECT_EQ(g.handler(), k.drawn ? SCENERY_TARGET_STATE_TICK : SCENERY_TARGET_STATE_END) << k.x << " " << k.hp;
         EXPECT_EQ(tiles().size(), k.drawn ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.drawn ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.drawn ? 1u : 0u);
@@ -295,9 +300,9 @@ TEST_F(SceneryTarget, EndLeavesTwoObjectsBehindAndFreesIt) {
     for (const uint8_t alt : {0, 1}) {
         pool_all_free(hm);
         hm.put8(RAM_SND_ALT, alt);
-        put(GameObj{}.handler(TARGET_END).x(0x00A08000));
+        put(GameObj{}.handler(SCENERY_TARGET_STATE_END).x(0x00A08000));
         native_regs_t in;
-        const RowResult r = run_fn(TARGET_END, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_TARGET_STATE_END, OBJ, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 105 : 22)});
         EXPECT_TRUE(obj_is_free(hm, 6, 3));
@@ -313,8 +318,8 @@ TEST_F(SceneryTarget, EndLeavesTwoObjectsBehindAndFreesIt) {
     hm.put8(RAM_SND_ALT, 0);
     pool_all_free(hm);
     fill_group(0);
-    put(GameObj{}.handler(TARGET_END).x(0x00A08000));
-    const RowResult r = run_fn(TARGET_END, OBJ);
+    put(GameObj{}.handler(SCENERY_TARGET_STATE_END).x(0x00A08000));
+    const RowResult r = run_fn(SCENERY_TARGET_STATE_END, OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 1, 0));
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
@@ -344,14 +349,14 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
         set_slots({.video_ram = video_ram});
         hm.put16(RAM_LINE_OFFSET, uint16_t(offset));
         for (const auto& k : cases) {
-            put(GameObj{}.handler(FADE));
+            put(GameObj{}.handler(SCENERY_FADE_STATE_FADING));
             hm.put16(OBJ + 68, uint16_t(k.counter));
             const uint32_t first = HW_LINE_BLEND + uint32_t(offset);
             hm.put16(first - 2, 0x1111);
             hm.put16(first + 2 * 232, 0x2222);
             for (uint32_t i = 0; i < 232; i++) hm.put16(first + 2 * i, uint16_t(0x3000 + i));
             native_regs_t in;
-            const RowResult r = run_fn(FADE, OBJ, &in);
+            const RowResult r = run_fn(SCENERY_FADE_STATE_FADING, OBJ, &in);
             ASSERT_TRUE(r.done());
             for (uint32_t i = 0; i < 232; i++)
                 ASSERT_EQ(hm.ram16(first + 2 * i), video_ram ? k.value : 0x3000 + i) << k.counter << " " << i;
@@ -359,7 +364,7 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
             EXPECT_EQ(hm.ram16(first + 2 * 232), 0x2222);
             EXPECT_EQ(int16_t(hm.ram16(OBJ + 68)), k.counter - 1);
             EXPECT_EQ(obj_is_free(hm, 6, 3), k.counter <= 0) << k.counter;
-            if (k.counter > 0) { EXPECT_EQ(o().handler(), FADE); }
+            if (k.counter > 0) { EXPECT_EQ(o().handler(), SCENERY_FADE_STATE_FADING); }
             native_regs_t want = returned_regs(StackCall{}, in);
             want.d[0] = (in.d[0] & 0xFFFF0000) | k.m;
             want.d[1] = (in.d[1] & 0xFFFF0000) | 4;
@@ -384,11 +389,11 @@ TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
     } cases[] = {
         {PINNED, GameObj{}.handler(PINNED).frame(BAD).script(0x00800000)},
         {DEPTH_PINNED, GameObj{}.handler(DEPTH_PINNED).frame(BAD).script(0x00800000)},
-        {ZOOM, GameObj{}.handler(ZOOM).frame(BAD).script(0x00FF0000)},
-        {TARGET, GameObj{}.handler(TARGET).frame(BAD).pixel_x(200).hp(fix(3))},
-        {PF3_SPRITE, GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0)},
-        {ONE_SHOT, GameObj{}.handler(ONE_SHOT).script(LISTS).anim_list(0).anim_timer(0)},
-        {PARALLAX, GameObj{}.handler(PARALLAX).frame(BAD).pixel_x(100)},
+        {SCENERY_ZOOM_STATE_ZOOMING, GameObj{}.handler(SCENERY_ZOOM_STATE_ZOOMING).frame(BAD).script(0x00FF0000)},
+        {SCENERY_TARGET_STATE_TICK, GameObj{}.handler(SCENERY_TARGET_STATE_TICK).frame(BAD).pixel_x(200).hp(fix(3))},
+        {SCENERY_PF3_STATE_PINNED, GameObj{}.handler(SCENERY_PF3_STATE_PINNED).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0)},
+        {SCENERY_ONE_SHOT_STATE_PLAYING, GameObj{}.handler(SCENERY_ONE_SHOT_STATE_PLAYING).script(LISTS).anim_list(0).anim_timer(0)},
+        {SCENERY_PARALLAX_STATE_DRIFTING, GameObj{}.handler(SCENERY_PARALLAX_STATE_DRIFTING).frame(BAD).pixel_x(100)},
     };
     for (const auto& k : cases) {
         put(k.obj);
@@ -407,16 +412,16 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
         {fix(320), false, false}, {fix(319), true, false}, {fix(-48), true, false}, {fix(-48) - 1, true, true}};
     for (const auto& k : cases) {
         // Its state word left elsewhere: the row re-arms itself.
-        put(GameObj{}.handler(ONE_SHOT).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(2));
+        put(GameObj{}.handler(SCENERY_ONE_SHOT_STATE_PLAYING).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(2));
         hm.put32(RAM_PF3_SCROLL_X, uint32_t(0x00800000 - k.x));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
-        const RowResult r = run_fn(PF3_SPRITE, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_PF3_STATE_PINNED, OBJ, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(o().x(), k.x);
         EXPECT_EQ(tiles(), k.drawn ? std::vector<uint16_t>{0x50B} : std::vector<uint16_t>{}) << k.x;
         EXPECT_EQ(obj_is_free(hm, 6, 3), k.freed) << k.x;
-        if (!k.freed) { EXPECT_EQ(o().handler(), PF3_SPRITE); }
+        if (!k.freed) { EXPECT_EQ(o().handler(), SCENERY_PF3_STATE_PINNED); }
         if (k.drawn) {
             EXPECT_TRUE(same_regs(r.regs, drawn_regs(in)));
         } else {
@@ -425,9 +430,9 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
         }
     }
     put_anim_list(hm, LISTS, {{-1, 0}});
-    put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0));
+    put(GameObj{}.handler(SCENERY_PF3_STATE_PINNED).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0));
     hm.put32(RAM_PF3_SCROLL_X, 0x00700000);
-    EXPECT_TRUE(declined_clean(run_fn(PF3_SPRITE, OBJ)));
+    EXPECT_TRUE(declined_clean(run_fn(SCENERY_PF3_STATE_PINNED, OBJ)));
 }
 
 // ---- the one-shot animation ---------------------------------------------------------------
@@ -435,16 +440,16 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
 TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
     for (uint32_t n = 0; n < 4; n++) {
         const uint32_t rec = 0x0E5000 + 0x20 * n;
-        hm.poke_rom32(ONE_SHOT_RECORDS + 4 * n, rec);
+        hm.poke_rom32(SCENERY_ONE_SHOT_RECORDS + 4 * n, rec);
         hm.poke_rom32(rec, LISTS + 0x100 * n);
         hm.poke_rom32(rec + 4, 0x00300000 + n);
         hm.poke_rom32(rec + 8, 0x00108000 + 0x10000 * n);
     }
     for (const uint32_t arg : {0u, 1u, 6u, 0xFFFFFFF3u}) {
-        put(GameObj{}.handler(ONE_SHOT_START).param(arg).hp(5).flip(3));
+        put(GameObj{}.handler(MIDDLE_BG_SPAWNED_PART).param(arg).hp(5).flip(3));
         hm.put32(RAM_RNG_SEED, 0x00FF1234);
         native_regs_t in;
-        const RowResult r = run_fn(ONE_SHOT_START, OBJ, &in);
+        const RowResult r = run_fn(MIDDLE_BG_SPAWNED_PART, OBJ, &in);
         ASSERT_TRUE(r.done());
         const uint32_t n = arg & 3, rec = 0x0E5000 + 0x20 * n;
         const uint32_t seed = step_main(0x00FF1234);
@@ -453,7 +458,7 @@ TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
         EXPECT_EQ(uint32_t(o().x()), 0x00108000 + 0x10000 * n + (seed & 0xFF0000)) << arg;
         EXPECT_EQ(o().hp(), 0);
         EXPECT_EQ(o().flip(), 0);
-        EXPECT_EQ(o().handler(), ONE_SHOT);
+        EXPECT_EQ(o().handler(), SCENERY_ONE_SHOT_STATE_PLAYING);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.a[1] = rec + 12;
         EXPECT_TRUE(same_regs(r.regs, want));
@@ -469,7 +474,7 @@ TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
     for (int frame = 0; frame < 4; frame++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
-        const RowResult r = run_fn(ONE_SHOT, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_ONE_SHOT_STATE_PLAYING, OBJ, &in);
         ASSERT_TRUE(r.done());
         const std::vector<uint16_t> t = tiles();
         if (frame < 3) {
@@ -477,7 +482,7 @@ TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
             shown.push_back(t[0]);
             EXPECT_TRUE(same_regs(r.regs, drawn_regs(in)));
             EXPECT_FALSE(obj_is_free(hm, 6, 3));
-            EXPECT_EQ(o().handler(), ONE_SHOT);
+            EXPECT_EQ(o().handler(), SCENERY_ONE_SHOT_STATE_PLAYING);
         } else {
             EXPECT_TRUE(t.empty());
             EXPECT_TRUE(obj_is_free(hm, 6, 3));
@@ -487,10 +492,10 @@ TEST_F(Scenery, OneShotPlaysItsListOnceThenFreesItself) {
     // A list that is over from the start, its count 0 or negative, frees it at once.
     for (const int16_t count : {int16_t(0), int16_t(-1)}) {
         put_anim_list(hm, LISTS, {{count, tile(20)}});
-        put(GameObj{}.handler(ONE_SHOT).script(LISTS).anim_list(0).anim_timer(0));
+        put(GameObj{}.handler(SCENERY_ONE_SHOT_STATE_PLAYING).script(LISTS).anim_list(0).anim_timer(0));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
-        const RowResult r = run_fn(ONE_SHOT, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_ONE_SHOT_STATE_PLAYING, OBJ, &in);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 6, 3)) << count;
         EXPECT_TRUE(tiles().empty());
@@ -520,7 +525,7 @@ TEST_F(Scenery, ParallaxStartsTakeTheirOwnRecords) {
         EXPECT_EQ(o().param(), 7u);
         EXPECT_EQ(o().hp(), 0);
         EXPECT_EQ(o().zoom_y(), 0);
-        EXPECT_EQ(o().handler(), PARALLAX);
+        EXPECT_EQ(o().handler(), SCENERY_PARALLAX_STATE_DRIFTING);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.a[1] = PARALLAX_RECORDS[n] + 16;
         EXPECT_TRUE(same_regs(r.regs, want)) << n;
@@ -555,7 +560,7 @@ TEST_F(Scenery, ParallaxSpriteWaitsForItsPhaseThenDrifts) {
         hm.put32(RAM_PF3_VEL_X, k.f);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
-        const RowResult r = run_fn(PARALLAX, OBJ, &in);
+        const RowResult r = run_fn(SCENERY_PARALLAX_STATE_DRIFTING, OBJ, &in);
         ASSERT_TRUE(r.done());
         const int32_t start = int32_t(uint32_t(k.x) << 16 | 0x1000);
         const bool waits = k.phase < 5;
@@ -563,7 +568,7 @@ TEST_F(Scenery, ParallaxSpriteWaitsForItsPhaseThenDrifts) {
         EXPECT_EQ(tiles().size(), waits ? 0u : 1u) << k.phase;
         EXPECT_EQ(obj_is_free(hm, 6, 3), k.freed) << k.x;
         if (!k.freed) {
-            EXPECT_EQ(o().handler(), PARALLAX);
+            EXPECT_EQ(o().handler(), SCENERY_PARALLAX_STATE_DRIFTING);
         }
         EXPECT_TRUE(same_regs(r.regs, waits ? returned_regs(StackCall{}, in) : drawn_regs(in)));
     }

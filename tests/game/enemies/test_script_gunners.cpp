@@ -9,6 +9,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0E1072.h"
+#include "game/enemies/stage_enemies_1/obj_0E077A.h"
 #include "game/enemies/stage_enemies_1/script_gunners.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -20,14 +22,11 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t FLAT = 0x0E077A, DEPTH = 0x0E1328, DEPTH_START = 0x0E12AA, BARE_START = 0x0E1B36;
-constexpr uint32_t COMPANION_START = 0x0E101A, COMPANION = 0x0E1036, 
-                   DEPTH_COMPANION = 0x0E1886;
-constexpr uint32_t EMITTER_START = 0x0E1072, EMITTER = 0x0E1098, ELEMENT_START = 0x0E1134, ELEMENT = 0x0E1170;
-constexpr uint32_t DEPTH_EMITTER_START = 0x0E18CA, DEPTH_EMITTER = 0x0E18F0, DEPTH_ELEMENT_START = 0x0E198C,
-                   DEPTH_ELEMENT = 0x0E19F2;
+constexpr uint32_t FLAT = 0x0E077A, DEPTH_START = 0x0E12AA, BARE_START = 0x0E1B36;
+constexpr uint32_t COMPANION_START = 0x0E101A;
+constexpr uint32_t EMITTER_START = 0x0E1072, ELEMENT_START = 0x0E1134;
+constexpr uint32_t DEPTH_EMITTER_START = 0x0E18CA, DEPTH_ELEMENT_START = 0x0E198C;
 // ROM they read.
-constexpr uint32_t GUNNER_REC = 0x0E08FC, SCRIPT_CHOICES = 0x0E14D0, LIST_CHOICES = 0x0E1616;
 constexpr uint32_t COMPANION_FRAME = 0x0E1068, ELEMENT_LIST = 0x0E11A0;
 // Fabricated scripts and lists.
 constexpr uint32_t SCRIPT_EVEN = 0x0E3000, SCRIPT_ODD = 0x0E3040, LIST_EVEN = 0x0E3100, LIST_ODD = 0x0E3180,
@@ -48,12 +47,12 @@ protected:
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         rom_depth_scale(hm);
         for (uint32_t z = 0; z < 3; z++) hm.poke_rom32(ROM_DEPTH_SCALE + 4 * z, SCALE[z]);
-        put_mover(hm, GUNNER_REC, {.hp = 5});
+        put_mover(hm, GUNNER_RECORD, {.hp = 5});
         put_mover(hm, ROM_PART_RECORD, {.hp = 1});
-        hm.poke_rom32(SCRIPT_CHOICES, SCRIPT_EVEN);
-        hm.poke_rom32(SCRIPT_CHOICES + 4, SCRIPT_ODD);
-        hm.poke_rom32(LIST_CHOICES, LIST_EVEN);
-        hm.poke_rom32(LIST_CHOICES + 4, LIST_ODD);
+        hm.poke_rom32(GUNNER_SCRIPTS, SCRIPT_EVEN);
+        hm.poke_rom32(GUNNER_SCRIPTS + 4, SCRIPT_ODD);
+        hm.poke_rom32(GUNNER_LISTS, LIST_EVEN);
+        hm.poke_rom32(GUNNER_LISTS + 4, LIST_ODD);
         put_script(hm, SCRIPT_EVEN, {{OP_WAIT, frames_operand(300)}});
         put_script(hm, SCRIPT_ODD, {{OP_WAIT, frames_operand(400)}});
         put_behaviour(hm, LIST_EVEN, {{9, 0x0041, frame(1), 0xFFFF0000}}, 0);
@@ -134,10 +133,10 @@ TEST_F(ScriptGunners, SpeedHeadingAndZoomDecideOffsetShotAndRegistration) {
         {"flat, speed 10", FLAT, 0, 10, 0, 0, 8, true},
         {"flat, speed word negative is fast", FLAT, 0, 0xFFFE, 0, 0, 8, true},
         {"flat, zoom byte ignored", FLAT, 2, 4, 180, 6, 24, true},
-        {"depth, full size", DEPTH, 0, 4, 0, 6, 8, true},
-        {"depth, 1.5", DEPTH, 1, 4, 180, 9, 24, false},
-        {"depth, 2.25, slowest", DEPTH, 2, 0, 1, 22, 24, false},
-        {"depth, 2.25, fast", DEPTH, 2, 10, 0, 0, 8, false},
+        {"depth, full size", GUNNER_DEPTH_MAIN, 0, 4, 0, 6, 8, true},
+        {"depth, 1.5", GUNNER_DEPTH_MAIN, 1, 4, 180, 9, 24, false},
+        {"depth, 2.25, slowest", GUNNER_DEPTH_MAIN, 2, 0, 1, 22, 24, false},
+        {"depth, 2.25, fast", GUNNER_DEPTH_MAIN, 2, 10, 0, 0, 8, false},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -165,7 +164,7 @@ TEST_F(ScriptGunners, SpeedHeadingAndZoomDecideOffsetShotAndRegistration) {
 }
 
 TEST_F(ScriptGunners, AnEntryWithAShotAngleFiresInEveryFrameItIsCurrent) {
-    for (const uint32_t row : {FLAT, DEPTH}) {
+    for (const uint32_t row : {FLAT, GUNNER_DEPTH_MAIN}) {
         pool_all_free(hm);
         put_obj(hm, 5, 0, gunner(row).behaviour(FIRE_LIST).behaviour_timer(2).fire_point(0x002D0000));
         std::vector<size_t> fired;
@@ -207,7 +206,7 @@ TEST_F(ScriptGunners, BeforeComingOnScreenAGunnerOnlyRidesItsScript) {
         int16_t x;
         bool arms;
     } cases[] = {{336, false}, {335, true}, {-64, true}, {-65, false}};
-    for (const uint32_t row : {FLAT, DEPTH})
+    for (const uint32_t row : {FLAT, GUNNER_DEPTH_MAIN})
         for (const Case& k : cases) {
             pool_all_free(hm);
             put_coll_list(hm, COLL_TARGETS, {});
@@ -244,12 +243,12 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         {"flat destroyed under clear-all", FLAT, 0, true, true, false, 300, EXPL_STATE_SMALL_BURST, 16, 36},
         {"flat destroyed below 0", FLAT, 0, true, false, false, 300, EXPL_STATE_SMALL_BURST, 16, 36, -fix(1)},
         {"flat cleared", FLAT, 0, false, true, false, 0, EXPL_STATE_SMALL_BURST, 16, 36},
-        {"depth destroyed, 1.5", DEPTH, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 24, 54},
-        {"depth cleared, 2.25", DEPTH, 2, false, true, false, 0, EXPL_STATE_SMALL_BURST_ZOOMED, 36, 81},
-        {"depth destroyed, full size", DEPTH, 0, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 16, 36},
-        {"depth destroyed below 0, 1.5", DEPTH, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 24, 54, -fix(1)},
+        {"depth destroyed, 1.5", GUNNER_DEPTH_MAIN, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 24, 54},
+        {"depth cleared, 2.25", GUNNER_DEPTH_MAIN, 2, false, true, false, 0, EXPL_STATE_SMALL_BURST_ZOOMED, 36, 81},
+        {"depth destroyed, full size", GUNNER_DEPTH_MAIN, 0, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 16, 36},
+        {"depth destroyed below 0, 1.5", GUNNER_DEPTH_MAIN, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 24, 54, -fix(1)},
         {"flat off screen", FLAT, 0, false, false, true, 0, 0, 0, 0},
-        {"depth off screen", DEPTH, 1, false, false, true, 0, 0, 0, 0},
+        {"depth off screen", GUNNER_DEPTH_MAIN, 1, false, false, true, 0, 0, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -282,7 +281,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     // Group 3 full: the explosion goes to group 4.
-    for (const uint32_t row : {FLAT, DEPTH}) {
+    for (const uint32_t row : {FLAT, GUNNER_DEPTH_MAIN}) {
         pool_all_free(hm);
         fill_group(3);
         put_obj(hm, 5, 0, gunner(row, 0, 7).hp(0).hit_by(0));
@@ -298,7 +297,7 @@ TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
     } cases[] = {{-10, true}, {284, true}, {285, false}, {-11, false}};
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);  // ends the caught gunner at once
-    for (const uint32_t row : {FLAT, DEPTH})
+    for (const uint32_t row : {FLAT, GUNNER_DEPTH_MAIN})
         for (const Case& k : cases) {
             pool_all_free(hm);
             put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -317,7 +316,7 @@ TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
 }
 
 TEST_F(ScriptGunners, AFailingScriptServiceDeclinesTheFrame) {
-    for (const uint32_t row : {FLAT, DEPTH}) {
+    for (const uint32_t row : {FLAT, GUNNER_DEPTH_MAIN}) {
         put_obj(hm, 5, 0, gunner(row).flags(OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE).script(BAD_SCRIPT));
         EXPECT_TRUE(declined_clean(run_obj(row, GUN))) << hex(row) << ": decoding an opcode above 28";
         // The opcode byte alone decides, whatever the bytes beside it hold.
@@ -366,7 +365,7 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
         const RowResult r = k.row == DEPTH_START ? run_fn(k.row, GUN, &in) : run_obj(k.row, GUN);
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj g = obj(GUN);
-        EXPECT_EQ(g.handler(), DEPTH) << k.what;
+        EXPECT_EQ(g.handler(), GUNNER_DEPTH_MAIN) << k.what;
         EXPECT_EQ(sub(g), 1) << k.what;
         EXPECT_EQ(g.hp(), fix(5)) << k.what << ": the gunner record";
         EXPECT_EQ(g.script(), k.script) << k.what;
@@ -421,14 +420,14 @@ TEST_F(ScriptGunners, CompanionsDrawThemselvesThenTheGunnerBelowItsScriptPositio
         uint8_t zoom;
         int16_t drop;
     } cases[] = {
-        {COMPANION_START, COMPANION, 1, 32},
-        {GUNNER_DEPTH_COMPANION, DEPTH_COMPANION, 0, 32},
-        {GUNNER_DEPTH_COMPANION, DEPTH_COMPANION, 1, 48},
-        {GUNNER_DEPTH_COMPANION, DEPTH_COMPANION, 2, 72},
+        {COMPANION_START, GUNNER_COMPANION_MAIN, 1, 32},
+        {GUNNER_DEPTH_COMPANION, GUNNER_DEPTH_COMPANION_MAIN, 0, 32},
+        {GUNNER_DEPTH_COMPANION, GUNNER_DEPTH_COMPANION_MAIN, 1, 48},
+        {GUNNER_DEPTH_COMPANION, GUNNER_DEPTH_COMPANION_MAIN, 2, 72},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        put_obj(hm, 5, 0, gunner(DEPTH, k.zoom).pos_x(fix(120)).pos_y(fix(60)));
+        put_obj(hm, 5, 0, gunner(GUNNER_DEPTH_MAIN, k.zoom).pos_x(fix(120)).pos_y(fix(60)));
         put_obj(hm, 5, 1, GameObj{}.handler(k.start).parent(GUN).zoom_y(0x7F).zoom_x(0x7F));
         ASSERT_TRUE(run_obj(k.start, MATE).done());
         GameObj m = obj(MATE);
@@ -444,20 +443,20 @@ TEST_F(ScriptGunners, CompanionsDrawThemselvesThenTheGunnerBelowItsScriptPositio
         EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(9), tile(0)})) << "companion, then gunner";
         EXPECT_EQ(m.x(), fix(120));
         EXPECT_EQ(m.y(), fix(60 + k.drop)) << hex(k.main) << " zoom " << int(k.zoom);
-        EXPECT_EQ(hm.ram16(MATE + 30), k.main == DEPTH_COMPANION ? uint16_t(k.zoom << 8 | 0x66) : 0)
+        EXPECT_EQ(hm.ram16(MATE + 30), k.main == GUNNER_DEPTH_COMPANION_MAIN ? uint16_t(k.zoom << 8 | 0x66) : 0)
             << "cleared by the START, then the gunner's";
     }
     // A frame too large to draw, its own or the gunner's, declines the companion's frame clean.
     constexpr uint32_t BROKEN = 0x0E0F40;  // a grid of 0 x 0: 65536 x 65536 cells
     put_grid_frame(hm, BROKEN, 0, 0, 0x300);
-    for (const uint32_t main : {COMPANION, DEPTH_COMPANION})
+    for (const uint32_t main : {GUNNER_COMPANION_MAIN, GUNNER_DEPTH_COMPANION_MAIN})
         for (const bool own : {true, false}) {
-            put_obj(hm, 5, 0, gunner(DEPTH).frame(own ? frame(0) : BROKEN));
+            put_obj(hm, 5, 0, gunner(GUNNER_DEPTH_MAIN).frame(own ? frame(0) : BROKEN));
             put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(own ? BROKEN : frame(9)));
             EXPECT_TRUE(declined_clean(run_obj(main, MATE))) << hex(main) << (own ? " own" : " the gunner's");
         }
     put_obj(hm, 5, 0, obj(GUN).timer_byte(0));
-    for (const uint32_t main : {COMPANION, DEPTH_COMPANION}) {
+    for (const uint32_t main : {GUNNER_COMPANION_MAIN, GUNNER_DEPTH_COMPANION_MAIN}) {
         put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(frame(9)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(main, MATE).done());
@@ -477,7 +476,7 @@ TEST_F(ScriptGunners, EmitterStartsKeepTheirWorkBlockIndexAndReturnPlainly) {
         const RowResult r = run_fn(row, obj_addr(6, 3), &in);
         ASSERT_TRUE(r.done());
         const GameObj e = obj(obj_addr(6, 3));
-        EXPECT_EQ(e.handler(), row == EMITTER_START ? EMITTER : DEPTH_EMITTER);
+        EXPECT_EQ(e.handler(), row == EMITTER_START ? GUNNER_TRAIL_EMITTER_MAIN : GUNNER_TRAIL_DEPTH_EMITTER_MAIN);
         EXPECT_EQ(e.aux(), 7);
         EXPECT_EQ(e.move_rem_y(), -1) << "an empty list";
         EXPECT_EQ(sub(e), 1);
@@ -497,16 +496,16 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
         int32_t drift;         // 16.16 leftward a frame
         bool follows;
     } cases[] = {
-        {EMITTER, ELEMENT_START, ELEMENT, 1, 11, 38, fix(2), false},
-        {DEPTH_EMITTER, DEPTH_ELEMENT_START, DEPTH_ELEMENT, 0, 11, 38, fix(2), true},
-        {DEPTH_EMITTER, DEPTH_ELEMENT_START, DEPTH_ELEMENT, 1, 16, 57, 0x00030000, true},
-        {DEPTH_EMITTER, DEPTH_ELEMENT_START, DEPTH_ELEMENT, 2, 24, 85, 0x00048000, true},
+        {GUNNER_TRAIL_EMITTER_MAIN, ELEMENT_START, GUNNER_TRAIL_ELEMENT_MAIN, 1, 11, 38, fix(2), false},
+        {GUNNER_TRAIL_DEPTH_EMITTER_MAIN, DEPTH_ELEMENT_START, GUNNER_TRAIL_DEPTH_ELEMENT_MAIN, 0, 11, 38, fix(2), true},
+        {GUNNER_TRAIL_DEPTH_EMITTER_MAIN, DEPTH_ELEMENT_START, GUNNER_TRAIL_DEPTH_ELEMENT_MAIN, 1, 16, 57, 0x00030000, true},
+        {GUNNER_TRAIL_DEPTH_EMITTER_MAIN, DEPTH_ELEMENT_START, GUNNER_TRAIL_DEPTH_ELEMENT_MAIN, 2, 24, 85, 0x00048000, true},
     };
     for (const Case& k : cases) {
         const std::set<uint32_t> states{k.emitter, k.element_start, k.element};
         pool_all_free(hm);
         // Its drawn place lies apart from its script place: the elements start from the script place.
-        put_obj(hm, 5, 0, gunner(DEPTH, k.zoom).pos_x(fix(150)).pos_y(fix(80)).x(fix(155)).y(fix(73)));
+        put_obj(hm, 5, 0, gunner(GUNNER_DEPTH_MAIN, k.zoom).pos_x(fix(150)).pos_y(fix(80)).x(fix(155)).y(fix(73)));
         put_obj(hm, 5, 2, GameObj{}.handler(k.emitter).parent(GUN).timer_byte(1).aux(7).move_rem_y(-1));
         // Frames 1-6 with the list empty: nothing drawn, A1 left at the gunner.
         native_regs_t in;
@@ -569,7 +568,7 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
         EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
         EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
         const uint32_t flip_word = uint32_t(obj(el).flip()) << 8;
-        EXPECT_EQ(r.regs.d[1], k.emitter == DEPTH_EMITTER ? 0x0001FFFFu : (in.d[1] & 0xFFFF0000) | flip_word);
+        EXPECT_EQ(r.regs.d[1], k.emitter == GUNNER_TRAIL_DEPTH_EMITTER_MAIN ? 0x0001FFFFu : (in.d[1] & 0xFFFF0000) | flip_word);
 
         // The gunner rises and changes its zoom: a following element goes
         // with it, at the drop of the gunner's zoom, not of its own.
@@ -616,10 +615,10 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
 
 TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
     constexpr uint32_t P[] = {obj_addr(9, 0), obj_addr(9, 1), obj_addr(9, 2)};  // newest first
-    for (const uint32_t row : {ELEMENT, DEPTH_ELEMENT}) {
+    for (const uint32_t row : {GUNNER_TRAIL_ELEMENT_MAIN, GUNNER_TRAIL_DEPTH_ELEMENT_MAIN}) {
         pool_all_free(hm);
-        put_obj(hm, 5, 0, gunner(DEPTH).timer_byte(0));
-        put_obj(hm, 5, 2, GameObj{}.handler(DEPTH_EMITTER).parent(GUN).move_rem_y(int32_t(P[0])));
+        put_obj(hm, 5, 0, gunner(GUNNER_DEPTH_MAIN).timer_byte(0));
+        put_obj(hm, 5, 2, GameObj{}.handler(GUNNER_TRAIL_DEPTH_EMITTER_MAIN).parent(GUN).move_rem_y(int32_t(P[0])));
         for (uint32_t i = 0; i < 3; i++)
             put_obj(hm, 9, i,
                     GameObj{}.handler(row).timer(0).parent(EMT).frame(frame(12)).behaviour(ELEMENT_LIST + 12)
@@ -637,25 +636,25 @@ TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
 
         // The emitter draws the two left, the oldest last.
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult e = run_fn(DEPTH_EMITTER, EMT);
+        const RowResult e = run_fn(GUNNER_TRAIL_DEPTH_EMITTER_MAIN, EMT);
         ASSERT_TRUE(e.done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
         EXPECT_EQ(e.regs.a[0], P[2]);
 
         // A list that never ends is not walked.
         put_obj(hm, 9, 2, obj(P[2]).move_rem_y(int32_t(P[0])));
-        EXPECT_TRUE(declined_clean(run_fn(DEPTH_EMITTER, EMT)));
+        EXPECT_TRUE(declined_clean(run_fn(GUNNER_TRAIL_DEPTH_EMITTER_MAIN, EMT)));
     }
 }
 
 // ---- the table -------------------------------------------------------------------
 
 TEST(ScriptGunnerRows, SevenObjectRowsAndNineRegisterRowsOfStageEnemiesOne) {
-    expect_obj_rows({FLAT, DEPTH, BARE_START, COMPANION_START, COMPANION, GUNNER_DEPTH_COMPANION, DEPTH_COMPANION}, 7);
+    expect_obj_rows({FLAT, GUNNER_DEPTH_MAIN, BARE_START, COMPANION_START, GUNNER_COMPANION_MAIN, GUNNER_DEPTH_COMPANION, GUNNER_DEPTH_COMPANION_MAIN}, 7);
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (const uint32_t a : {DEPTH_START, EMITTER_START, EMITTER, ELEMENT_START, ELEMENT, DEPTH_EMITTER_START,
-                             DEPTH_EMITTER, DEPTH_ELEMENT_START, DEPTH_ELEMENT}) {
+    for (const uint32_t a : {DEPTH_START, EMITTER_START, GUNNER_TRAIL_EMITTER_MAIN, ELEMENT_START, GUNNER_TRAIL_ELEMENT_MAIN, DEPTH_EMITTER_START,
+                             GUNNER_TRAIL_DEPTH_EMITTER_MAIN, DEPTH_ELEMENT_START, GUNNER_TRAIL_DEPTH_ELEMENT_MAIN}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == a; });
         ASSERT_NE(it, t->rows.end()) << hex(a);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 7u) << hex(a);

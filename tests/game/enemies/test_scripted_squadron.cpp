@@ -11,6 +11,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_3/obj_10AAC2.h"
+#include "game/enemies/stage_enemies_3/obj_10B83E.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -21,10 +23,9 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t LEAD = 0x10AAC2, START = 0x10AB30, MAIN = 0x10AC10, COMP_START = 0x10AFBA, COMP = 0x10AFCC;
+constexpr uint32_t LEAD = 0x10AAC2;
 // ROM they read.
-constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10AE42, SCRIPT = 0x10AE7A, SCRIPT_BELOW = 0x10AEC8;
-constexpr uint32_t ROTATION = 0x10AF16, FIRE_POINT = 0x10AFB6, COMP_REC = 0x10B0DE, PLACEMENTS = 0x10B05E;
+constexpr uint32_t FIRE_POINT = 0x10AFB6, PLACEMENTS = 0x10B05E;
 // Spawned objects.
 // Fabricated frames and animation lists.
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E0400, BOXES = 0x0E0800;
@@ -41,20 +42,20 @@ protected:
     Squad56() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
-        put_mover(hm, REC, {.hp = 2, .fire_bias = 100, .fire_delay = 0x0907});
-        put_mover(hm, COMP_REC, {.hp = 9, .attack = 4});
-        put_mover(hm, LEADER_REC, {.hp = 1});
-        put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_script(hm, SCRIPT_BELOW, {{OP_WAIT, frames_operand(3000)}});
+        put_mover(hm, SCRIPTED_MEMBER_REC, {.hp = 2, .fire_bias = 100, .fire_delay = 0x0907});
+        put_mover(hm, SCRIPTED_COMPANION_REC, {.hp = 9, .attack = 4});
+        put_mover(hm, STEALING_LEADER_RECORD, {.hp = 1});
+        put_script(hm, SCRIPTED_SCRIPT_DEFAULT, {{OP_WAIT, frames_operand(4000)}});
+        put_script(hm, SCRIPTED_SCRIPT_FROM_BELOW, {{OP_WAIT, frames_operand(3000)}});
         hm.poke_rom16(FIRE_POINT, uint16_t(-20));
         hm.poke_rom16(FIRE_POINT + 2, 0);
         // Rotation frames: degree d shows entry d / 90, whose data word is the
         // companion's placement row 3 - d / 90.
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 90)); });
         for (uint32_t k = 0; k < 4; k++) {
-            hm.poke_rom16(ROTATION + 10 * k, uint16_t(0x40 + k));
-            hm.poke_rom32(ROTATION + 10 * k + 2, frame(k));
-            hm.poke_rom32(ROTATION + 10 * k + 6, (3 - k) << 16 | 0x5555);
+            hm.poke_rom16(SCRIPTED_ROTATION_FRAMES + 10 * k, uint16_t(0x40 + k));
+            hm.poke_rom32(SCRIPTED_ROTATION_FRAMES + 10 * k + 2, frame(k));
+            hm.poke_rom32(SCRIPTED_ROTATION_FRAMES + 10 * k + 6, (3 - k) << 16 | 0x5555);
             hm.poke_rom32(PLACEMENTS + 8 * k, anim(k));
             hm.poke_rom16(PLACEMENTS + 8 * k + 4, uint16_t(-10 - int(k)));
             hm.poke_rom16(PLACEMENTS + 8 * k + 6, uint16_t(20 + k));
@@ -71,7 +72,7 @@ protected:
     // A member in MAIN in `state`, its script waiting, with its companion.
     void member(uint8_t state, int32_t heading = fix(100)) {
         put_obj(hm, 5, 0,
-                formation_member(MAIN, LEADER, 150, 90, frame(0), FIRE_POINT, 0)
+                formation_member(SCRIPTED_STATE_MEMBER_MAIN, LEADER, 150, 90, frame(0), FIRE_POINT, 0)
                     .param(LEADER)
                     .timer_byte(state)
                     .flags(0)
@@ -82,13 +83,13 @@ protected:
         // +12 is the leader; +8 the heading shown, never the leader once it flies.
         hm.put32(MEMBER + 12, LEADER);
         hm.put32(MEMBER + 8, uint32_t(fix(45)));
-        put_obj(hm, 9, 0, GameObj{}.handler(COMP).parent(MEMBER).timer_byte(0));  // not shown yet
+        put_obj(hm, 9, 0, GameObj{}.handler(SCRIPTED_STATE_COMPANION_MAIN).parent(MEMBER).timer_byte(0));  // not shown yet
     }
     uint8_t count() const { return obj(LEADER).player_index(); }
     bool escaped() const { return obj(LEADER).flags() & 1; }
 };
 
-TEST_F(Squad56, RowsAreOfTheSubsystem) { expect_obj_rows({LEAD, START, MAIN, COMP_START, COMP}, 9); }
+TEST_F(Squad56, RowsAreOfTheSubsystem) { expect_obj_rows({LEAD, SCRIPTED_STATE_MEMBER_START, SCRIPTED_STATE_MEMBER_MAIN, SCRIPTED_STATE_COMPANION_START, SCRIPTED_STATE_COMPANION_MAIN}, 9); }
 
 TEST_F(Squad56, TheDispatcherStartsALeaderThatReleasesAMemberAndItsCompanionEveryFifteenFrames) {
     hm.put16(EVENT, 300);
@@ -102,26 +103,26 @@ TEST_F(Squad56, TheDispatcherStartsALeaderThatReleasesAMemberAndItsCompanionEver
     ASSERT_EQ(count(), 5) << "rank word 0 + 5";
     put_player(hm, 0, PlayerRec{}.lives(-1));  // no aim: every member enters at the upper right
 
-    const std::set<uint32_t> states{LEAD, START, MAIN, COMP_START, COMP};
+    const std::set<uint32_t> states{LEAD, SCRIPTED_STATE_MEMBER_START, SCRIPTED_STATE_MEMBER_MAIN, SCRIPTED_STATE_COMPANION_START, SCRIPTED_STATE_COMPANION_MAIN};
     std::vector<int> spawn_frames;
     for (int n = 1; n <= 70; n++) {
-        const size_t before = live(5, START).size() + live(5, MAIN).size();
+        const size_t before = live(5, SCRIPTED_STATE_MEMBER_START).size() + live(5, SCRIPTED_STATE_MEMBER_MAIN).size();
         const Frame f = run_frame(states);
         ASSERT_TRUE(f.declined.empty()) << "frame " << n;
-        if (live(5, START).size() + live(5, MAIN).size() > before) spawn_frames.push_back(n);
+        if (live(5, SCRIPTED_STATE_MEMBER_START).size() + live(5, SCRIPTED_STATE_MEMBER_MAIN).size() > before) spawn_frames.push_back(n);
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 16, 31, 46, 61}));
-    const std::vector<uint32_t> members = live(5, MAIN);
+    const std::vector<uint32_t> members = live(5, SCRIPTED_STATE_MEMBER_MAIN);
     ASSERT_EQ(members.size(), 5u);
-    EXPECT_EQ(live_in(9, COMP).size(), 5u);
+    EXPECT_EQ(live_in(9, SCRIPTED_STATE_COMPANION_MAIN).size(), 5u);
     for (const uint32_t m : members) {
         const GameObj o = obj(m);
         EXPECT_EQ(hm.ram32(m + 12), LEADER);
         EXPECT_EQ(o.item(), m == members.back() ? 6 : 0) << "the last carries the leader's item";
         EXPECT_EQ(o.coll_flags() & 0x06, 0x04);
         EXPECT_EQ(sub(o), 1);
-        EXPECT_GE(o.script(), SCRIPT);
-        EXPECT_LT(o.script(), SCRIPT_BELOW);
+        EXPECT_GE(o.script(), SCRIPTED_SCRIPT_DEFAULT);
+        EXPECT_LT(o.script(), SCRIPTED_SCRIPT_FROM_BELOW);
     }
     EXPECT_EQ(count(), 5);
     EXPECT_EQ(obj(LEADER).counter(), 0);
@@ -134,7 +135,7 @@ TEST_F(Squad56, ALeaderWhoseSpawnsAllFailEndsWithNoMember) {
     hm.put8(LEADER + 35, 1);
     hm.put8(LEADER + 33, 2);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
-    EXPECT_EQ(live(6, START).size(), 1u);
+    EXPECT_EQ(live(6, SCRIPTED_STATE_MEMBER_START).size(), 1u);
     EXPECT_EQ(count(), 2);
     pool_all_free(hm);
 
@@ -183,17 +184,17 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_mover(hm, REC, {.hp = 2, .fire_bias = k.bias, .fire_delay = 0x0907});
+        put_mover(hm, SCRIPTED_MEMBER_REC, {.hp = 2, .fire_bias = k.bias, .fire_delay = 0x0907});
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(k.p1_x).pixel_y(k.p1_y));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(above_y));
         if (k.angle >= 0) { ASSERT_EQ(angle_to(k.p1_x, k.p1_y), uint32_t(k.angle)); }
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         leader(5);
-        put_obj(hm, 5, 0, GameObj{}.handler(START).parent(LEADER).item(2).coll_flags(0xFF));
+        put_obj(hm, 5, 0, GameObj{}.handler(SCRIPTED_STATE_MEMBER_START).parent(LEADER).item(2).coll_flags(0xFF));
         const uint16_t seed = hm.ram16(RAM_RNG3_SEED);
-        ASSERT_TRUE(run_obj(START, MEMBER).done());
+        ASSERT_TRUE(run_obj(SCRIPTED_STATE_MEMBER_START, MEMBER).done());
         const GameObj m = obj(MEMBER);
-        EXPECT_EQ(m.handler(), MAIN);
+        EXPECT_EQ(m.handler(), SCRIPTED_STATE_MEMBER_MAIN);
         EXPECT_EQ(hm.ram32(MEMBER + 12), LEADER);
         EXPECT_EQ(m.hp(), fix(2));
         EXPECT_EQ(m.colour(), item_colour(2));
@@ -201,14 +202,14 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
         EXPECT_EQ(m.fire_point(), FIRE_POINT);
         EXPECT_EQ(m.x(), fix(279));
         EXPECT_EQ(m.y(), fix(116));
-        EXPECT_EQ(live_in(9, COMP_START).size(), 1u);
+        EXPECT_EQ(live_in(9, SCRIPTED_STATE_COMPANION_START).size(), 1u);
         // The chance added to x is the last draw of the generator.
         const uint16_t jitter = uint16_t(((uint32_t(hm.ram16(RAM_RNG3_SEED)) & 0xFFFF) >> 8) & 0x1F);
         if (k.chosen < 0) {
             EXPECT_EQ(m.aux(), 0);
             EXPECT_EQ(m.pos_x(), fix(320 + jitter));
             EXPECT_EQ(m.pos_y(), fix(16));
-            EXPECT_LT(m.script() - SCRIPT, 12u);
+            EXPECT_LT(m.script() - SCRIPTED_SCRIPT_DEFAULT, 12u);
         } else {
             EXPECT_EQ(m.aux(), 7);
             const PlayerRec p = PlayerRec::at(hm, PLAYER_RECS[k.chosen]);
@@ -217,7 +218,7 @@ TEST_F(Squad56, TheMemberEntersBesideThePlayerItsAimPicked) {
             EXPECT_EQ(uint16_t(m.speed()), angle);
             const bool below = angle < 180;
             EXPECT_EQ(m.pos_y() >> 16, below ? p.pixel_y() + 179 : p.pixel_y() - 181);
-            EXPECT_LT(m.script() - (below ? SCRIPT_BELOW : SCRIPT), 12u);
+            EXPECT_LT(m.script() - (below ? SCRIPTED_SCRIPT_FROM_BELOW : SCRIPTED_SCRIPT_DEFAULT), 12u);
         }
         // The aim draws once only when a player qualifies, then once for x.
         EXPECT_NE(hm.ram16(RAM_RNG3_SEED), seed);
@@ -240,13 +241,13 @@ TEST_F(Squad56, AMemberWithoutACompanionIsLostAndCancelsTheBonus) {
         if (k.group9_full) fill_group(9);
         if (k.group10_full) fill_group(10);
         leader(3);
-        put_obj(hm, 5, 0, GameObj{}.handler(START).parent(LEADER));
-        ASSERT_TRUE(run_obj(START, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), k.lost ? OBJ_DYING1 : MAIN);
+        put_obj(hm, 5, 0, GameObj{}.handler(SCRIPTED_STATE_MEMBER_START).parent(LEADER));
+        ASSERT_TRUE(run_obj(SCRIPTED_STATE_MEMBER_START, MEMBER).done());
+        EXPECT_EQ(obj(MEMBER).handler(), k.lost ? OBJ_DYING1 : SCRIPTED_STATE_MEMBER_MAIN);
         EXPECT_EQ(sub(obj(MEMBER)), k.lost ? 0 : 1);
         EXPECT_EQ(count(), k.lost ? 2 : 3);
         EXPECT_EQ(escaped(), k.lost);
-        EXPECT_EQ(live(10, COMP_START).size(), k.lost ? 0u : 1u);
+        EXPECT_EQ(live(10, SCRIPTED_STATE_COMPANION_START).size(), k.lost ? 0u : 1u);
     }
 }
 
@@ -279,7 +280,7 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
         hm.put8(RAM_SND_ALT, k.snd_alt);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        const RowResult r = run_obj(MAIN, MEMBER);
+        const RowResult r = run_obj(SCRIPTED_STATE_MEMBER_MAIN, MEMBER);
         ASSERT_TRUE(r.done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(sub(m), k.state_after);
@@ -302,17 +303,17 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
     for (const uint8_t bad : {0, 2, 5}) {
         SCOPED_TRACE(int(bad));
         member(bad);
-        EXPECT_TRUE(declined_clean(run_obj(MAIN, MEMBER)));
+        EXPECT_TRUE(declined_clean(run_obj(SCRIPTED_STATE_MEMBER_MAIN, MEMBER)));
     }
 }
 
 TEST_F(Squad56, TheCompanionStartsFromItsOwnRecordHiddenAndUnhurt) {
-    put_mover(hm, COMP_REC, {.hp = 9, .attack = 4, .box_x = 0xFFF30015, .box_y = 0xFFEE0017});
-    put_obj(hm, 9, 0, GameObj{}.handler(COMP_START).parent(MEMBER).x(fix(77)).y(fix(88)).timer(0x0501)
+    put_mover(hm, SCRIPTED_COMPANION_REC, {.hp = 9, .attack = 4, .box_x = 0xFFF30015, .box_y = 0xFFEE0017});
+    put_obj(hm, 9, 0, GameObj{}.handler(SCRIPTED_STATE_COMPANION_START).parent(MEMBER).x(fix(77)).y(fix(88)).timer(0x0501)
                           .coll_flags(0xFF).hit_by(3).base_colour(0x35).flip(0x01));
-    ASSERT_TRUE(run_obj(COMP_START, COMPANION).done());
+    ASSERT_TRUE(run_obj(SCRIPTED_STATE_COMPANION_START, COMPANION).done());
     const GameObj o = obj(COMPANION);
-    EXPECT_EQ(o.handler(), COMP);
+    EXPECT_EQ(o.handler(), SCRIPTED_STATE_COMPANION_MAIN);
     EXPECT_EQ(o.hp(), fix(9));
     EXPECT_EQ(o.attack(), fix(4));
     EXPECT_EQ(o.box_left(), -13);
@@ -333,7 +334,7 @@ TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     leader(3);
     member(1, fix(100));  // rotation entry 1: placement row 2
     put_coll_list(hm, COLL_HAZARDS, {});
-    RowResult r = run_obj(COMP, COMPANION);
+    RowResult r = run_obj(SCRIPTED_STATE_COMPANION_MAIN, COMPANION);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x100}) << "only the member while it flies";
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
@@ -345,7 +346,7 @@ TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     for (int n = 0; n < 6; n++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_HAZARDS, {});
-        ASSERT_TRUE(run_obj(COMP, COMPANION).done()) << n;
+        ASSERT_TRUE(run_obj(SCRIPTED_STATE_COMPANION_MAIN, COMPANION).done()) << n;
         drawn.push_back(tiles_from(SPRITE_FIRST));
         box_left.push_back(obj(COMPANION).box_left());
         box_bottom.push_back(obj(COMPANION).box_bottom());
@@ -365,7 +366,7 @@ TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     EXPECT_EQ(box_bottom, (std::vector<int16_t>{0x24, 0x14, 0x14, 0x14, 0x24, 0x24}));
 
     hm.put8(MEMBER + 6, 0);
-    ASSERT_TRUE(run_obj(COMP, COMPANION).done());
+    ASSERT_TRUE(run_obj(SCRIPTED_STATE_COMPANION_MAIN, COMPANION).done());
     EXPECT_EQ(obj(COMPANION).handler(), OBJ_DYING1) << "it ends with its member";
 }
 
@@ -387,7 +388,7 @@ TEST_F(Squad56, AFrameTooLargeForTheSpriteListDeclinesTheCompanionsFrame) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_HAZARDS, {});
             if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
-            const RowResult r = run_obj(COMP, COMPANION);
+            const RowResult r = run_obj(SCRIPTED_STATE_COMPANION_MAIN, COMPANION);
             if (oversized) {
                 EXPECT_TRUE(declined_clean(r));
                 put_tile_frame(hm, k.frame, k.tile);
@@ -440,7 +441,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
             fill_group(3);
             fill_group(4);
         }
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        ASSERT_TRUE(run_obj(SCRIPTED_STATE_MEMBER_MAIN, MEMBER).done());
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
@@ -471,7 +472,7 @@ TEST_F(Squad56, AMemberThatLeavesTheScreenCancelsTheBonus) {
     member(1);
     hm.put8(MEMBER + 7, 0x10);
     hm.put16(MEMBER + 58, 400);
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(SCRIPTED_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(count(), 2);
     EXPECT_TRUE(escaped());
@@ -484,7 +485,7 @@ TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
     put_script(hm, 0x0E2000, {{29, 0}});
     hm.put32(MEMBER + 68, 0x0E2000);
     hm.put8(MEMBER + 7, 0x12);
-    EXPECT_TRUE(declined_clean(run_obj(MAIN, MEMBER)));
+    EXPECT_TRUE(declined_clean(run_obj(SCRIPTED_STATE_MEMBER_MAIN, MEMBER)));
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
@@ -500,7 +501,7 @@ TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
         hm.put8(RAM_BOMB_STATE, 2);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        ASSERT_TRUE(run_obj(SCRIPTED_STATE_MEMBER_MAIN, MEMBER).done());
         const bool bonus = n == 1 && !escaped;
         EXPECT_EQ(score(1), bonus ? 4400u : 400u);
         EXPECT_EQ(count(), n - 1);

@@ -9,6 +9,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0FA5FC.h"
+#include "game/enemies/stage_enemies_2/obj_0FEC64.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -18,13 +20,11 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t HEAD = 0x0FEC64, SEG_ENTRY = 0x0FEE74, SEG = 0x0FEEA0;
-constexpr uint32_t BODY = 0x0FA5FC, ARM_SEG = 0x0FADDE, HAZARD_START = 0x0FAFE6, HAZARD = 0x0FB002;
-constexpr uint32_t JOINT_START = 0x0FB11E, JOINT = 0x0FB160, TIP_START = 0x0FB1DE, TIP = 0x0FB22E;
-constexpr uint32_t SEG_REC = 0x0FEF12, SEG_FRAME_ENTRY = 0x0FEF4A;
-constexpr uint32_t BODY_WINDOW = 0x0FA9AE, SEG_WINDOW = 0x0FAFC2, SEG_FIRE_POINT = 0x0FAFE2;
+constexpr uint32_t HEAD = 0x0FEC64, SEG_ENTRY = 0x0FEE74;
+constexpr uint32_t BODY = 0x0FA5FC, ARM_SEG = 0x0FADDE, HAZARD_START = 0x0FAFE6;
+constexpr uint32_t BODY_WINDOW = 0x0FA9AE;
 constexpr uint32_t TURN_STEPS = 0x0FAF92, JOINT_FRAMES = 0x0FACC6, TIP_ANIMS = 0x0FA9E6;
-constexpr uint32_t HAZARD_REC = 0x0FB04A, HAZARD_TABLE = 0x0FB06A, JOINT_BLAST = 0x0FB1AE, TIP_TABLES = 0x0FB274;
+constexpr uint32_t HAZARD_TABLE = 0x0FB06A, JOINT_BLAST = 0x0FB1AE, TIP_TABLES = 0x0FB274;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900, STEPS = 0x0E0A00;
 constexpr uint32_t RING_REC = 0x40B400, RING = 0x40B500;
@@ -49,9 +49,9 @@ protected:
         hm.poke_rom32(JOINT_FRAMES + 2, frame(3));
         hm.poke_rom32(JOINT_FRAMES + 6, 0x0005FFFD);
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
-        put_mover(hm, SEG_REC, {.hp = 2});
+        put_mover(hm, TENTACLE_SEGMENT_RECORD, {.hp = 2});
         put_mover(hm, ROM_RECORD_0F824C, {.hp = 1});
-        put_mover(hm, HAZARD_REC, {.hp = 1});
+        put_mover(hm, SEGMENTED_ARM_HAZARD_RECORD, {.hp = 1});
     }
     uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }
     uint16_t word(uint32_t a, uint32_t off) const { return hm.ram16(a + off); }
@@ -73,7 +73,7 @@ protected:
         hm.put32(H + LINK, segments ? obj_addr(5, 1) : 0xFFFFFFFF);
         for (uint32_t i = 1; i <= segments; i++) {
             const uint32_t s = put_obj(hm, 5, i,
-                                       GameObj{}.handler(SEG).parent(H).param(work_block(5, i)).frame(frame(4)).pixel_x(
+                                       GameObj{}.handler(TENTACLE_SEGMENT_MAIN).parent(H).param(work_block(5, i)).frame(frame(4)).pixel_x(
                                            int16_t(100 + i)).timer(0).hit_by(0));  // live, not hit
             hm.put32(s + FROM, i == 1 ? H : obj_addr(5, i - 1));
             hm.put32(s + LINK, i == segments ? 0xFFFFFFFF : obj_addr(5, i + 1));
@@ -179,7 +179,7 @@ TEST_F(Segmented, SegmentsHangAlongTheHeadingTheyReadOrStayWhenNoneWasWritten) {
         const uint32_t work = hm.ram32(k.seg + 12);
         hm.put16(work, 510);
         hm.put16(RING + 510, k.ring_word);
-        ASSERT_TRUE(run_obj(SEG, k.seg).done());
+        ASSERT_TRUE(run_obj(TENTACLE_SEGMENT_MAIN, k.seg).done());
         EXPECT_EQ(obj(k.seg).x(), k.x);
         EXPECT_EQ(obj(k.seg).y(), k.y);
         EXPECT_EQ(word(k.seg, HEADING), k.ring_word);
@@ -221,14 +221,14 @@ TEST_F(Segmented, AHitSegmentSignalsTheHeadAndRegistersInBothLists) {
     tentacle(1);
     const uint32_t s = obj_addr(5, 1);
     hm.put8(s + 53, 1);
-    ASSERT_TRUE(run_obj(SEG, s).done());
+    ASSERT_TRUE(run_obj(TENTACLE_SEGMENT_MAIN, s).done());
     EXPECT_EQ(byte(s, 53), 0);
     EXPECT_EQ(byte(H, HIT_SIGNAL), 1);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{s});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{s});
     // Not hit in the next frame, it leaves the head alone.
     hm.put8(H + HIT_SIGNAL, 0);
-    ASSERT_TRUE(run_obj(SEG, s).done());
+    ASSERT_TRUE(run_obj(TENTACLE_SEGMENT_MAIN, s).done());
     EXPECT_EQ(byte(H, HIT_SIGNAL), 0);
 }
 
@@ -260,7 +260,7 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
         EXPECT_EQ(byte(H, SUB), k.ends ? 1 : 0);
         EXPECT_EQ(hm.ram32(H), k.ends ? OBJ_DYING1 : HEAD);
         if (!k.ends) continue;
-        ASSERT_TRUE(run_obj(SEG, obj_addr(5, 1)).done());
+        ASSERT_TRUE(run_obj(TENTACLE_SEGMENT_MAIN, obj_addr(5, 1)).done());
         EXPECT_EQ(hm.ram32(obj_addr(5, 1)), OBJ_DYING1);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -288,12 +288,12 @@ TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotT
 }
 
 TEST_F(Segmented, ASegmentEntryTakesItsRingPlaceAndItsFirstFrame) {
-    hm.poke_rom16(SEG_FRAME_ENTRY, 0x0040);
-    hm.poke_rom32(SEG_FRAME_ENTRY + 2, frame(6));
-    hm.poke_rom32(SEG_FRAME_ENTRY + 6, 0x00030004);
+    hm.poke_rom16(TENTACLE_SEGMENT_FRAME_ENTRY, 0x0040);
+    hm.poke_rom32(TENTACLE_SEGMENT_FRAME_ENTRY + 2, frame(6));
+    hm.poke_rom32(TENTACLE_SEGMENT_FRAME_ENTRY + 6, 0x00030004);
     const uint32_t s = put_obj(hm, 5, 3, GameObj{}.handler(SEG_ENTRY).frame(0x01FE0024).hit_partner(RING));
     ASSERT_TRUE(run_obj(SEG_ENTRY, s).done());
-    EXPECT_EQ(hm.ram32(s), SEG);
+    EXPECT_EQ(hm.ram32(s), TENTACLE_SEGMENT_MAIN);
     EXPECT_EQ(obj(s).param(), work_block(5, 3));
     EXPECT_EQ(hm.ram16(work_block(5, 3)), 0x01FE);
     EXPECT_EQ(hm.ram32(work_block(5, 3) + 4), RING);
@@ -356,8 +356,8 @@ TEST_F(Segmented, JointsBendTowardTheTargetWithinTheSpreadAroundTheJointBefore) 
 }
 
 TEST_F(Segmented, TheFirstSegmentRethinksItsTargetEvery40FramesOr20AfterAnAim) {
-    put_mover(hm, SEG_WINDOW, {.aim_min = 10, .aim_max = 300, .fire_bias = 1000, .fire_delay = 9});
-    hm.poke_rom32(SEG_FIRE_POINT, 0);
+    put_mover(hm, SEGMENTED_ARM_SEGMENT_WINDOW, {.aim_min = 10, .aim_max = 300, .fire_bias = 1000, .fire_delay = 9});
+    hm.poke_rom32(SEGMENTED_ARM_SEGMENT_FIRE_POINT, 0);
     struct Case {
         const char* what;
         int16_t lives;
@@ -397,8 +397,8 @@ TEST_F(Segmented, TheFirstSegmentRethinksItsTargetEvery40FramesOr20AfterAnAim) {
         const RowResult res = run_fn(ARM_SEG, s);
         ASSERT_TRUE(res.done());
         EXPECT_EQ(byte(s, WAIT), k.wait_after);
-        EXPECT_EQ(obj(s).fire_point(), SEG_FIRE_POINT);
-        EXPECT_EQ(res.regs.a[1], SEG_WINDOW);
+        EXPECT_EQ(obj(s).fire_point(), SEGMENTED_ARM_SEGMENT_FIRE_POINT);
+        EXPECT_EQ(res.regs.a[1], SEGMENTED_ARM_SEGMENT_WINDOW);
         if (k.lives >= 0) {
             // vx = 130 - 83 = 47, vy = 100 - 165 = -65; the aim draws r[0].
             const uint16_t aim = uint16_t(Angle360(&ctx, 47, -65));
@@ -484,7 +484,7 @@ TEST_F(Segmented, SegmentsAndTheHazardFollowTheBodysEnd) {
         uint32_t row;
         uint8_t body_state;
         bool dying;
-    } cases[] = {{ARM_SEG, 0, true}, {ARM_SEG, 4, false}, {HAZARD, 0, true}, {HAZARD, 4, true}};
+    } cases[] = {{ARM_SEG, 0, true}, {ARM_SEG, 4, false}, {SEGMENTED_ARM_HAZARD_MAIN, 0, true}, {SEGMENTED_ARM_HAZARD_MAIN, 4, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row) + " body " + std::to_string(k.body_state));
         arm(1, k.body_state);
@@ -622,7 +622,7 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     EXPECT_EQ(score(0), 300u);
     EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     EXPECT_EQ(byte(B, SUB), 0);
-    const std::vector<uint32_t> pieces = live_in(9, JOINT_START), tips = live_in(9, TIP_START);
+    const std::vector<uint32_t> pieces = live_in(9, SEGMENTED_ARM_JOINT_PIECE_START), tips = live_in(9, SEGMENTED_ARM_TIP_PIECE_START);
     ASSERT_EQ(pieces.size(), 6u);
     ASSERT_EQ(tips.size(), 1u);
     int32_t x = fix(100), y = fix(120);
@@ -651,8 +651,8 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     hm.put32(B + 36, 0);
     const RowResult cut = run_fn(BODY, B);
     ASSERT_TRUE(cut.done());
-    EXPECT_EQ(live(9, JOINT_START).size(), 4u);
-    EXPECT_TRUE(live(9, TIP_START).empty());
+    EXPECT_EQ(live(9, SEGMENTED_ARM_JOINT_PIECE_START).size(), 4u);
+    EXPECT_TRUE(live(9, SEGMENTED_ARM_TIP_PIECE_START).empty());
     EXPECT_EQ(cut.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     EXPECT_EQ(byte(B, SUB), 0) << "its segments end with it";
@@ -666,8 +666,8 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     ASSERT_TRUE(run_fn(BODY, B).done());
     hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_EQ(score(0), paid);
-    EXPECT_EQ(live_in(9, JOINT_START).size(), 6u);
-    EXPECT_EQ(live_in(9, TIP_START).size(), 1u);
+    EXPECT_EQ(live_in(9, SEGMENTED_ARM_JOINT_PIECE_START).size(), 6u);
+    EXPECT_EQ(live_in(9, SEGMENTED_ARM_TIP_PIECE_START).size(), 1u);
     EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
 }
 
@@ -705,9 +705,9 @@ TEST_F(Segmented, TheHazardSitsOffTheTipAndOnlyHurts) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0044);
     EXPECT_EQ(r.regs.a[1], HAZARD_TABLE + 8);
-    EXPECT_EQ(hm.ram32(h), HAZARD);
+    EXPECT_EQ(hm.ram32(h), SEGMENTED_ARM_HAZARD_MAIN);
 
-    r = run_fn(HAZARD, h);
+    r = run_fn(SEGMENTED_ARM_HAZARD_MAIN, h);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(h).pixel_x(), 132);
     EXPECT_EQ(obj(h).pixel_y(), 52);
@@ -718,7 +718,7 @@ TEST_F(Segmented, TheHazardSitsOffTheTipAndOnlyHurts) {
     // On its second entry the data word is negative: drawn, not appended.
     put_coll_list(hm, COLL_HAZARDS, {});
     hm.put16(h + 76, 1);
-    r = run_fn(HAZARD, h);
+    r = run_fn(SEGMENTED_ARM_HAZARD_MAIN, h);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
@@ -737,12 +737,12 @@ TEST_F(Segmented, HeadAnchorAndPiecesFollowTheScrollOnBothAxes) {
     ASSERT_TRUE(run_fn(BODY, B).done());
     EXPECT_EQ(obj(B).pos_x(), fix(100) - 0x00018000);
     EXPECT_EQ(obj(B).pos_y(), fix(120) - 0x00030000);
-    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(JOINT_START).x(fix(90)).y(fix(70)));
+    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(SEGMENTED_ARM_JOINT_PIECE_START).x(fix(90)).y(fix(70)));
     hm.put8(p + 16, 3);
-    ASSERT_TRUE(run_fn(JOINT_START, p).done());
+    ASSERT_TRUE(run_fn(SEGMENTED_ARM_JOINT_PIECE_START, p).done());
     EXPECT_EQ(obj(p).x(), fix(90) - 0x00018000);
     EXPECT_EQ(obj(p).y(), fix(70) - 0x00030000);
-    ASSERT_TRUE(run_fn(JOINT, p).done());
+    ASSERT_TRUE(run_fn(SEGMENTED_ARM_JOINT_PIECE_MAIN, p).done());
     EXPECT_EQ(obj(p).x(), fix(90) - 2 * 0x00018000);
     EXPECT_EQ(obj(p).y(), fix(70) - 2 * 0x00030000);
     hm.put32(RAM_SCROLL_VEL, 0);
@@ -771,24 +771,24 @@ TEST_F(Segmented, TheHazardAndThePiecesSpillIntoGroupTen) {
     arm(2, 3);
     hm.put32(B + 36, 0);
     ASSERT_TRUE(run_fn(BODY, B).done());
-    EXPECT_EQ(live(10, JOINT_START).size(), 6u);
-    EXPECT_EQ(live(10, TIP_START).size(), 1u);
+    EXPECT_EQ(live(10, SEGMENTED_ARM_JOINT_PIECE_START).size(), 6u);
+    EXPECT_EQ(live(10, SEGMENTED_ARM_TIP_PIECE_START).size(), 1u);
 }
 
 TEST_F(Segmented, AJointPieceWaitsItsTurnThenExplodesAndEnds) {
     put_behaviour(hm, JOINT_BLAST, {{2, 0x0051, frame(9), 0}});
-    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(JOINT_START).pixel_x(90).pixel_y(70));
+    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(SEGMENTED_ARM_JOINT_PIECE_START).pixel_x(90).pixel_y(70));
     hm.put8(p + 16, 3);
     hm.put16(p + HEADING, 45);
-    ASSERT_TRUE(run_fn(JOINT_START, p).done());
+    ASSERT_TRUE(run_fn(SEGMENTED_ARM_JOINT_PIECE_START, p).done());
     EXPECT_EQ(byte(p, WAIT), 3);
     EXPECT_EQ(byte(p, 29), 132);
     EXPECT_EQ(obj(p).frame(), frame(3));
     std::vector<uint32_t> frames;
     std::vector<uint8_t> colours;
     RowResult r;
-    for (int f = 0; f < 10 && hm.ram32(p) == JOINT; f++) {
-        r = run_fn(JOINT, p);
+    for (int f = 0; f < 10 && hm.ram32(p) == SEGMENTED_ARM_JOINT_PIECE_MAIN; f++) {
+        r = run_fn(SEGMENTED_ARM_JOINT_PIECE_MAIN, p);
         ASSERT_TRUE(r.done());
         frames.push_back(obj(p).frame());
         colours.push_back(byte(p, 29));
@@ -808,11 +808,11 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     const uint32_t table = 0x0E0B00;
     hm.poke_rom32(TIP_TABLES + 8, table);
     put_behaviour(hm, table, {{2, 0x0061, frame(10), 0x5A000000}});
-    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(TIP_START).x(fix(90)).y(fix(70)));
+    const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(SEGMENTED_ARM_TIP_PIECE_START).x(fix(90)).y(fix(70)));
     hm.put16(p + HEADING, 90);
     hm.put32(RAM_SCROLL_VEL, 0x00024000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
-    RowResult r = run_fn(TIP_START, p);
+    RowResult r = run_fn(SEGMENTED_ARM_TIP_PIECE_START, p);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(p).x(), fix(90) - 0x00024000) << "its first frame already carried by the scroll";
     EXPECT_EQ(obj(p).y(), fix(70) - 0x00018000);
@@ -823,10 +823,10 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     EXPECT_EQ(byte(p, 29), 132);
     hm.put16(p + 78, 0x6677);  // the timer is a word: what follows it does not keep the piece
     int frames = 0;
-    for (; frames < 10 && hm.ram32(p) == TIP; frames++) {
-        r = run_fn(TIP, p);
+    for (; frames < 10 && hm.ram32(p) == SEGMENTED_ARM_TIP_PIECE_MAIN; frames++) {
+        r = run_fn(SEGMENTED_ARM_TIP_PIECE_MAIN, p);
         ASSERT_TRUE(r.done());
-        if (hm.ram32(p) == TIP) {
+        if (hm.ram32(p) == SEGMENTED_ARM_TIP_PIECE_MAIN) {
             EXPECT_EQ(byte(p, 29), 0x5A);
         }
     }
@@ -836,8 +836,8 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
 }
 
 TEST(SegmentedArmRows, TheTentacleRunsAsObjectRowsAndTheArmInRegisterForm) {
-    expect_obj_rows({HEAD, SEG_ENTRY, SEG}, 8);
-    expect_fn_rows({BODY, ARM_SEG, HAZARD_START, HAZARD, JOINT_START, JOINT, TIP_START, TIP}, 8);
+    expect_obj_rows({HEAD, SEG_ENTRY, TENTACLE_SEGMENT_MAIN}, 8);
+    expect_fn_rows({BODY, ARM_SEG, HAZARD_START, SEGMENTED_ARM_HAZARD_MAIN, SEGMENTED_ARM_JOINT_PIECE_START, SEGMENTED_ARM_JOINT_PIECE_MAIN, SEGMENTED_ARM_TIP_PIECE_START, SEGMENTED_ARM_TIP_PIECE_MAIN}, 8);
 }
 
 }  // namespace

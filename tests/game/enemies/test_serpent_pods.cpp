@@ -12,6 +12,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_10E9E2.h"
+#include "game/enemies/stage_enemies_3/fn_10F90A.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -26,7 +28,7 @@ using namespace tq_test;
 
 constexpr uint32_t POD66 = 0x10E9E2, POD67 = 0x110328, PIECE_START = 0x10ECF6, PIECE = 0x10EDA0;
 constexpr uint32_t BURST = 0x10F2EE, LARGE_START = 0x10F38A, LARGE = 0x10F41A, SMALL_START = 0x10F706;
-constexpr uint32_t SMALL = 0x10F786, SETUP = 0x10F90A, CORE = 0x10F9E0, SEG_START = 0x110078;
+constexpr uint32_t SMALL = 0x10F786, CORE = 0x10F9E0;
 constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536;
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36;
@@ -101,7 +103,7 @@ protected:
 };
 
 TEST_F(SerpentPods, RowsAreRegisterRowsOfTheSubsystem) {
-    expect_fn_rows({POD66, PIECE_START, PIECE, BURST, LARGE_START, LARGE, SMALL_START, SMALL, SETUP, CORE, POD67}, 9);
+    expect_fn_rows({POD66, PIECE_START, PIECE, BURST, LARGE_START, LARGE, SMALL_START, SMALL, PULSE_POD_STATE_SERPENT_SETUP, CORE, POD67}, 9);
 }
 
 TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSerpent) {
@@ -136,7 +138,7 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
             EXPECT_EQ(hm.ram16(made[i] + 88), k.heading[i]);
             EXPECT_EQ(hm.ram16(made[i] + 16), k.index[i]);
         }
-        const std::vector<uint32_t> serpent = live_in(5, SETUP);
+        const std::vector<uint32_t> serpent = live_in(5, PULSE_POD_STATE_SERPENT_SETUP);
         ASSERT_EQ(serpent.size(), 1u);
         EXPECT_EQ(obj(serpent[0]).pixel_x(), 101);
         EXPECT_EQ(obj(serpent[0]).pixel_y(), 80 + k.serpent_dy);
@@ -155,7 +157,7 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     pod(POD66, fix(-1));
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(pieces().size(), 3u);
-    EXPECT_TRUE(live_in(5, SETUP).empty());
+    EXPECT_TRUE(live_in(5, PULSE_POD_STATE_SERPENT_SETUP).empty());
     EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
 
     // Room in group 10 takes the other three; with group 5 full the serpent
@@ -171,7 +173,7 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(9, PIECE_START).size(), 3u);
     EXPECT_EQ(live(10, PIECE_START).size(), 3u);
-    EXPECT_EQ(live(6, SETUP).size(), 1u);
+    EXPECT_EQ(live(6, PULSE_POD_STATE_SERPENT_SETUP).size(), 1u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_WRECK + SOUND_ALT_SHIFT});
 
     // All six pieces but groups 5 and 6 full: no serpent, the pod still ends.
@@ -181,7 +183,7 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     pod(POD66, fix(-1));
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(pieces().size(), 6u);
-    EXPECT_TRUE(live(6, SETUP).empty());
+    EXPECT_TRUE(live(6, PULSE_POD_STATE_SERPENT_SETUP).empty());
     EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
 }
 
@@ -715,7 +717,7 @@ TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
 class Serpent : public SerpentPods {
 protected:
     uint32_t setup(uint8_t item = 0x55) {
-        return put_obj(hm, 5, 0, GameObj{}.handler(SETUP).x(fix(60)).y(fix(70)).item(item));
+        return put_obj(hm, 5, 0, GameObj{}.handler(PULSE_POD_STATE_SERPENT_SETUP).x(fix(60)).y(fix(70)).item(item));
     }
     static constexpr uint32_t CORE_OBJ = obj_addr(5, 0);
 };
@@ -723,9 +725,9 @@ protected:
 TEST_F(Serpent, WithEveryTrailBufferTakenTheSerpentDoesNotAppear) {
     setup();
     hm.put8(RAM_SLOT_BITS, 15);
-    ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
+    ASSERT_TRUE(run_fn(PULSE_POD_STATE_SERPENT_SETUP, CORE_OBJ).done());
     EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
-    EXPECT_EQ(live_in(5, SEG_START).size(), 0u);
+    EXPECT_EQ(live_in(5, SERPENT_STATE_SEGMENT_START).size(), 0u);
     EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 15);
 }
 
@@ -733,7 +735,7 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
     fill_group(5, 5);  // the core and four segments
     fill_group(6, 0);
     setup();
-    ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
+    ASSERT_TRUE(run_fn(PULSE_POD_STATE_SERPENT_SETUP, CORE_OBJ).done());
     EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
     for (uint32_t s = 1; s < 5; s++) {
         EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
@@ -746,10 +748,10 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
     pool_all_free(hm);
     fill_group(5, 5);
     setup();
-    ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
+    ASSERT_TRUE(run_fn(PULSE_POD_STATE_SERPENT_SETUP, CORE_OBJ).done());
     EXPECT_EQ(obj(CORE_OBJ).handler(), CORE);
-    EXPECT_EQ(live(5, SEG_START).size(), 4u);
-    EXPECT_EQ(live(6, SEG_START).size(), 5u);
+    EXPECT_EQ(live(5, SERPENT_STATE_SEGMENT_START).size(), 4u);
+    EXPECT_EQ(live(6, SERPENT_STATE_SEGMENT_START).size(), 5u);
     EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 16), obj_addr(6, 0));
 }
 
@@ -761,7 +763,7 @@ TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
     }
     setup(0x55);
     hm.put8(RAM_SLOT_BITS, 0x05);  // buffers 0 and 2 taken: buffer 1 is the lowest free
-    const RowResult r = run_fn(SETUP, CORE_OBJ);
+    const RowResult r = run_fn(PULSE_POD_STATE_SERPENT_SETUP, CORE_OBJ);
     ASSERT_TRUE(r.done());
     const uint32_t buffer = TRAIL + 0x200;
     EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x07);
@@ -787,7 +789,7 @@ TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
     for (uint32_t k = 1; k <= 9; k++) {
         const uint32_t seg = obj_addr(5, k);
         SCOPED_TRACE(k);
-        EXPECT_EQ(obj(seg).handler(), SEG_START);
+        EXPECT_EQ(obj(seg).handler(), SERPENT_STATE_SEGMENT_START);
         EXPECT_EQ(hm.ram32(prev + 84), seg);
         EXPECT_EQ(hm.ram32(seg + 80), prev);
         EXPECT_EQ(hm.ram8(seg + 16), k);

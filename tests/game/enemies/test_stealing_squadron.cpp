@@ -8,6 +8,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_3/obj_10B83E.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
@@ -18,11 +19,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEAD = 0x10B83E, START = 0x10B8F8, MAIN = 0x10B93C, MARK_START = 0x10BD20, MARK = 0x10BD88;
-constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10BC12, LEADER_EYE = 0x10B8F4;
-constexpr uint32_t SCRIPT = 0x10BC32, SCRIPT_OFF = 0x10BC44;
-constexpr uint32_t ANIM = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_OFF = 0x10BCC8;
-constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0;
+constexpr uint32_t LEAD = 0x10B83E;
+constexpr uint32_t LEADER_EYE = 0x10B8F4;
+constexpr uint32_t ANIM_CLING = 0x10BCA4;
 constexpr uint32_t FRAMES = 0x0E0000, EYE = 0x0E1000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
@@ -35,21 +34,21 @@ class Squad57 : public GroundTest {
 protected:
     Squad57() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
-        put_mover(hm, LEADER_REC, {.hp = 1});
-        put_mover(hm, REC, {.hp = 3, .box_x = 0xFFF00010});
-        hm.poke_rom16(REC + 2, 40);  // the tracking angle's offset
-        hm.poke_rom8(REC + 6, 0);    // tracking turns the heading
+        put_mover(hm, STEALING_LEADER_RECORD, {.hp = 1});
+        put_mover(hm, STEALING_MEMBER_REC, {.hp = 3, .box_x = 0xFFF00010});
+        hm.poke_rom16(STEALING_MEMBER_REC + 2, 40);  // the tracking angle's offset
+        hm.poke_rom8(STEALING_MEMBER_REC + 6, 0);    // tracking turns the heading
         hm.poke_rom16(LEADER_EYE, 3);
         hm.poke_rom16(LEADER_EYE + 2, uint16_t(-2));
         hm.poke_rom16(EYE, 5);
         hm.poke_rom16(EYE + 2, uint16_t(-7));
-        put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
-        put_script(hm, SCRIPT_OFF, {{OP_WAIT, frames_operand(3000)}});
-        put_behaviour(hm, ANIM, {{50, 0x0001, frame(1), EYE}}, 0);
+        put_script(hm, STEALING_SCRIPT_START, {{OP_WAIT, frames_operand(4000)}});
+        put_script(hm, STEALING_SCRIPT_FLY_OFF, {{OP_WAIT, frames_operand(3000)}});
+        put_behaviour(hm, STEALING_ANIM_START, {{50, 0x0001, frame(1), EYE}}, 0);
         put_behaviour(hm, ANIM_CLING, {{50, 0x0002, frame(2), EYE}}, 0);
-        put_behaviour(hm, ANIM_OFF, {{50, 0x0003, frame(3), EYE}}, 0);
-        put_behaviour(hm, MARK_ANIM, {{50, 0x0004, frame(4), 0}}, 0);
-        put_behaviour(hm, MARK_ANIM_WEAK, {{50, 0x0005, frame(5), 0}}, 0);
+        put_behaviour(hm, STEALING_ANIM_FLY_OFF, {{50, 0x0003, frame(3), EYE}}, 0);
+        put_behaviour(hm, STEALING_MARKER_ANIM, {{50, 0x0004, frame(4), 0}}, 0);
+        put_behaviour(hm, STEALING_MARKER_ANIM_WEAK, {{50, 0x0005, frame(5), 0}}, 0);
         hm.poke_rom_bytes(ROM_PLAYER_BANKS, {0x61, 0x62});
         hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
         hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the members leave alone
@@ -60,8 +59,8 @@ protected:
     }
     // A member in `state` at pixel (x, y), its script waiting.
     void member(uint8_t state, int16_t x = 150, int16_t y = 90, int32_t hp = fix(3)) {
-        put_obj(hm, 11, 0, GameObj{}.handler(MAIN).parent(LEADER).timer_byte(state).flags(0x10).pos_x(fix(x)).pos_y(fix(y))
-                               .x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).fire_point(EYE).behaviour(ANIM)
+        put_obj(hm, 11, 0, GameObj{}.handler(STEALING_STATE_MEMBER_MAIN).parent(LEADER).timer_byte(state).flags(0x10).pos_x(fix(x)).pos_y(fix(y))
+                               .x(fix(x)).y(fix(y)).hp(hp).frame(frame(1)).fire_point(EYE).behaviour(STEALING_ANIM_START)
                                .behaviour_timer(50).move_op(OP_WAIT).move_count(4000).base_colour(0x2A).hit_by(0)
                                .aux(0));  // no cling asked for
     }
@@ -69,7 +68,7 @@ protected:
     GameObj at(uint32_t a) const { return obj(a); }
 };
 
-TEST_F(Squad57, RowsAreOfTheSubsystem) { expect_obj_rows({LEAD, START, MAIN, MARK_START, MARK}, 9); }
+TEST_F(Squad57, RowsAreOfTheSubsystem) { expect_obj_rows({LEAD, STEALING_STATE_MEMBER_START, STEALING_STATE_MEMBER_MAIN, STEALING_STATE_MARKER_START, STEALING_STATE_MARKER_MAIN}, 9); }
 
 TEST_F(Squad57, TheDispatcherStartsALeaderThatReleasesAMemberEveryFortyFramesFromAbove) {
     hm.put16(EVENT_REC, 250);
@@ -85,11 +84,11 @@ TEST_F(Squad57, TheDispatcherStartsALeaderThatReleasesAMemberEveryFortyFramesFro
     std::vector<int> spawn_frames;
     std::vector<int16_t> xs;
     for (int n = 1; n <= 125; n++) {
-        std::vector<uint32_t> before = live(11, START);
+        std::vector<uint32_t> before = live(11, STEALING_STATE_MEMBER_START);
         uint16_t seed = hm.ram16(RAM_RNG3_SEED);
         const uint32_t p = uint32_t(seed) * 5 + 1;
         ASSERT_TRUE(run_obj(LEAD, LEADER).done());
-        const std::vector<uint32_t> now = live(11, START);
+        const std::vector<uint32_t> now = live(11, STEALING_STATE_MEMBER_START);
         if (now.size() > before.size()) {
             spawn_frames.push_back(n);
             const GameObj m = at(now.back());
@@ -100,7 +99,7 @@ TEST_F(Squad57, TheDispatcherStartsALeaderThatReleasesAMemberEveryFortyFramesFro
             EXPECT_EQ(m.item(), spawn_frames.size() == 4 ? 6 : 0);
             EXPECT_EQ(at(LEADER).speed(), 180);
             // Start the member so that the next release takes another record.
-            hm.put32(now.back(), START + 1);
+            hm.put32(now.back(), STEALING_STATE_MEMBER_START + 1);
         }
     }
     EXPECT_EQ(spawn_frames, (std::vector<int>{1, 41, 81, 121}));
@@ -138,7 +137,7 @@ TEST_F(Squad57, TheLeaderEntersAMemberFromBelowWhenItsAngleToAPlayerIsUnder180) 
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(px(k.p1_dx)).pixel_y(py(k.p1_dy)));
         put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(px(k.p2_dx)).pixel_y(py(k.p2_dy)));
         ASSERT_TRUE(run_obj(LEAD, LEADER).done());
-        const std::vector<uint32_t> m = live(11, START);
+        const std::vector<uint32_t> m = live(11, STEALING_STATE_MEMBER_START);
         ASSERT_EQ(m.size(), 1u);
         EXPECT_EQ(uint16_t(at(LEADER).speed()), k.side);
         const bool below = k.side < 180;
@@ -161,19 +160,19 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
     hm.put8(RAM_GAME_FLAGS, 0x20);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
     EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1);
-    EXPECT_TRUE(live(11, START).empty());
+    EXPECT_TRUE(live(11, STEALING_STATE_MEMBER_START).empty());
 }
 
 TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
-    put_obj(hm, 11, 0, GameObj{}.handler(START).parent(LEADER).x(fix(90)).y(fix(-32)).item(3).coll_flags(0x0F));
+    put_obj(hm, 11, 0, GameObj{}.handler(STEALING_STATE_MEMBER_START).parent(LEADER).x(fix(90)).y(fix(-32)).item(3).coll_flags(0x0F));
     // Its flags are its own: nothing of the memory below it reaches them.
     for (uint32_t a = MEMBER - OBJ_SIZE; a < MEMBER; a++) hm.put8(a, 0xFF);
-    ASSERT_TRUE(run_obj(START, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_START, MEMBER).done());
     const GameObj m = at(MEMBER);
-    EXPECT_EQ(m.handler(), MAIN);
+    EXPECT_EQ(m.handler(), STEALING_STATE_MEMBER_MAIN);
     EXPECT_EQ(m.hp(), fix(3));
     EXPECT_EQ(m.colour(), item_colour(3));
-    EXPECT_EQ(m.script(), SCRIPT);
+    EXPECT_EQ(m.script(), STEALING_SCRIPT_START);
     EXPECT_EQ(m.frame(), frame(1));
     EXPECT_EQ(m.fire_point(), EYE);
     EXPECT_EQ(sub(m), 1);
@@ -203,8 +202,8 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.poke_rom8(REC + 6, k.no_turn);
-        hm.poke_rom8(REC + 7, 0x5A);  // the byte after it is not 0: only the byte is tested
+        hm.poke_rom8(STEALING_MEMBER_REC + 6, k.no_turn);
+        hm.poke_rom8(STEALING_MEMBER_REC + 7, 0x5A);  // the byte after it is not 0: only the byte is tested
         put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 20).pixel_y(int16_t(90 - 7 - 15 + 12)));
         leader(3);
         member(0);
@@ -215,7 +214,7 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         hm.put16(MEMBER + 88, 123);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
         EXPECT_EQ(hm.ram16(MEMBER + 88), k.heading);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>(k.drawn, MEMBER));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>(k.drawn, tile(1)));
@@ -241,7 +240,7 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     for (int n = 0; n < 3; n++) {
         // A draw of 0x7B: bits 4 and 6 set above the two fields it gives.
         if (n == 2) hm.put16(RAM_RNG3_SEED, seed_drawing(0x7B));
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done()) << n;
+        ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done()) << n;
         states.push_back(sub(at(MEMBER)));
         if (n < 2) {
             EXPECT_EQ(at(MEMBER).pixel_x(), 57);
@@ -252,14 +251,14 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     EXPECT_EQ(states, (std::vector<uint8_t>{2, 2, 3})) << "clinging from the frame the count is seen";
     const GameObj m = at(MEMBER);
     EXPECT_EQ(hm.ram16(MEMBER + 88), 328 + 0xB - 16 * 3);
-    EXPECT_EQ(m.script(), SCRIPT_OFF);
-    EXPECT_EQ(m.behaviour(), ANIM_OFF);
+    EXPECT_EQ(m.script(), STEALING_SCRIPT_FLY_OFF);
+    EXPECT_EQ(m.behaviour(), STEALING_ANIM_FLY_OFF);
     EXPECT_EQ(m.pos_x(), fix(57));
     EXPECT_EQ(m.pos_y(), fix(65));
     EXPECT_EQ(m.hp(), fix(9)) << "the carried value as its hit points";
     EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3))) << "its own held in reserve";
     EXPECT_EQ(hm.ram16(CARRIER + 78), 0);
-    const std::vector<uint32_t> markers = live(10, MARK_START);
+    const std::vector<uint32_t> markers = live(10, STEALING_STATE_MARKER_START);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(hm.ram8(markers[0] + 16), 0x62) << "the colour of the carrier's player";
 
@@ -273,12 +272,12 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     hm.put32(MEMBER + 12, CARRIER);
     fill_group(9);
     fill_group(10);
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(sub(at(MEMBER)), 3);
     EXPECT_EQ(at(MEMBER).hp(), fix(9));
     EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3)));
     EXPECT_EQ(hm.ram16(CARRIER + 78), 0);
-    EXPECT_TRUE(live(11, MARK_START).empty());
+    EXPECT_TRUE(live(11, STEALING_STATE_MARKER_START).empty());
 }
 
 TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
@@ -289,11 +288,11 @@ TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
     member(2);
     hm.put8(MEMBER + 35, 1);
     hm.put32(MEMBER + 12, CARRIER);
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(sub(at(MEMBER)), 3);
     EXPECT_EQ(hm.ram32(MEMBER + 12), 0u);
     EXPECT_EQ(at(MEMBER).hp(), fix(3));
-    EXPECT_TRUE(live_in(9, MARK_START).empty());
+    EXPECT_TRUE(live_in(9, STEALING_STATE_MARKER_START).empty());
 }
 
 TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
@@ -303,22 +302,22 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
     hm.put32(MEMBER + 12, uint32_t(fix(3)));
     hm.put8(MEMBER + 53, 2);
     hm.put32(MEMBER + 54, PLAYER_RECS[0]);
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(at(MEMBER).hp(), fix(3));
     EXPECT_EQ(hm.ram32(MEMBER + 12), 0u);
-    EXPECT_EQ(at(MEMBER).handler(), MAIN);
+    EXPECT_EQ(at(MEMBER).handler(), STEALING_STATE_MEMBER_MAIN);
     EXPECT_EQ(score(0), 0u);
     hm.put32(MEMBER + 36, 0);
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 500u);
     // A last fraction of a hit point is still life: the reserve stays put.
     member(3, 150, 90, 1);
     hm.put32(MEMBER + 12, uint32_t(fix(3)));
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(at(MEMBER).hp(), 1);
     EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3)));
-    EXPECT_EQ(at(MEMBER).handler(), MAIN);
+    EXPECT_EQ(at(MEMBER).handler(), STEALING_STATE_MEMBER_MAIN);
     // Out of its flight off +12 is no reserve, not even the carrier's address it holds while clinging.
     for (const uint8_t state : {1, 2, 0}) {
         SCOPED_TRACE(int(state));
@@ -326,7 +325,7 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
         leader(3);
         member(state, 150, 90, 0);
         hm.put32(MEMBER + 12, state == 2 ? CARRIER : uint32_t(fix(3)));
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
         EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(at(MEMBER).hp(), 0);
     }
@@ -369,7 +368,7 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
             fill_group(3);
             fill_group(4);
         }
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
         EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
@@ -405,7 +404,7 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
         leader(uint8_t(n), 0, uint8_t(escaped));
         member(1);
         hm.put8(MEMBER + 29, 0x40);
-        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
         EXPECT_EQ(score(1), points);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), popups);
         for (const uint32_t p : live(0, OBJ_STATE_SCORE_POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
@@ -419,7 +418,7 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
 TEST_F(Squad57, AMemberLeavingTheScreenCancelsTheBonus) {
     leader(3);
     member(1, 150, 300);
-    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(at(LEADER).flags() & 1, 1);
@@ -431,22 +430,22 @@ TEST_F(Squad57, AMemberDeclinesWithItsMovementScript) {
     put_script(hm, 0x0E2000, {{29, 0}});
     hm.put32(MEMBER + 68, 0x0E2000);
     hm.put8(MEMBER + 7, 0x12);
-    EXPECT_TRUE(declined_clean(run_obj(MAIN, MEMBER)));
+    EXPECT_TRUE(declined_clean(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER)));
     member(2);  // clinging runs no script
     hm.put32(MEMBER + 12, CARRIER);
     hm.put8(MEMBER + 35, 5);
     hm.put32(MEMBER + 68, 0x0E2000);
     hm.put8(MEMBER + 7, 0x12);
-    EXPECT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_TRUE(run_obj(STEALING_STATE_MEMBER_MAIN, MEMBER).done());
 }
 
 TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
     for (const auto& [hp, anim_tile] : {std::pair{fix(2), tile(4)}, std::pair{fix(1) + 0xFFFF, tile(5)}}) {
         member(3, 150, 90, hp);
-        put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0x00000061).x(fix(1)).y(fix(2)));
+        put_obj(hm, 9, 0, GameObj{}.handler(STEALING_STATE_MARKER_START).parent(MEMBER).frame(0x00000061).x(fix(1)).y(fix(2)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(MARK_START, MARKER).done());
-        EXPECT_EQ(at(MARKER).handler(), MARK);
+        ASSERT_TRUE(run_obj(STEALING_STATE_MARKER_START, MARKER).done());
+        EXPECT_EQ(at(MARKER).handler(), STEALING_STATE_MARKER_MAIN);
         EXPECT_EQ(at(MARKER).colour(), 0x00) << "the byte +16 the spawner set is the first of the long";
         EXPECT_EQ(at(MARKER).pixel_x(), 150 - 22);
         EXPECT_EQ(at(MARKER).pixel_y(), 90 - 4);
@@ -454,14 +453,14 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
         EXPECT_EQ(hm.ram16(MARKER + 84), uint16_t(-4));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{anim_tile});
     }
-    put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0x61000000));
-    ASSERT_TRUE(run_obj(MARK_START, MARKER).done());
+    put_obj(hm, 9, 0, GameObj{}.handler(STEALING_STATE_MARKER_START).parent(MEMBER).frame(0x61000000));
+    ASSERT_TRUE(run_obj(STEALING_STATE_MARKER_START, MARKER).done());
     EXPECT_EQ(at(MARKER).colour(), 0x61);
     hm.put32(MEMBER + 20, uint32_t(fix(170)));
-    ASSERT_TRUE(run_obj(MARK, MARKER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MARKER_MAIN, MARKER).done());
     EXPECT_EQ(at(MARKER).pixel_x(), 170 - 22);
     hm.put8(MEMBER + 6, 0);
-    ASSERT_TRUE(run_obj(MARK, MARKER).done());
+    ASSERT_TRUE(run_obj(STEALING_STATE_MARKER_MAIN, MARKER).done());
     EXPECT_EQ(at(MARKER).handler(), OBJ_DYING1);
 }
 
@@ -471,24 +470,24 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
 TEST_F(Squad57, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
     const auto marker = [&] {
         member(3);
-        put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0));
+        put_obj(hm, 9, 0, GameObj{}.handler(STEALING_STATE_MARKER_START).parent(MEMBER).frame(0));
     };
     const struct {
         const char* what;
         uint32_t row, obj;
         std::function<void()> prepare;
     } cases[] = {
-        {"a tracking member", MAIN, MEMBER,
+        {"a tracking member", STEALING_STATE_MEMBER_MAIN, MEMBER,
          [&] {
              put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(80));
              leader(3);
              member(0);
          }},
-        {"a marker starting", MARK_START, MARKER, marker},
-        {"a marker", MARK, MARKER,
+        {"a marker starting", STEALING_STATE_MARKER_START, MARKER, marker},
+        {"a marker", STEALING_STATE_MARKER_MAIN, MARKER,
          [&] {
              marker();
-             EXPECT_TRUE(run_obj(MARK_START, MARKER).done());
+             EXPECT_TRUE(run_obj(STEALING_STATE_MARKER_START, MARKER).done());
          }},
     };
     for (const auto& k : cases) {

@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_3/obj_1138BC.h"
+#include "game/enemies/stage_enemies_3/obj_113ED0.h"
+#include "game/enemies/stage_enemies_3/obj_11464E.h"
+#include "game/enemies/stage_enemies_3/obj_114E0E.h"
+#include "game/enemies/stage_enemies_3/obj_115092.h"
+#include "game/enemies/stage_enemies_3/obj_115B3E.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/enemy_bullet.h"
 #include "tests/game/enemies/multipart_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -16,16 +23,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t MODEL = 0x1138BC, MODEL_DYING = 0x113A2C, MODEL_FREE = 0x113A4E, MODEL_CAPTURED = 0x11399C;
-constexpr uint32_t TABLE_DYING = 0x114068, TABLE_CAPTURED = 0x113FBA, TABLE_LEAVING = 0x114092;
-constexpr uint32_t HEIGHT = 0x11464E, HEIGHT_DYING = 0x114800, HEIGHT_CAPTURED = 0x11474C, HEIGHT_FREE = 0x114814;
-constexpr uint32_t THRUSTER = 0x114E0E, THRUSTER_DYING = 0x114F24, THRUSTER_CAPTURED = 0x114EAA,
-                   THRUSTER_FREE = 0x114F38;
-constexpr uint32_t CHAIN_START = 0x115092, CHAIN_SET_UP = 0x11509A, CHAIN = 0x1150E0, CHAIN_DYING = 0x115304;
-constexpr uint32_t CHAIN_FREE = 0x115326, CHAIN_CAPTURED = 0x11520C, SEGMENT_START = 0x115334, SEGMENT = 0x1153B8;
-constexpr uint32_t SECOND = 0x115B3E, SECOND_DYING = 0x115CF2, SECOND_CAPTURED = 0x115C54, SECOND_FREED = 0x115D14;
-constexpr uint32_t CAPTURED_FADE = 0x118D4A, CAPTURED_FADE_RECORD = 0x1156B2, CHAIN_HELPER = 0x11555E;
-constexpr uint32_t SECOND_HELPER = 0x115E5A;
+constexpr uint32_t CHAIN_START = 0x115092;
+constexpr uint32_t SEGMENT_START = 0x115334;
+constexpr uint32_t CAPTURED_FADE_RECORD = 0x1156B2;
 constexpr uint32_t PART_OFFSETS = 0x115786;
 
 // Fields.
@@ -70,9 +70,9 @@ protected:
 };
 
 TEST_F(SteeringBodies, RowsOfTheBodiesAndSegments) {
-    expect_obj_rows({MODEL, MODEL_DYING, MODEL_FREE, BODY_STATE_STAGE_TABLE, TABLE_LEAVING, HEIGHT, HEIGHT_DYING, HEIGHT_FREE,
-                     THRUSTER, THRUSTER_FREE, CHAIN_START, CHAIN_SET_UP, CHAIN, CHAIN_DYING, CHAIN_FREE, SEGMENT_START,
-                     SEGMENT, SECOND, SECOND_FREED},
+    expect_obj_rows({MODEL_STATE_TICK, MODEL_STATE_DYING, MODEL_STATE_FREE, BODY_STATE_STAGE_TABLE, TABLE_BODY_STATE_LEAVING, HEIGHT_STATE_TICK, HEIGHT_STATE_DYING, HEIGHT_STATE_FREE,
+                     THRUSTER_STATE_TICK, THRUSTER_STATE_FREE, CHAIN_START, CHAIN_STATE_SET_UP, CHAIN_STATE_TICK, CHAIN_STATE_DYING, CHAIN_STATE_FREE, SEGMENT_START,
+                     CHAIN_STATE_SEGMENT_TICK, SECOND_BODY_STATE_TICK, SECOND_BODY_STATE_FREED},
                     9);
 }
 
@@ -83,8 +83,8 @@ TEST_F(SteeringBodies, RowsOfTheBodiesAndSegments) {
 TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
     const struct {
         uint32_t state, dying;
-    } bodies[] = {{MODEL, MODEL_DYING}, {BODY_STATE_STAGE_TABLE, TABLE_DYING}, {HEIGHT, HEIGHT_DYING},
-                  {THRUSTER, THRUSTER_DYING}, {CHAIN, CHAIN_DYING}, {SECOND, SECOND_DYING}};
+    } bodies[] = {{MODEL_STATE_TICK, MODEL_STATE_DYING}, {BODY_STATE_STAGE_TABLE, TABLE_BODY_STATE_DYING}, {HEIGHT_STATE_TICK, HEIGHT_STATE_DYING},
+                  {THRUSTER_STATE_TICK, THRUSTER_STATE_DYING}, {CHAIN_STATE_TICK, CHAIN_STATE_DYING}, {SECOND_BODY_STATE_TICK, SECOND_BODY_STATE_DYING}};
     const struct {
         int32_t hp;
         uint8_t flags;
@@ -114,8 +114,8 @@ TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
     const struct {
         uint32_t state, captured;
         int16_t speed;
-    } bodies[] = {{MODEL, MODEL_CAPTURED, 4}, {BODY_STATE_STAGE_TABLE, TABLE_CAPTURED, 4}, {HEIGHT, HEIGHT_CAPTURED, 6},
-                  {THRUSTER, THRUSTER_CAPTURED, 6}, {CHAIN, CHAIN_CAPTURED, 4}, {SECOND, SECOND_CAPTURED, 4}};
+    } bodies[] = {{MODEL_STATE_TICK, MODEL_STATE_CAPTURED, 4}, {BODY_STATE_STAGE_TABLE, TABLE_BODY_STATE_CAPTURED, 4}, {HEIGHT_STATE_TICK, HEIGHT_STATE_CAPTURED, 6},
+                  {THRUSTER_STATE_TICK, THRUSTER_STATE_CAPTURED, 6}, {CHAIN_STATE_TICK, CHAIN_STATE_CAPTURED, 4}, {SECOND_BODY_STATE_TICK, SECOND_BODY_STATE_CAPTURED, 4}};
     for (const auto& k : bodies) {
         pool_all_free(hm);
         put_body(body(k.state, 100, 100).hit_partner(PLAYER_RECS[1]));
@@ -130,43 +130,43 @@ TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
     // The chain body frees its part, holds a fade of its own in its place and
     // hands the capturing player a helper; the other one hands its helper over.
     pool_all_free(hm);
-    put_body(body(CHAIN, 100, 100).hit_partner(PLAYER_RECS[1]).parent(obj_addr(3, 5)));
+    put_body(body(CHAIN_STATE_TICK, 100, 100).hit_partner(PLAYER_RECS[1]).parent(obj_addr(3, 5)));
     obj_set_free(hm, 3, 0, true);
     put_obj(hm, 3, 5, GameObj{}.handler(0x123456));
     set_status(MP_CAPTURED);
-    ASSERT_TRUE(run(CHAIN).done());
+    ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 5)) << "its part freed";
     EXPECT_EQ(b().parent(), obj_addr(3, 0));
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), CAPTURED_FADE) << "in the first free part record";
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), FADE_STATE_START_D) << "in the first free part record";
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), CAPTURED_FADE_RECORD);
-    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), CHAIN_HELPER);
+    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), CHAIN_STATE_CAPTURED_HELPER);
     EXPECT_EQ(obj(obj_addr(3, 1)).param(), PLAYER_RECS[1]);
     EXPECT_EQ(obj(obj_addr(3, 1)).parent(), BODY);
     pool_all_free(hm);
-    put_body(body(SECOND, 100, 100).hit_partner(PLAYER_RECS[1]));
+    put_body(body(SECOND_BODY_STATE_TICK, 100, 100).hit_partner(PLAYER_RECS[1]));
     set_status(MP_CAPTURED);
-    ASSERT_TRUE(run(SECOND).done());
-    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), SECOND_HELPER);
+    ASSERT_TRUE(run(SECOND_BODY_STATE_TICK).done());
+    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), SECOND_BODY_STATE_CAPTURED_HELPER);
     EXPECT_EQ(obj(obj_addr(3, 1)).parent(), PLAYER_RECS[1]);
     EXPECT_EQ(obj(obj_addr(3, 1)).param(), 0u);
 
     // With group 3 full the fade and the helpers take group 4.
     pool_all_free(hm);
-    put_body(body(CHAIN, 100, 100).hit_partner(PLAYER_RECS[1]).parent(obj_addr(4, 5)));
+    put_body(body(CHAIN_STATE_TICK, 100, 100).hit_partner(PLAYER_RECS[1]).parent(obj_addr(4, 5)));
     put_obj(hm, 4, 5, GameObj{}.handler(0x123456));
     fill_group(3);
     set_status(MP_CAPTURED);
-    ASSERT_TRUE(run(CHAIN).done());
+    ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
     EXPECT_EQ(b().parent(), obj_addr(4, 0));
-    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), CAPTURED_FADE);
-    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), CHAIN_HELPER);
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), FADE_STATE_START_D);
+    EXPECT_EQ(obj(obj_addr(4, 1)).handler(), CHAIN_STATE_CAPTURED_HELPER);
     EXPECT_FALSE(obj_is_free(hm, 4, 1));
     pool_all_free(hm);
-    put_body(body(SECOND, 100, 100).hit_partner(PLAYER_RECS[1]));
+    put_body(body(SECOND_BODY_STATE_TICK, 100, 100).hit_partner(PLAYER_RECS[1]));
     fill_group(3);
     set_status(MP_CAPTURED);
-    ASSERT_TRUE(run(SECOND).done());
-    EXPECT_EQ(live(4, SECOND_HELPER).size(), 1u);
+    ASSERT_TRUE(run(SECOND_BODY_STATE_TICK).done());
+    EXPECT_EQ(live(4, SECOND_BODY_STATE_CAPTURED_HELPER).size(), 1u);
 }
 
 // ---- the model body ----------------------------------------------------------------------
@@ -189,18 +189,18 @@ TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
         {200, -100, 1, 0xFE, -3, -3},    // along 192
     };
     for (const auto& k : cases) {
-        GameObj o = body(MODEL, 200, 100, k.angle, k.speed);
+        GameObj o = body(MODEL_STATE_TICK, 200, 100, k.angle, k.speed);
         o.put<uint16_t>(F_TARGET_X, uint16_t(k.tx));
         o.put<uint16_t>(F_TARGET_Y, uint16_t(k.ty));
         if (k.angle == 255) o.angle(0x01FF);
         put_body(o);
-        ASSERT_TRUE(run(MODEL).done());
+        ASSERT_TRUE(run(MODEL_STATE_TICK).done());
         EXPECT_EQ(b().angle(), k.turned) << k.tx << "," << k.ty << " " << k.angle;
         EXPECT_EQ(b().x(), fix(200) + k.speed * cos_of(k.turned)) << k.tx << "," << k.ty;
         EXPECT_EQ(b().y(), fix(100) + k.speed * sin_of(k.turned));
         EXPECT_EQ(b().speed(), k.slowed);
         EXPECT_EQ(w(F_STEER), 899);
-        EXPECT_EQ(b().handler(), MODEL);
+        EXPECT_EQ(b().handler(), MODEL_STATE_TICK);
     }
 }
 
@@ -208,17 +208,17 @@ TEST_F(SteeringBodies, ModelTurnsTowardItsTargetMovesAndSlows) {
 // leaves past x 420, freeing the object it holds.
 TEST_F(SteeringBodies, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
     for (const int16_t x : {419, 420}) {
-        GameObj o = body(MODEL, x, 100, 236, 4);
+        GameObj o = body(MODEL_STATE_TICK, x, 100, 236, 4);
         o.put<uint16_t>(F_STEER, 1);
         put_body(o);
-        ASSERT_TRUE(run(MODEL).done());
+        ASSERT_TRUE(run(MODEL_STATE_TICK).done());
         if (x == 419) {
             EXPECT_EQ(b().angle(), 239) << "toward 240";
-            EXPECT_EQ(b().handler(), MODEL);
+            EXPECT_EQ(b().handler(), MODEL_STATE_TICK);
             EXPECT_FALSE(obj_is_free(hm, 3, 0));
         } else {
             EXPECT_EQ(status(), MP_GONE);
-            EXPECT_EQ(b().handler(), MODEL_FREE);
+            EXPECT_EQ(b().handler(), MODEL_STATE_FREE);
             EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "the held object";
             EXPECT_EQ(b().x(), fix(420));
         }
@@ -226,22 +226,22 @@ TEST_F(SteeringBodies, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
     // A steering time read at -32768 has not run out: past x 420 it still
     // turns toward its target, with 32767 frames to go.
     {
-        GameObj o = body(MODEL, 420, 100, 236, 4);
+        GameObj o = body(MODEL_STATE_TICK, 420, 100, 236, 4);
         o.put<uint16_t>(F_STEER, 0x8000);
         o.put<uint16_t>(F_TARGET_X, 500);
         o.put<uint16_t>(F_TARGET_Y, 100);
         put_body(o);
-        ASSERT_TRUE(run(MODEL).done());
+        ASSERT_TRUE(run(MODEL_STATE_TICK).done());
         EXPECT_EQ(b().angle(), 236 + 3) << "toward its target along 0";
         EXPECT_EQ(w(F_STEER), 0x7FFF);
-        EXPECT_EQ(b().handler(), MODEL);
+        EXPECT_EQ(b().handler(), MODEL_STATE_TICK);
         EXPECT_FALSE(obj_is_free(hm, 3, 0));
     }
     // A held object that was never spawned frees nothing.
-    GameObj o = body(MODEL, 420, 100).parent(OBJ_NONE);
+    GameObj o = body(MODEL_STATE_TICK, 420, 100).parent(OBJ_NONE);
     o.put<uint16_t>(F_STEER, 1);
     put_body(o);
-    const RowResult r = run(MODEL);
+    const RowResult r = run(MODEL_STATE_TICK);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{BODY, BODY + tq_test::OBJ_SIZE - 1}}));
 }
@@ -264,12 +264,12 @@ TEST_F(SteeringBodies, ModelFiresOnItsRankScaledPeriod) {
     for (const auto& k : cases) {
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        GameObj o = body(MODEL, 200, 100);
+        GameObj o = body(MODEL_STATE_TICK, 200, 100);
         o.put<uint8_t>(FIRE_READY, k.ready);
         o.put<uint16_t>(F_STEER, k.steer);
         o.put<uint8_t>(F_FIRE, 0x40);
         put_body(o);
-        ASSERT_TRUE(run(MODEL).done());
+        ASSERT_TRUE(run(MODEL_STATE_TICK).done());
         EXPECT_EQ(fire(), k.fires ? 0x41 : 0x40) << k.rank << " " << k.frame << " " << int(k.ready) << " " << k.steer;
     }
 }
@@ -283,8 +283,8 @@ TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
         SCOPED_TRACE(timer);
         hm.put32(RAM_RNG_SEED, wide);
         const uint32_t seed = hm.ram32(RAM_RNG_SEED);
-        put_body(body(MODEL, 200, 100).timer(timer));
-        ASSERT_TRUE(run(MODEL).done());
+        put_body(body(MODEL_STATE_TICK, 200, 100).timer(timer));
+        ASSERT_TRUE(run(MODEL_STATE_TICK).done());
         if (timer == 2 || timer == 0x8000) {
             EXPECT_EQ(b().timer(), timer - 1);
             EXPECT_EQ(hm.ram8(BODY + FIRE_READY), 0);
@@ -304,12 +304,12 @@ TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
 TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
     for (const int16_t x : {-11, -10, 200, 284, 285}) {
         hm.put8(RAM_BOMB_STATE, 0x02);
-        GameObj o = body(MODEL, x, 116, 0, 4);
+        GameObj o = body(MODEL_STATE_TICK, x, 116, 0, 4);
         o.put<uint16_t>(F_TARGET_X, uint16_t(x + 100));  // steering along 0: x + 1 pixel
         put_body(o);
         hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x1F; }, 0x12));  // bit 4 set
         const uint32_t seed = hm.ram32(RAM_RNG_SEED);
-        ASSERT_TRUE(run(MODEL).done());
+        ASSERT_TRUE(run(MODEL_STATE_TICK).done());
         const int32_t steered = fix(x) + 4 * cos_of(3);
         EXPECT_EQ(b().speed(), 4);
         if (x < -10 || x > 284) {
@@ -329,7 +329,7 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
 // pull alone, drawn last.
 TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
     hm.put16(RAM_GAME_FRAME, 1);
-    for (const uint32_t state : {MODEL, BODY_STATE_STAGE_TABLE, HEIGHT, THRUSTER, CHAIN, SECOND}) {
+    for (const uint32_t state : {MODEL_STATE_TICK, BODY_STATE_STAGE_TABLE, HEIGHT_STATE_TICK, THRUSTER_STATE_TICK, CHAIN_STATE_TICK, SECOND_BODY_STATE_TICK}) {
         SCOPED_TRACE(hex(state));
         int32_t x[2] = {}, y[2] = {};
         uint32_t seed_without = 0;
@@ -338,7 +338,7 @@ TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
             hm.put8(RAM_BOMB_STATE, vortex ? 0x02 : 0);
             hm.put32(RAM_RNG_SEED, 0x12345678);
             GameObj o = body(state, 200, 116, 0, 4);
-            if (state == HEIGHT || state == CHAIN) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
+            if (state == HEIGHT_STATE_TICK || state == CHAIN_STATE_TICK) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
             put_body(o);
             ASSERT_TRUE(run(state).done());
             x[vortex] = b().x();
@@ -354,11 +354,11 @@ TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
 
 TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
     hm.put16(RAM_GAME_FRAME, 40);
-    GameObj o = body(MODEL, 200, 100);
+    GameObj o = body(MODEL_STATE_TICK, 200, 100);
     o.put<uint8_t>(FIRE_READY, 0xFF);
     put_body(o);
     set_status(MP_CORE_LOST);
-    ASSERT_TRUE(run(MODEL).done());
+    ASSERT_TRUE(run(MODEL_STATE_TICK).done());
     EXPECT_EQ(b().x(), fix(200));
     EXPECT_EQ(b().angle(), 0);
     EXPECT_EQ(w(F_STEER), 900);
@@ -371,13 +371,13 @@ TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
 // steering, so no move, no fire request and no leaving past x 420.
 TEST_F(SteeringBodies, SistersWithoutTheirCoreNeitherSteerNorLeaveNorAskToFire) {
     hm.put16(RAM_GAME_FRAME, 0);  // a frame on every period
-    for (const uint32_t state : {HEIGHT, SECOND}) {
+    for (const uint32_t state : {HEIGHT_STATE_TICK, SECOND_BODY_STATE_TICK}) {
         SCOPED_TRACE(hex(state));
         pool_all_free(hm);
         GameObj o = body(state, 420, 100, 0, 4);
         o.put<uint8_t>(FIRE_READY, 0xFF);
         o.put<uint16_t>(F_STEER, 1);
-        if (state == HEIGHT) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
+        if (state == HEIGHT_STATE_TICK) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
         put_body(o);
         set_status(MP_CORE_LOST);
         ASSERT_TRUE(run(state).done());
@@ -397,7 +397,7 @@ TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
     const struct {
         uint32_t state, next;
         bool frees_held;
-    } waits[] = {{MODEL_DYING, MODEL_FREE, true}, {HEIGHT_DYING, HEIGHT_FREE, false}, {CHAIN_DYING, CHAIN_FREE, true}};
+    } waits[] = {{MODEL_STATE_DYING, MODEL_STATE_FREE, true}, {HEIGHT_STATE_DYING, HEIGHT_STATE_FREE, false}, {CHAIN_STATE_DYING, CHAIN_STATE_FREE, true}};
     for (const auto& k : waits)
         for (const uint16_t timer : {2, 1, 0, 0x8000, 0x8001}) {
             put_body(body(k.state, 100, 100).timer(timer));
@@ -409,7 +409,7 @@ TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
             EXPECT_EQ(obj_is_free(hm, 3, 0), expired && k.frees_held) << hex(k.state);
             EXPECT_EQ(b().timer(), uint16_t(timer - 1));
         }
-    for (const uint32_t state : {MODEL_FREE, HEIGHT_FREE, THRUSTER_FREE, CHAIN_FREE, SECOND_FREED}) {
+    for (const uint32_t state : {MODEL_STATE_FREE, HEIGHT_STATE_FREE, THRUSTER_STATE_FREE, CHAIN_STATE_FREE, SECOND_BODY_STATE_FREED}) {
         put_body(body(state, 100, 100));
         const RowResult r = run(state);
         ASSERT_TRUE(r.done());
@@ -505,14 +505,14 @@ TEST_F(SteeringBodies, StageTableBodyLeavesWithTwoFramesToGo) {
     put_body(o);
     ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
     EXPECT_EQ(status(), MP_GONE);
-    EXPECT_EQ(b().handler(), TABLE_LEAVING);
+    EXPECT_EQ(b().handler(), TABLE_BODY_STATE_LEAVING);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(b().timer(), 2);
     hm.put32(BODY, BODY_STATE_STAGE_TABLE);  // its state word left elsewhere: the row re-arms itself
-    ASSERT_TRUE(run(TABLE_LEAVING).done());
+    ASSERT_TRUE(run(TABLE_BODY_STATE_LEAVING).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
-    EXPECT_EQ(b().handler(), TABLE_LEAVING);
-    ASSERT_TRUE(run(TABLE_LEAVING).done());
+    EXPECT_EQ(b().handler(), TABLE_BODY_STATE_LEAVING);
+    ASSERT_TRUE(run(TABLE_BODY_STATE_LEAVING).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }
 
@@ -527,8 +527,8 @@ TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
                  {2, 100, 20, 10}};
     for (const auto& k : cases) {
         hm.put16(RAM_GAME_FRAME, k.frame);
-        put_body(body(HEIGHT, 200, k.y, 192, k.speed).pos_x(int32_t(PLAYER_RECS[0])));
-        ASSERT_TRUE(run(HEIGHT).done());
+        put_body(body(HEIGHT_STATE_TICK, 200, k.y, 192, k.speed).pos_x(int32_t(PLAYER_RECS[0])));
+        ASSERT_TRUE(run(HEIGHT_STATE_TICK).done());
         EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
         EXPECT_EQ(b().speed(), k.after) << k.frame << " " << k.y << " " << k.speed;
         EXPECT_EQ(b().angle(), 192) << "no turning";
@@ -555,23 +555,23 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
     for (const auto& k : cases) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(120));
-        put_body(body(HEIGHT, 200, 100, 192, 4).timer(k.timer).pos_x(int32_t(PLAYER_RECS[0])));
+        put_body(body(HEIGHT_STATE_TICK, 200, 100, 192, 4).timer(k.timer).pos_x(int32_t(PLAYER_RECS[0])));
         hm.put8(BODY + F_FIRE, 0x80);
-        ASSERT_TRUE(run(HEIGHT).done());
+        ASSERT_TRUE(run(HEIGHT_STATE_TICK).done());
         EXPECT_EQ(fire(), k.fire) << k.frame << " " << k.timer;
         EXPECT_EQ(b().speed(), k.speed) << k.frame << " " << k.timer;
         EXPECT_EQ(b().timer(), k.timer_after) << k.frame << " " << k.timer;
         EXPECT_EQ(b().pos_x(), int32_t(k.target));
-        EXPECT_EQ(b().handler(), HEIGHT);
+        EXPECT_EQ(b().handler(), HEIGHT_STATE_TICK);
     }
     // It fires only while steering frames are left after this one's.
     for (const uint16_t steer : {2, 1}) {
         hm.put16(RAM_GAME_FRAME, 60);
-        GameObj o = body(HEIGHT, 200, 100, 192, 4).timer(1).pos_x(int32_t(PLAYER_RECS[0]));
+        GameObj o = body(HEIGHT_STATE_TICK, 200, 100, 192, 4).timer(1).pos_x(int32_t(PLAYER_RECS[0]));
         o.put<uint16_t>(F_STEER, steer);
         put_body(o);
         hm.put8(BODY + F_FIRE, 0x80);
-        ASSERT_TRUE(run(HEIGHT).done());
+        ASSERT_TRUE(run(HEIGHT_STATE_TICK).done());
         EXPECT_EQ(fire(), steer == 2 ? 0x83 : 0x80) << steer;
         EXPECT_EQ(b().timer(), steer == 2 ? 0 : 1) << steer;
     }
@@ -580,9 +580,9 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
 TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
     hm.put8(RAM_BOMB_STATE, 0x02);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
-    put_body(body(HEIGHT, 200, 100, 192, 4).timer(30).pos_x(0));
+    put_body(body(HEIGHT_STATE_TICK, 200, 100, 192, 4).timer(30).pos_x(0));
     const uint32_t seed = hm.ram32(RAM_RNG_SEED);
-    ASSERT_TRUE(run(HEIGHT).done());
+    ASSERT_TRUE(run(HEIGHT_STATE_TICK).done());
     EXPECT_EQ(b().pos_x(), int32_t(PLAYER_RECS[1]));
     EXPECT_EQ(b().timer(), 100);
     EXPECT_EQ(b().x(), fix(200)) << "neither steered nor pulled";
@@ -593,10 +593,10 @@ TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
 TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
     // Steering frames of 0 run on below 0: the fire cycle stays off.
     for (const auto& [x, steer] : {std::pair<int16_t, uint16_t>{300, 1}, {300, 0}, {420, 1}}) {
-        GameObj o = body(HEIGHT, x, 100, 192, 9).pos_x(int32_t(PLAYER_RECS[0]));
+        GameObj o = body(HEIGHT_STATE_TICK, x, 100, 192, 9).pos_x(int32_t(PLAYER_RECS[0]));
         o.put<uint16_t>(F_STEER, steer);
         put_body(o);
-        ASSERT_TRUE(run(HEIGHT).done());
+        ASSERT_TRUE(run(HEIGHT_STATE_TICK).done());
         if (x == 300) {
             EXPECT_EQ(b().angle(), 240);
             EXPECT_EQ(b().speed(), 4);
@@ -604,7 +604,7 @@ TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
             EXPECT_EQ(b().timer(), 50) << steer;
             EXPECT_EQ(fire(), 0);
         } else {
-            EXPECT_EQ(b().handler(), HEIGHT_FREE);
+            EXPECT_EQ(b().handler(), HEIGHT_STATE_FREE);
             EXPECT_EQ(status(), MP_GONE);
             EXPECT_FALSE(obj_is_free(hm, 3, 0));
         }
@@ -627,11 +627,11 @@ TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
         {100, 100, 5, 36, false, 37},   {100, 100, 12, 40, false, 40},
     };
     for (const auto& k : cases) {
-        GameObj o = body(THRUSTER, k.x, k.y, 0, k.speed);
+        GameObj o = body(THRUSTER_STATE_TICK, k.x, k.y, 0, k.speed);
         o.put<uint16_t>(THRUST, k.thrust);
         put_body(o);
-        ASSERT_TRUE(run(THRUSTER).done());
-        EXPECT_EQ(b().handler(), k.leaves ? THRUSTER_FREE : THRUSTER) << k.x << "," << k.y << " " << k.speed;
+        ASSERT_TRUE(run(THRUSTER_STATE_TICK).done());
+        EXPECT_EQ(b().handler(), k.leaves ? THRUSTER_STATE_FREE : THRUSTER_STATE_TICK) << k.x << "," << k.y << " " << k.speed;
         EXPECT_EQ(w(THRUST), k.thrust_after);
         if (k.leaves) {
             EXPECT_EQ(status(), MP_GONE);
@@ -642,19 +642,19 @@ TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
         EXPECT_EQ(b().x(), fix(k.x) + (k.thrust_after >> 2) * cos_of(0));
     }
     // Along its own heading.
-    GameObj o = body(THRUSTER, 100, 100, 40, 9);
+    GameObj o = body(THRUSTER_STATE_TICK, 100, 100, 40, 9);
     o.put<uint16_t>(THRUST, 36);
     put_body(o);
-    ASSERT_TRUE(run(THRUSTER).done());
+    ASSERT_TRUE(run(THRUSTER_STATE_TICK).done());
     EXPECT_EQ(b().x(), fix(100) + 9 * cos_of(40));
     EXPECT_EQ(b().y(), fix(100) + 9 * sin_of(40));
 }
 
 TEST_F(SteeringBodies, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
     hm.put8(RAM_BOMB_STATE, 0x02);
-    put_body(body(THRUSTER, 100, 100, 0, 3));
+    put_body(body(THRUSTER_STATE_TICK, 100, 100, 0, 3));
     set_status(MP_CORE_LOST);
-    const RowResult r = run(THRUSTER);
+    const RowResult r = run(THRUSTER_STATE_TICK);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(b().x(), fix(100));
     EXPECT_EQ(b().speed(), 3);
@@ -666,11 +666,11 @@ TEST_F(SteeringBodies, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
 TEST_F(SteeringBodies, ChainBodySetUp) {
     put_body(GameObj{}.handler(CHAIN_START).hit_by(1).colour(3).base_colour(4).coll_flags(2).timer(7));
     ASSERT_TRUE(run(CHAIN_START).done());
-    EXPECT_EQ(b().handler(), CHAIN_SET_UP);
+    EXPECT_EQ(b().handler(), CHAIN_STATE_SET_UP);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     pool_all_free(hm);
     obj_set_free(hm, 5, 0, false);
-    ASSERT_TRUE(run(CHAIN_SET_UP).done());
+    ASSERT_TRUE(run(CHAIN_STATE_SET_UP).done());
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), MP_STATE_SMOKE);
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), BODY);
     EXPECT_EQ(b().hit_by(), 0);
@@ -680,14 +680,14 @@ TEST_F(SteeringBodies, ChainBodySetUp) {
     EXPECT_EQ(w(SEGMENTS), 2);
     EXPECT_EQ(b().timer(), 300);
     EXPECT_EQ(b().pos_x(), int32_t(PLAYER_RECS[1]));
-    EXPECT_EQ(b().handler(), CHAIN);
+    EXPECT_EQ(b().handler(), CHAIN_STATE_TICK);
 
     // With group 3 full the smoke emitter takes group 4.
     pool_all_free(hm);
     obj_set_free(hm, 5, 0, false);
     fill_group(3);
-    hm.put32(BODY, CHAIN_SET_UP);
-    ASSERT_TRUE(run(CHAIN_SET_UP).done());
+    hm.put32(BODY, CHAIN_STATE_SET_UP);
+    ASSERT_TRUE(run(CHAIN_STATE_SET_UP).done());
     EXPECT_EQ(live(4, MP_STATE_SMOKE).size(), 1u);
 }
 
@@ -701,8 +701,8 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     } cases[] = {{0x0500, 0x0200}, {0x0100, 0x0000}, {0xFE40, 0x0040},
                  {0x8100, 0x8400}, {0x7F00, 0x7C00}, {0x8000, 0x7D00}};
     for (const auto& k : cases) {
-        put_body(body(CHAIN, 200, 100, k.angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
-        ASSERT_TRUE(run(CHAIN).done());
+        put_body(body(CHAIN_STATE_TICK, 200, 100, k.angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
+        ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
         EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
         EXPECT_EQ(b().angle(), k.after) << hex(k.angle);
         EXPECT_EQ(b().x(), fix(200) + 9 * cos_of(k.after >> 8)) << hex(k.angle);
@@ -716,8 +716,8 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
     for (const auto& [dx, dy, angle, after] : {std::tuple<int16_t, int16_t, uint16_t, uint16_t>{1, 0, 0x0000, 0x0000},
                                                {0, 1, 0x3E00, 0x4000}}) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(int16_t(200 - 16 + dx)).pixel_y(int16_t(100 - 8 + dy)));
-        put_body(body(CHAIN, 200, 100, angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
-        ASSERT_TRUE(run(CHAIN).done());
+        put_body(body(CHAIN_STATE_TICK, 200, 100, angle, 9).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
+        ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
         EXPECT_EQ(b().angle(), after) << dx << "," << dy;
     }
 }
@@ -725,29 +725,29 @@ TEST_F(SteeringBodies, ChainBodyHomesTurningAtMostThreeAndPlacesItsPart) {
 TEST_F(SteeringBodies, ChainBodySlowsDownToSix) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(284).pixel_y(92));
     for (const int16_t speed : {7, 6, 5}) {
-        put_body(body(CHAIN, 200, 100, 0, speed).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
-        ASSERT_TRUE(run(CHAIN).done());
+        put_body(body(CHAIN_STATE_TICK, 200, 100, 0, speed).pos_x(int32_t(PLAYER_RECS[0])).param(HELD));
+        ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
         EXPECT_EQ(b().speed(), speed == 7 ? 6 : speed);
-        EXPECT_EQ(b().handler(), CHAIN);
+        EXPECT_EQ(b().handler(), CHAIN_STATE_TICK);
     }
 }
 
 TEST_F(SteeringBodies, ChainBodyLeavesPast440AndRetargetsEvery300Frames) {
     for (const int16_t x : {439, 440}) {
-        GameObj o = body(CHAIN, x, 100, 0xF000, 4).pos_x(int32_t(PLAYER_RECS[0]));
+        GameObj o = body(CHAIN_STATE_TICK, x, 100, 0xF000, 4).pos_x(int32_t(PLAYER_RECS[0]));
         o.put<uint16_t>(F_STEER, 1);
         put_body(o);
-        ASSERT_TRUE(run(CHAIN).done());
-        EXPECT_EQ(b().handler(), x == 440 ? CHAIN_FREE : CHAIN) << x;
+        ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
+        EXPECT_EQ(b().handler(), x == 440 ? CHAIN_STATE_FREE : CHAIN_STATE_TICK) << x;
         EXPECT_EQ(obj_is_free(hm, 3, 0), x == 440);
         if (x == 439) { EXPECT_EQ(b().angle(), 0xF000) << "already heading 240"; }
     }
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     set_status(MP_CORE_LOST);
     for (const uint16_t timer : {2, 1}) {
-        put_body(body(CHAIN, 100, 100).timer(timer).pos_x(int32_t(PLAYER_RECS[0])));
+        put_body(body(CHAIN_STATE_TICK, 100, 100).timer(timer).pos_x(int32_t(PLAYER_RECS[0])));
         set_status(MP_CORE_LOST);
-        ASSERT_TRUE(run(CHAIN).done());
+        ASSERT_TRUE(run(CHAIN_STATE_TICK).done());
         EXPECT_EQ(b().timer(), timer == 1 ? 300 : 1);
         EXPECT_EQ(b().pos_x(), int32_t(timer == 1 ? PLAYER_RECS[1] : PLAYER_RECS[0]));
     }
@@ -772,7 +772,7 @@ protected:
     // The chain body at (200, 100), angle 0x2000, and `n` segments started
     // from it, the last one next to it.
     void make_chain(uint32_t n) {
-        put_obj(hm, 5, 0, body(CHAIN, 200, 100, 0x2000, 4).x(fix(200) + 0x1234).y(fix(100) + 0x5678));
+        put_obj(hm, 5, 0, body(CHAIN_STATE_TICK, 200, 100, 0x2000, 4).x(fix(200) + 0x1234).y(fix(100) + 0x5678));
         hm.put16(BODY + SEGMENTS, uint16_t(n - 1));
         hm.put32(BODY + NEWEST, 0);
         for (uint32_t i = 0; i < n; i++) {
@@ -814,7 +814,7 @@ TEST_F(ChainSegments, SegmentsLinkFromTheBodyOutward) {
         EXPECT_EQ(s.angle(), 0x2000);
         EXPECT_EQ(s.x(), fix(200) + 0x1234);
         EXPECT_EQ(s.y(), fix(100) + 0x5678);
-        EXPECT_EQ(s.handler(), SEGMENT);
+        EXPECT_EQ(s.handler(), CHAIN_STATE_SEGMENT_TICK);
     }
 }
 
@@ -831,18 +831,18 @@ TEST_F(ChainSegments, SegmentsFollowTheOneBeforeEasingTheirAngle) {
         hm.put16(BODY + 32, 0x3000);
         hm.put16(seg(1) + 32, 0x1800);
         hm.put16(seg(0) + 32, 0x7000);
-        ASSERT_TRUE(run_obj(SEGMENT, seg(2)).done());
+        ASSERT_TRUE(run_obj(CHAIN_STATE_SEGMENT_TICK, seg(2)).done());
         EXPECT_EQ(obj(seg(2)).pixel_x(), 150);
         EXPECT_EQ(obj(seg(2)).y(), fix(90) + 0x5678);
         EXPECT_EQ(obj(seg(2)).rel_x(), 0x1234) << "the body's integer words only";
         EXPECT_EQ(obj(seg(2)).angle(), 0x3000);
-        ASSERT_TRUE(run_obj(SEGMENT, seg(1)).done());
+        ASSERT_TRUE(run_obj(CHAIN_STATE_SEGMENT_TICK, seg(1)).done());
         const uint16_t a1 = count < 0 ? 0x1800 : 0x1800 + 0x0C00;
         EXPECT_EQ(obj(seg(1)).angle(), a1) << count;
         // One step of its spacing speed (6) along its angle from the segment before.
         EXPECT_EQ(obj(seg(1)).x(), int32_t(fix(150) + 0x1234 + 6 * cos_of(a1 >> 8))) << count;
         EXPECT_EQ(obj(seg(1)).y(), int32_t(fix(90) + 0x5678 + 6 * sin_of(a1 >> 8))) << count;
-        ASSERT_TRUE(run_obj(SEGMENT, seg(0)).done());
+        ASSERT_TRUE(run_obj(CHAIN_STATE_SEGMENT_TICK, seg(0)).done());
         EXPECT_EQ(obj(seg(0)).angle(), count < 0 ? 0x6FFF : uint16_t(0x7000 + (int16_t(a1 - 0x7000) >> 1))) << count;
     }
 }
@@ -867,7 +867,7 @@ TEST_F(ChainSegments, SegmentDrawMirrorsByHeadingAndCapture) {
         hm.put16(BODY + 32, k.angle);
         set_status(k.status);
         fresh_lists();
-        ASSERT_TRUE(run_obj(SEGMENT, seg(0)).done());
+        ASSERT_TRUE(run_obj(CHAIN_STATE_SEGMENT_TICK, seg(0)).done());
         const GameObj s = obj(seg(0));
         EXPECT_EQ(s.flip(), k.flip) << hex(k.angle) << " " << int(k.status);
         EXPECT_EQ(s.frame(), 0x0E6200 + 0x40 * k.entry) << hex(k.angle) << " " << int(k.status);
@@ -883,7 +883,7 @@ TEST_F(ChainSegments, SegmentDrawMirrorsByHeadingAndCapture) {
     put_grid_frame(hm, 0x0E6200 + 0x40 * 2, 0, 3, 0x620);
     make_chain(1);
     set_status(0);
-    EXPECT_TRUE(declined_clean(run_obj(SEGMENT, seg(0))));
+    EXPECT_TRUE(declined_clean(run_obj(CHAIN_STATE_SEGMENT_TICK, seg(0))));
 }
 
 // Hits pass to the body whole; a kill pays 20000 to the player its hit
@@ -922,7 +922,7 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
         sg.attack(0).write(hm, seg(0));
         set_status(k.status);
         fresh_lists();
-        ASSERT_TRUE(run_obj(SEGMENT, seg(0)).done());
+        ASSERT_TRUE(run_obj(CHAIN_STATE_SEGMENT_TICK, seg(0)).done());
         const GameObj s = obj(seg(0));
         const bool relayed = !(k.status & (MP_CAPTURED | MP_DYING)) && k.body_hp > 0;
         EXPECT_EQ(obj(BODY).hp(), k.hp_after) << int(k.status) << " " << k.body_hp;
@@ -938,11 +938,11 @@ TEST_F(ChainSegments, SegmentsRelayWholeAndJoinTheirSidesList) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.targets);
         EXPECT_EQ(coll_list(hm, COLL_SHOTS).size(), k.shots) << int(k.status);
         EXPECT_EQ(s.attack(), k.targets + k.shots ? 0x10000 : 0);
-        EXPECT_EQ(s.handler(), SEGMENT);
+        EXPECT_EQ(s.handler(), CHAIN_STATE_SEGMENT_TICK);
     }
     make_chain(1);
     set_status(MP_GONE | MP_DYING);
-    const RowResult r = run_obj(SEGMENT, seg(0));
+    const RowResult r = run_obj(CHAIN_STATE_SEGMENT_TICK, seg(0));
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_TRUE(writes_only(r, {{tq_test::OBJ_FREE_BITS, tq_test::OBJ_FREE_BITS + 47}}));
@@ -965,25 +965,25 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
     for (const auto& k : cases) {
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
-        GameObj o = body(SECOND, 200, 100, 0, 9);
+        GameObj o = body(SECOND_BODY_STATE_TICK, 200, 100, 0, 9);
         o.put<uint8_t>(FIRE_READY, k.ready);
         put_body(o);
-        ASSERT_TRUE(run(SECOND).done());
+        ASSERT_TRUE(run(SECOND_BODY_STATE_TICK).done());
         EXPECT_EQ(fire(), k.fire) << k.rank << " " << hex(k.frame) << " " << int(k.ready);
         EXPECT_EQ(b().angle(), 2) << "turns by 2";
         EXPECT_EQ(b().speed(), 8);
-        EXPECT_EQ(b().handler(), SECOND);
+        EXPECT_EQ(b().handler(), SECOND_BODY_STATE_TICK);
         EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     }
     // Not on the last steering frame, nor once the count has gone below 0.
     hm.put16(RAM_RANK_WORD, 128);
     hm.put16(RAM_GAME_FRAME, 0);
     for (const uint16_t steer : {1, 0}) {
-        GameObj o = body(SECOND, 200, 100, 0, 9);
+        GameObj o = body(SECOND_BODY_STATE_TICK, 200, 100, 0, 9);
         o.put<uint8_t>(FIRE_READY, 0xFF);
         o.put<uint16_t>(F_STEER, steer);
         put_body(o);
-        ASSERT_TRUE(run(SECOND).done());
+        ASSERT_TRUE(run(SECOND_BODY_STATE_TICK).done());
         EXPECT_EQ(fire(), 0) << steer;
     }
 }
@@ -992,8 +992,8 @@ TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(130));
     hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, 0x25));  // bit 5 set
     const uint32_t seed = hm.ram32(RAM_RNG_SEED);
-    put_body(body(SECOND, 200, 100).timer(1));
-    ASSERT_TRUE(run(SECOND).done());
+    put_body(body(SECOND_BODY_STATE_TICK, 200, 100).timer(1));
+    ASSERT_TRUE(run(SECOND_BODY_STATE_TICK).done());
     EXPECT_EQ(b().timer(), 100);
     EXPECT_EQ(hm.ram8(BODY + FIRE_READY), 0xFF);
     EXPECT_EQ(w(F_TARGET_X), 220 + (hi(draws(seed, 1)[0]) & 31));
@@ -1001,12 +1001,12 @@ TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
 }
 
 TEST_F(SteeringBodies, SecondWeaponBodyFreesItselfWhenItLeaves) {
-    GameObj o = body(SECOND, 420, 100);
+    GameObj o = body(SECOND_BODY_STATE_TICK, 420, 100);
     o.put<uint16_t>(F_STEER, 1);
     put_body(o);
-    ASSERT_TRUE(run(SECOND).done());
+    ASSERT_TRUE(run(SECOND_BODY_STATE_TICK).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    EXPECT_EQ(b().handler(), SECOND_FREED);
+    EXPECT_EQ(b().handler(), SECOND_BODY_STATE_FREED);
     EXPECT_EQ(status(), MP_GONE);
     EXPECT_FALSE(obj_is_free(hm, 3, 0)) << "its part is its own";
 }

@@ -10,6 +10,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_1100C6.h"
+#include "game/enemies/stage_enemies_3/fn_110660.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/objects_ram.h"
@@ -23,11 +25,11 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SEG = 0x1100C6, FIRST = 0x110660, SETUP = 0x110668, TICK = 0x110756;
-constexpr uint32_t PIECE_START = 0x110C5E, PIECE = 0x110C9C, ARM_START = 0x110DCC, ARM = 0x110EC6;
-constexpr uint32_t SEG_START = 0x111128, BLAST_B = 0x0DC36C;
+constexpr uint32_t PIECE_START = 0x110C5E, ARM_START = 0x110DCC;
+constexpr uint32_t BLAST_B = 0x0DC36C;
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674}, PLACES[3] = {0x612400, 0x612020, 0x612420};
 constexpr uint32_t BOX_SETS = 0x110B78, PIECE_FRAME = 0x110DC2;
-constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, EXTRA = 0x10FFB0;
+constexpr uint32_t ARM_SCRIPTS = 0x111044;
 
 constexpr uint32_t FRAMES = 0x0E0000, FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -49,7 +51,7 @@ protected:
         hm.poke_rom16(PIECE_FRAME, 0x0003);
         hm.poke_rom32(PIECE_FRAME + 2, frame(40));
         hm.poke_rom32(PIECE_FRAME + 6, 0x0E9000);
-        rom_words(hm, ARM_X, 3, [](uint32_t k) { return uint16_t(10 + 20 * k); });
+        rom_words(hm, TILEMAP_ARM_X_OFFSETS, 3, [](uint32_t k) { return uint16_t(10 + 20 * k); });
         rom_longs(hm, ARM_SCRIPTS, 3, [](uint32_t k) { return 0x0E8000 + 0x10 * k; });
         for (uint32_t v = 0; v < 16; v++) {
             uint32_t n = 0;
@@ -60,7 +62,7 @@ protected:
         // Every heading selects the first entry of a frame set (the offsets
         // by heading at 0x0CFA96 are left 0).
         hm.poke_rom32(FRAME_SET + 2, frame(5));
-        hm.poke_rom32(EXTRA + 2, frame(60));
+        hm.poke_rom32(TILEMAP_SEGMENT_EXTRA_FRAMES + 2, frame(60));
         // Segment kinds 3 (a plain segment) and 9 (the last), speed 0 unless a test says.
         for (const uint32_t kind : {2u, 3u, 9u}) {
             const uint32_t rec = 0x0E7000 + 0x10 * kind;
@@ -88,7 +90,7 @@ protected:
         const uint32_t w = work_block(5, 0);
         // No script step asked for (+7) or running (+32); +34 0 marks the arm
         // at the end of its segment chain; its reach counter +72 from 0.
-        put_obj(hm, 5, 0, GameObj{}.handler(ARM).parent(TME).param(w).timer_byte(state).item(kind).frame(frame(0))
+        put_obj(hm, 5, 0, GameObj{}.handler(TILEMAP_STATE_ARM_TICK).parent(TME).param(w).timer_byte(state).item(kind).frame(frame(0))
                               .aux(2).flags(0).move_op(0).player_index(0));
         hm.put32(ARM_OBJ + 72, 0);
         hm.put16(ARM_OBJ + 76, uint16_t(10 + 20 * kind));
@@ -116,7 +118,7 @@ protected:
 };
 
 TEST_F(TilemapEnemy, RowsAreRegisterRowsOfTheSubsystem) {
-    expect_fn_rows({SEG, FIRST, SETUP, TICK, PIECE_START, PIECE, ARM_START, ARM}, 9);
+    expect_fn_rows({SEG, FIRST, SETUP, TICK, PIECE_START, TILEMAP_STATE_PIECE_TICK, ARM_START, TILEMAP_STATE_ARM_TICK}, 9);
 }
 
 TEST_F(TilemapEnemy, TheSetUpDrawsThePictureAndSpawnsThePieceAndTheArmsItHasRoomFor) {
@@ -374,12 +376,12 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     EXPECT_EQ(obj(piece).fire_point(), 0x0E9000u);
     EXPECT_EQ(obj(piece).timer_byte(), 1);
     EXPECT_EQ(pal_uploads(), std::vector<uint32_t>{0x17D00});
-    EXPECT_EQ(obj(piece).handler(), PIECE);
+    EXPECT_EQ(obj(piece).handler(), TILEMAP_STATE_PIECE_TICK);
 
     // The last frame it rides lit, and breaking off clears its colour.
     for (const int8_t flash : {int8_t(0), int8_t(-1), int8_t(1)}) {
         hm.put8(TME + 32, uint8_t(flash));
-        ASSERT_TRUE(run_fn(PIECE, piece).done());
+        ASSERT_TRUE(run_fn(TILEMAP_STATE_PIECE_TICK, piece).done());
         EXPECT_EQ(obj(piece).pixel_x(), 50 + 151);
         EXPECT_EQ(obj(piece).pixel_y(), 40 + 105);
         EXPECT_EQ(obj(piece).colour(), flash > 0 ? 0x40 : flash < 0 ? 0x42 : 0);
@@ -391,7 +393,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     hm.put16(RAM_RNG3_SEED, seed);
     const uint32_t rnd = byte_draw(seed), dd = byte_draw(seed), d = dd & 31, speed = (rnd & 7) + 20;
     ASSERT_TRUE(dd & 32) << "the direction's draw has the bit above its mask set";
-    const RowResult broke = run_fn(PIECE, piece);
+    const RowResult broke = run_fn(TILEMAP_STATE_PIECE_TICK, piece);
     ASSERT_TRUE(broke.done());
     EXPECT_EQ(played(broke), std::vector<uint8_t>{SOUND_WRECK});
     EXPECT_EQ(obj(piece).timer_byte(), 0);
@@ -406,25 +408,25 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
 
     tme(0, fix(5));
     hm.put8(piece + 6, 1);
-    ASSERT_TRUE(run_fn(PIECE, piece).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_PIECE_TICK, piece).done());
     EXPECT_EQ(obj(piece).handler(), OBJ_DYING1) << "the enemy is gone";
 
     // Riding, it ends once placed left of x -64.
     for (const int16_t x : {int16_t(-64), int16_t(-65)}) {
         tme(1, fix(5), int16_t(x - 151));
-        put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
-        ASSERT_TRUE(run_fn(PIECE, piece).done());
-        EXPECT_EQ(obj(piece).handler(), x < -64 ? OBJ_DYING1 : PIECE) << x;
+        put_obj(hm, 3, 0, GameObj{}.handler(TILEMAP_STATE_PIECE_TICK).parent(TME).timer_byte(1).frame(frame(40)));
+        ASSERT_TRUE(run_fn(TILEMAP_STATE_PIECE_TICK, piece).done());
+        EXPECT_EQ(obj(piece).handler(), x < -64 ? OBJ_DYING1 : TILEMAP_STATE_PIECE_TICK) << x;
     }
     // Breaking off with group 3 full, its blast takes group 4; with the
     // alternative sound set on the break sounds 83 higher.
     pool_all_free(hm);
     tme(2, fix(5));
-    put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
+    put_obj(hm, 3, 0, GameObj{}.handler(TILEMAP_STATE_PIECE_TICK).parent(TME).timer_byte(1).frame(frame(40)));
     fill_group(3);
     put_sound_commands(hm, {SOUND_WRECK + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
-    const RowResult alt = run_fn(PIECE, piece);
+    const RowResult alt = run_fn(TILEMAP_STATE_PIECE_TICK, piece);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_WRECK + SOUND_ALT_SHIFT});
@@ -433,22 +435,22 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     // Falling, it ends below y 232.
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     for (const int16_t y : {int16_t(232), int16_t(233)}) {
-        put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(0).frame(frame(40)).y(fix(y)));
+        put_obj(hm, 3, 0, GameObj{}.handler(TILEMAP_STATE_PIECE_TICK).parent(TME).timer_byte(0).frame(frame(40)).y(fix(y)));
         hm.put32(piece + 80, 0);
         hm.put32(piece + 84, 0);
-        ASSERT_TRUE(run_fn(PIECE, piece).done());
-        EXPECT_EQ(obj(piece).handler(), y > 232 ? OBJ_DYING1 : PIECE) << y;
+        ASSERT_TRUE(run_fn(TILEMAP_STATE_PIECE_TICK, piece).done());
+        EXPECT_EQ(obj(piece).handler(), y > 232 ? OBJ_DYING1 : TILEMAP_STATE_PIECE_TICK) << y;
     }
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
 
     // Breaking off with groups 3 and 4 full, it falls without its blast.
     pool_all_free(hm);
     tme(2, fix(5));
-    put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
+    put_obj(hm, 3, 0, GameObj{}.handler(TILEMAP_STATE_PIECE_TICK).parent(TME).timer_byte(1).frame(frame(40)));
     fill_group(3);
     fill_group(4);
     put_sound_commands(hm, {SOUND_WRECK});
-    ASSERT_TRUE(run_fn(PIECE, piece).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_PIECE_TICK, piece).done());
     EXPECT_EQ(obj(piece).timer_byte(), 0);
     EXPECT_TRUE(live(5, BLAST_B).empty());
 }
@@ -461,7 +463,7 @@ TEST_F(TilemapEnemy, WithEveryTrailBufferTakenTheArmsDieAtOnce) {
     EXPECT_EQ(obj(ARM_OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(ARM_OBJ).pixel_x(), 80);
     EXPECT_EQ(obj(ARM_OBJ).pixel_y(), 40 + 163);
-    EXPECT_TRUE(live_in(5, SEG_START).empty());
+    EXPECT_TRUE(live_in(5, TILEMAP_STATE_SEGMENT_START).empty());
 }
 
 TEST_F(TilemapEnemy, AnArmWithoutRoomForTwelveSegmentsFreesTheOnesItGot) {
@@ -488,7 +490,7 @@ TEST_F(TilemapEnemy, AnArmSpawnsLinksAndPlacesTwelveSegmentsOnItsOwnTrailBuffer)
     EXPECT_EQ(obj(other).y(), fix(8));
     const uint32_t buffer = TRAIL + 0x200;
     const GameObj a = obj(ARM_OBJ);
-    EXPECT_EQ(a.handler(), ARM);
+    EXPECT_EQ(a.handler(), TILEMAP_STATE_ARM_TICK);
     EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x03);
     EXPECT_EQ(a.param(), work_block(5, 0));
     EXPECT_EQ(hm.ram8(work_block(5, 0) + 2), 1);
@@ -503,7 +505,7 @@ TEST_F(TilemapEnemy, AnArmSpawnsLinksAndPlacesTwelveSegmentsOnItsOwnTrailBuffer)
     for (uint32_t k = 0; k < 12; k++) {
         SCOPED_TRACE(k);
         const uint32_t s = obj_addr(5, k + 1);
-        EXPECT_EQ(obj(s).handler(), SEG_START);
+        EXPECT_EQ(obj(s).handler(), TILEMAP_STATE_SEGMENT_START);
         EXPECT_EQ(hm.ram32(prev + 84), s);
         EXPECT_EQ(hm.ram32(s + 80), prev);
         EXPECT_EQ(obj(s).timer_byte(), 1);
@@ -523,20 +525,20 @@ TEST_F(TilemapEnemy, TheArmRecordsItsHeadingReachesOutAndFlashesWithTheEnemy) {
     hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
     hm.put16(ARM_OBJ + 88, 77);
     hm.put8(TME + 32, 0xFF);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(hm.ram16(TRAIL), 77);
     EXPECT_EQ(hm.ram16(work_block(5, 0)), 2);
     EXPECT_EQ(obj(ARM_OBJ).aux(), 1);
     EXPECT_EQ(obj(ARM_OBJ).colour(), 0x42);
     EXPECT_EQ(obj(ARM_OBJ).pixel_x(), 60);
     EXPECT_EQ(obj(ARM_OBJ).pixel_y(), 40 + 163);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(obj(ARM_OBJ).aux(), 0);
     EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 0u);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 20000u);
     hm.put32(ARM_OBJ + 72, 0x000E0000);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(hm.ram32(ARM_OBJ + 72), 0x000E0000u) << "the reach stops at 14";
 }
 
@@ -544,7 +546,7 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
     tme(3, 0);
     arm(0, 1, 2);
     hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 2);
     EXPECT_EQ(obj(ARM_OBJ).colour(), 0);
     EXPECT_EQ(hm.ram16(PAL_RAMPS), 32);
@@ -553,14 +555,14 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
     // Once sinking it fades no more.
     ASSERT_EQ(hm.ram16(PAL_RAMPS + 6), 0);
     hm.put8(ARM_OBJ + 29, 0x33);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(obj(ARM_OBJ).colour(), 0x33);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0) << "one ramp";
     // Nor does the third arm draw the sinking enemy's sprite.
     arm(2, 2);
     hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 
     // The enemy gone, the arm gives back its buffer's bit (of all eight)
@@ -572,7 +574,7 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
         hm.put8(RAM_SLOT_BITS, 0xFF);
         hm.put8(RAM_SLOT_BITS + 1, 0x00);
         hm.put8(ARM_OBJ + 7, 0x40);
-        ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+        ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
         EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), uint8_t(0xFF & ~(1u << number)));
         EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 0);
         EXPECT_EQ(hm.ram8(ARM_OBJ + 7), 0x40);
@@ -581,10 +583,10 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
 
     tme(1, fix(5));
     arm(0, 3);
-    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    EXPECT_TRUE(declined_clean(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ)));
     arm(0, 1);
     hm.put8(ARM_OBJ + 32, 29);  // a motion the script does not know
-    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    EXPECT_TRUE(declined_clean(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ)));
 }
 
 TEST_F(TilemapEnemy, TheThirdArmDrawsTheEnemysSpriteAndFallingSegmentsAreCarried) {
@@ -594,7 +596,7 @@ TEST_F(TilemapEnemy, TheThirdArmDrawsTheEnemysSpriteAndFallingSegmentsAreCarried
     hm.put32(ARM_OBJ + 84, s1);
     hm.put8(s1 + 6, 0);
     hm.put32(s1 + 24, fix(100));
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     EXPECT_EQ(obj(s1).y(), fix(100) - 0x8000);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x301, 0x31E}));
     EXPECT_EQ(obj(TME).x(), fix(50)) << "the enemy's position is put back";
@@ -611,9 +613,9 @@ TEST_F(TilemapEnemy, AFrameTooLargeForTheSpriteListDeclinesThePieceAndTheArm) {
         for (const uint8_t attached : {1, 0}) {
             SCOPED_TRACE(testing::Message() << "stage " << int(stage) << " attached " << int(attached));
             tme(stage, fix(5));
-            put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).x(fix(100)).y(fix(100)).frame(BAD)
+            put_obj(hm, 3, 0, GameObj{}.handler(TILEMAP_STATE_PIECE_TICK).parent(TME).x(fix(100)).y(fix(100)).frame(BAD)
                                   .timer_byte(attached));
-            const RowResult r = run_fn(PIECE, obj_addr(3, 0));
+            const RowResult r = run_fn(TILEMAP_STATE_PIECE_TICK, obj_addr(3, 0));
             EXPECT_TRUE(declined_clean(r));
             EXPECT_TRUE(r.sound_msgs.empty());
         }
@@ -624,14 +626,14 @@ TEST_F(TilemapEnemy, AFrameTooLargeForTheSpriteListDeclinesThePieceAndTheArm) {
     const uint32_t s1 = segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 0);
     hm.put32(ARM_OBJ + 84, s1);
     hm.put8(s1 + 6, 0);
-    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done());
     tme(1, fix(5));
     arm(0);
     segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 0);
     hm.put32(ARM_OBJ + 84, s1);
     hm.put8(s1 + 6, 0);
     hm.put32(s1 + 16, BAD);
-    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    EXPECT_TRUE(declined_clean(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ)));
     // The third arm with the enemy's frame too large; a sinking enemy's
     // sprite is not drawn.
     for (const uint8_t stage : {1, 3}) {
@@ -640,7 +642,7 @@ TEST_F(TilemapEnemy, AFrameTooLargeForTheSpriteListDeclinesThePieceAndTheArm) {
         hm.put32(TME + 16, BAD);
         arm(2, stage == 3 ? 2 : 1);
         hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
-        const RowResult r = run_fn(ARM, ARM_OBJ);
+        const RowResult r = run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ);
         if (stage == 1) EXPECT_TRUE(declined_clean(r));
         else EXPECT_TRUE(r.done());
     }
@@ -653,7 +655,7 @@ TEST_F(TilemapEnemy, AChainOfLinksThatNeverEndsIsLeftToTheInterpreter) {
     segment(1, 3, ARM_OBJ, s2, 0);
     segment(2, 3, s1, s1, 0);
     hm.put32(ARM_OBJ + 84, s1);
-    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    EXPECT_TRUE(declined_clean(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ)));
     // The last segment's walk toward the arm: links that never reach it.
     hm.put16(ARM_OBJ + 88, 200);
     segment(2, 9, s1, 0xFFFFFFFF, 0);
@@ -677,7 +679,7 @@ TEST_F(TilemapEnemy, ASegment14BytesBehindReadsTheHeadingWrittenSevenFramesEarli
     std::vector<uint16_t> read;
     for (uint16_t f = 0; f < 9; f++) {
         hm.put16(ARM_OBJ + 88, uint16_t(10 * f + 1));
-        ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done()) << f;
+        ASSERT_TRUE(run_fn(TILEMAP_STATE_ARM_TICK, ARM_OBJ).done()) << f;
         ASSERT_TRUE(run_fn(SEG, s1).done()) << f;
         read.push_back(hm.ram16(s1 + 88));
     }

@@ -77,7 +77,7 @@ TEST_F(TurretCarriers, PieceStartsTakeTheFamilyRecordAndTheirLooks) {
 }
 
 TEST_F(TurretCarriers, TheGunBlockStartsFromItsRecordWithTheGunRecordsOverItsMotion) {
-    put_mover(hm, TURRET_GUN_RECORD, {.hp = 4, .pair_values = {1, 2, 3, 4}, .pair_rates = {5, 6, 7, 8}});
+    put_mover(hm, CARRIER_GUN_RECORD, {.hp = 4, .pair_values = {1, 2, 3, 4}, .pair_rates = {5, 6, 7, 8}});
     const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(0x102A70).x(fix(70)));
     hm.put32(GUN_WORK + 40, 0xA5A5A5A5);
     ASSERT_TRUE(run_obj(0x102A70, o).done());
@@ -85,7 +85,7 @@ TEST_F(TurretCarriers, TheGunBlockStartsFromItsRecordWithTheGunRecordsOverItsMot
     EXPECT_EQ(at(o).handler(), 0x102A9Au);
     EXPECT_EQ(at(o).hp(), fix(4));
     EXPECT_EQ(at(o).param(), GUN_WORK);
-    for (uint32_t i = 0; i < 40; i++) EXPECT_EQ(hm.ram8(GUN_WORK + i), rom8(TURRET_GUN_START_RECORDS + i)) << i;
+    for (uint32_t i = 0; i < 40; i++) EXPECT_EQ(hm.ram8(GUN_WORK + i), rom8(CARRIER_GUN_START_RECORDS + i)) << i;
 }
 
 TEST_F(TurretCarriers, PiecesFollowTheirParentUntilItsAliveByteIsZero) {
@@ -451,7 +451,7 @@ TEST_F(TurretCarriers, TheGunBlockEndsWhenTheFirstPieceHasEnded) {
         EXPECT_EQ(at(GUNS).pos_x(), fix(100)) << "the base is taken before the test";
         EXPECT_EQ(at(GUNS).pos_y(), fix(30));
         EXPECT_TRUE(drawn_sprites(hm).empty());
-        EXPECT_EQ(hm.ram8(GUN_WORK + 1), rom8(TURRET_GUN_START_RECORDS + 1)) << "no animation";
+        EXPECT_EQ(hm.ram8(GUN_WORK + 1), rom8(CARRIER_GUN_START_RECORDS + 1)) << "no animation";
         if (f->regs) {
             EXPECT_EQ(r.regs.a[0], GUNS);
             EXPECT_EQ(r.regs.a[1], P1);

@@ -10,6 +10,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/obj_108D8E.h"
+#include "game/enemies/stage_enemies_3/obj_10B83E.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -21,9 +23,8 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t LEADER_52 = 0x108D8E, LEADER_53 = 0x1094A6, START_52 = 0x108DFC, START_53 = 0x109514;
-constexpr uint32_t CRAFT_STATE = 0x108E8E;
-constexpr uint32_t CRAFT_REC = 0x1092CE, FIRE_WINDOW = 0x109306, SCRIPT_A = 0x10933E, SCRIPT_B = 0x10938C;
-constexpr uint32_t AIM_POINT = 0x10947A, FRAME_SET = 0x1093DA, LEADER_REC = 0x108734;
+constexpr uint32_t FIRE_WINDOW = 0x109306, SCRIPT_A = 0x10933E, SCRIPT_B = 0x10938C;
+constexpr uint32_t AIM_POINT = 0x10947A, FRAME_SET = 0x1093DA;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
@@ -56,7 +57,7 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 2 ? 300 : -1000); });
         rom_words(hm, ROM_RANK_COUNTS, 32, [](uint32_t i) { return uint16_t(i == 2 ? 1 : 7); });
         hm.put8(RAM_RANK_BYTE, 2 * 8 + 3);
-        put_mover(hm, LEADER_REC, {.hp = 1});
+        put_mover(hm, STEALING_LEADER_RECORD, {.hp = 1});
         engage_window(20);
         fire_window(300);
         put_script(hm, SCRIPT_A, {{OP_WAIT, frames_operand(4000)}});
@@ -64,7 +65,7 @@ protected:
         no_players();
     }
     void engage_window(uint16_t far, int16_t bias = 0) {
-        put_mover(hm, CRAFT_REC, {.hp = 2, .aim_min = 0, .aim_max = far, .fire_bias = bias, .fire_delay = 0x0903,
+        put_mover(hm, TWIN_GUN_CRAFT_RECORD, {.hp = 2, .aim_min = 0, .aim_max = far, .fire_bias = bias, .fire_delay = 0x0903,
                                   .pair_values = {1, 2, 3, 4}});
     }
     void fire_window(uint16_t far, int16_t bias = 0) {
@@ -85,7 +86,7 @@ protected:
     }
     // A craft at (150, 100) whose last frame fired from the record of quarter 2.
     GameObj craft(uint8_t sub = 0, uint8_t variant = 0) const {
-        return formation_member(CRAFT_STATE, LEADER, 150, 100, frame(2), fire_rec(2), 0)
+        return formation_member(TWIN_GUN_STATE_CRAFT, LEADER, 150, 100, frame(2), fire_rec(2), 0)
             .hp(1)
             .timer_byte(sub)
             .flags(0)
@@ -123,15 +124,15 @@ TEST_F(TwinGuns, BothFormationsComeTwentyFramesApartAndPayTheBonusForAnUnbrokenF
         ASSERT_EQ(at(LEADER).handler(), k.leader);
         ASSERT_EQ(at(LEADER).counter(), 6) << "5 + the rank word";
 
-        const std::set<uint32_t> states{k.leader, k.start, CRAFT_STATE};
+        const std::set<uint32_t> states{k.leader, k.start, TWIN_GUN_STATE_CRAFT};
         std::vector<int> spawn_frames;
         for (int n = 1; n <= 102; n++) {
-            const size_t before = live(5, CRAFT_STATE).size() + live(5, k.start).size();
+            const size_t before = live(5, TWIN_GUN_STATE_CRAFT).size() + live(5, k.start).size();
             ASSERT_TRUE(run_frame(states).declined.empty()) << n;
-            if (live(5, CRAFT_STATE).size() + live(5, k.start).size() > before) spawn_frames.push_back(n);
+            if (live(5, TWIN_GUN_STATE_CRAFT).size() + live(5, k.start).size() > before) spawn_frames.push_back(n);
         }
         EXPECT_EQ(spawn_frames, (std::vector<int>{1, 21, 41, 61, 81, 101}));
-        const std::vector<uint32_t> crafts = live(5, CRAFT_STATE);
+        const std::vector<uint32_t> crafts = live(5, TWIN_GUN_STATE_CRAFT);
         ASSERT_EQ(crafts.size(), 6u);
         for (size_t i = 0; i < crafts.size(); i++) {
             const GameObj c = at(crafts[i]);
@@ -264,7 +265,7 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
             EXPECT_EQ(g.base_colour(), item_colour(2));
             EXPECT_EQ(g.flags(), OBJ_STEP_DONE);
             EXPECT_EQ(g.coll_flags(), 0x04);
-            EXPECT_EQ(g.handler(), CRAFT_STATE);
+            EXPECT_EQ(g.handler(), TWIN_GUN_STATE_CRAFT);
         }
     }
 }
@@ -297,7 +298,7 @@ TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
         // Waiting to come on screen (+7 bit 7) keeps no craft off the target list.
         const uint32_t o = put_obj(hm, 5, 0, craft(0, 1).aux(5).x(fix(1)).y(fix(2)).pos_y(fix(100) | 0x8000)
                                                  .colour(0x40).base_colour(0x21).hit_by(0).flags(0x80));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(TWIN_GUN_STATE_CRAFT, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.pos_x(), fix(150)) << "x is not scrolled";
         EXPECT_EQ(g.pos_y(), fix(100) | 0x4000);
@@ -357,7 +358,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(k.sub, k.variant).aux(k.countdown));
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(TWIN_GUN_STATE_CRAFT, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         std::vector<uint32_t> shots;
         for (uint32_t s = 0; s < std::min(k.free_shot_slots, OBJ_SLOTS); s++)
@@ -402,7 +403,7 @@ TEST_F(TwinGuns, APlayerInsideTheEngageWindowMovesTheScriptOnAndLetsAType53Craft
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(0));
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(TWIN_GUN_STATE_CRAFT, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
         EXPECT_EQ(bool(g.flags() & OBJ_STEP_DONE), k.engages);
@@ -417,9 +418,9 @@ TEST_F(TwinGuns, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         pool_all_free(hm);
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(5).pos_y(fix(y)).flags(OBJ_OFFSCREEN_CHECK));
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(TWIN_GUN_STATE_CRAFT, o).done());
         const bool gone = y > 295;
-        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : CRAFT_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : TWIN_GUN_STATE_CRAFT);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
     }
@@ -462,7 +463,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
             g.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, o);
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        ASSERT_TRUE(run_obj(TWIN_GUN_STATE_CRAFT, o).done());
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
@@ -498,19 +499,19 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
 
 TEST_F(TwinGuns, ACraftDeclinesOnAnUnknownSubStateOrScriptOperation) {
     leader(LEADER_52, 0, 3);
-    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft(2)))));
+    EXPECT_TRUE(declined_clean(run_obj(TWIN_GUN_STATE_CRAFT, put_obj(hm, 5, 0, craft(2)))));
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
-    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
+    EXPECT_TRUE(declined_clean(run_obj(TWIN_GUN_STATE_CRAFT, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
     // A frame too large to be real, whichever way it faces, declines at the draw.
     constexpr uint32_t BAD_FRAME = 0x0E6000;
     put_grid_frame(hm, BAD_FRAME, 0, 1, 0x700);
     for (uint32_t q = 0; q < 5; q++) hm.poke_rom32(FRAME_SET + 10 * q + 2, BAD_FRAME);
-    EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft()))));
+    EXPECT_TRUE(declined_clean(run_obj(TWIN_GUN_STATE_CRAFT, put_obj(hm, 5, 0, craft()))));
 }
 
 TEST_F(TwinGuns, TheFamilysRowsAreObjectRowsOfItsSubsystem) {
-    expect_obj_rows({LEADER_52, START_52, CRAFT_STATE, LEADER_53, START_53}, 9);
+    expect_obj_rows({LEADER_52, START_52, TWIN_GUN_STATE_CRAFT, LEADER_53, START_53}, 9);
 }
 
 }  // namespace

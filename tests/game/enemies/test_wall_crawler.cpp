@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_3/obj_10C966.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -17,7 +18,6 @@ using namespace tq_test;
 
 constexpr uint32_t CRAWLER = 0x10C966;
 constexpr uint32_t WINDOW = 0x10D076;  // min, max, arc low, arc high, fire bias, pause
-constexpr uint32_t ANIM_CW = 0x10D0A6, ANIM_CCW = 0x10D0E2;
 constexpr uint32_t FRAMES = 0x0E0000, CRAWL_ANIM = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -38,8 +38,8 @@ protected:
         clear_terrain(hm);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, frame(i), tile(i));
         put_behaviour(hm, CRAWL_ANIM, {{300, 0x10, frame(0), FIRE_POINT}}, 0);
-        put_behaviour(hm, ANIM_CW, {{300, 0x11, frame(1), FIRE_POINT}}, 0);
-        put_behaviour(hm, ANIM_CCW, {{300, 0x12, frame(2), FIRE_POINT}}, 0);
+        put_behaviour(hm, CRAWLER_TURN_ANIM_CW, {{300, 0x11, frame(1), FIRE_POINT}}, 0);
+        put_behaviour(hm, CRAWLER_TURN_ANIM_CCW, {{300, 0x12, frame(2), FIRE_POINT}}, 0);
         hm.poke_rom32(FIRE_POINT, 0);
         window(10, 300, 0, 359, -1000, 7);
         // The stage enemies' own rank table, and another that must not be read.
@@ -296,8 +296,8 @@ TEST_F(WallCrawler, AtCornersItTurnsSwingsRoundOrReversesByItsSpawnBit) {
         {"inner corner, hand 0", inner, 0, true, 3, 0, 180, 270, OLD_GOAL, CRAWL_ANIM},
         {"outer corner, swinging down", outer, 1, true, 4, 1, 270, 0, 270, CRAWL_ANIM},
         {"outer corner, hand 0", outer, 0, true, 4, 0, 270, 0, 90, CRAWL_ANIM},
-        {"inner corner reverses", inner, 1, false, 3, 0, 270, 180, OLD_GOAL, ANIM_CW},
-        {"outer corner reverses", outer, 0, false, 3, 1, 270, 180, OLD_GOAL, ANIM_CCW},
+        {"inner corner reverses", inner, 1, false, 3, 0, 270, 180, OLD_GOAL, CRAWLER_TURN_ANIM_CW},
+        {"outer corner reverses", outer, 0, false, 3, 1, 270, 180, OLD_GOAL, CRAWLER_TURN_ANIM_CCW},
         {"free ahead", none, 1, true, 3, 1, 270, 0, OLD_GOAL, CRAWL_ANIM},
     };
     for (const Case& k : cases) {
@@ -369,7 +369,7 @@ TEST_F(WallCrawler, WithoutItsCornerBitItShuttlesBetweenTheEndsOfItsWall) {
     ASSERT_GE(turns.size(), 4u);
     for (size_t i = 0; i < turns.size(); i++) {
         EXPECT_EQ(turns[i] + 16 > 96, i % 2 == 0) << i;  // right end first, then left, ...
-        EXPECT_EQ(anims[i], i % 2 == 0 ? ANIM_CW : ANIM_CCW) << i;
+        EXPECT_EQ(anims[i], i % 2 == 0 ? CRAWLER_TURN_ANIM_CW : CRAWLER_TURN_ANIM_CCW) << i;
     }
     EXPECT_EQ(word(WALL), 270);
 }

@@ -12,6 +12,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0F4586.h"
+#include "game/enemies/stage_enemies_2/obj_0F4D52.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -24,14 +26,12 @@ using namespace tq_test;
 
 constexpr uint32_t CAPSULE34_START = 0x0F4A6C, CAPSULE36_START = 0x0F54F8;
 constexpr uint32_t CAPSULE34 = 0x0F4AA6, CAPSULE36 = 0x0F5532;
-constexpr uint32_t GUNNER_START = 0x0F4C8C, GUNNER = 0x0F4586, BEAM_START = 0x0F4846, BEAM = 0x0F4858;
-constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE = 0x0F5750;
-constexpr uint32_t GUNNER_REC = 0x0F471A, BEAM_REC = 0x0F49DE;
+constexpr uint32_t GUNNER_START = 0x0F4C8C, BEAM_START = 0x0F4846;
+constexpr uint32_t SINGLE_START = 0x0F5718;
 constexpr uint32_t CAPSULE34_SCRIPT = 0x0F4C58, CAPSULE36_SCRIPT = 0x0F56E4;
 constexpr uint32_t CAPSULE34_ENTRY = 0x0F4C82, CAPSULE36_ENTRY = 0x0F570E;
-constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4, GUNNER_FIRST = 0x0F47CA, GUNNER_WALK = 0x0F47A6, GUNNER_FIRING = 0x0F4812;
+constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4;
 constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20, BEAM_FIRE_POINT = 0x0F4A2A;
-constexpr uint32_t SHOOTER_FIRST = 0x0F53F6, SHOOTER_FIRE_POINT = 0x0F54B6;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800, WAIT_SCRIPT = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -48,8 +48,8 @@ protected:
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         rom_depth_scale(hm);
         put_mover(hm, ROM_RECORD_0F8214, {.hp = 9});
-        put_mover(hm, GUNNER_REC, {.hp = 5, .fire_bias = 300, .fire_delay = 0x0007});
-        put_mover(hm, BEAM_REC, {.hp = 1});
+        put_mover(hm, WARP_GUNNER_RECORD, {.hp = 5, .fire_bias = 300, .fire_delay = 0x0007});
+        put_mover(hm, WARP_BEAM_RECORD, {.hp = 1});
         put_mover(hm, ROM_SHOOTER_RECORD, {.hp = 6, .fire_bias = 300, .fire_delay = 0x0003});
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
@@ -71,17 +71,17 @@ protected:
         hm.poke_rom32(BEAM_HEAD + 6, 0x00000555);
         hm.poke_rom16(BEAM_FIRE_POINT, 5);
         hm.poke_rom16(BEAM_FIRE_POINT + 2, 3);
-        put_behaviour(hm, GUNNER_FIRST, {{50, 0x0061, frame(6), FIRE_POINT}}, 0);
-        put_behaviour(hm, GUNNER_WALK, {{50, 0x0062, frame(7), FIRE_POINT}}, 0);
-        put_behaviour(hm, GUNNER_FIRING, {{50, 0x0063, frame(8), 0}}, 0);
+        put_behaviour(hm, WARP_GUNNER_FIRST_TABLE, {{50, 0x0061, frame(6), FIRE_POINT}}, 0);
+        put_behaviour(hm, WARP_GUNNER_WALK_TABLE, {{50, 0x0062, frame(7), FIRE_POINT}}, 0);
+        put_behaviour(hm, WARP_GUNNER_FIRING_TABLE, {{50, 0x0063, frame(8), 0}}, 0);
         hm.poke_rom32(FIRE_POINT, 0);
         for (uint32_t k = 0; k < 4; k++) {
             hm.poke_rom32(ROM_SHOOTER_SCRIPTS + 4 * k, script(k));
             put_script(hm, script(k), {{OP_WAIT, frames_operand(uint16_t(4000 + k))}});
         }
-        put_behaviour(hm, SHOOTER_FIRST, {{9, 0x0071, frame(9), 0x00120000}}, 0);
-        hm.poke_rom16(SHOOTER_FIRE_POINT, 6);
-        hm.poke_rom16(SHOOTER_FIRE_POINT + 2, 4);
+        put_behaviour(hm, WARP_SHOOTER_FIRST_TABLE, {{9, 0x0071, frame(9), 0x00120000}}, 0);
+        hm.poke_rom16(FIVE_WAY_AIM_FIRE_POINT, 6);
+        hm.poke_rom16(FIVE_WAY_AIM_FIRE_POINT + 2, 4);
         hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these follows
     }
     static constexpr uint32_t FIRE_POINT = 0x0E0F00;
@@ -249,9 +249,9 @@ TEST_F(Capsules, AStepTheyCannotDecodeDeclinesAndACapsuleOffItsSpanWaits) {
         EXPECT_TRUE(declined_clean(run_fn(row, C))) << hex(row);
     }
     const GameObj mover = GameObj{}.timer_byte(2).flags(0x02).param(work_block(5, 1)).pos_x(fix(150)).pos_y(fix(100))
-                              .frame(frame(3)).behaviour(GUNNER_FIRST).behaviour_timer(30).script(BAD_SCRIPT)
+                              .frame(frame(3)).behaviour(WARP_GUNNER_FIRST_TABLE).behaviour_timer(30).script(BAD_SCRIPT)
                               .hp(fix(5)).move_op(0).counter(0);
-    for (const uint32_t row : {GUNNER, SINGLE}) {
+    for (const uint32_t row : {WARP_GUNNER_MAIN, WARP_SINGLE_MAIN}) {
         put_obj(hm, 5, 1, GameObj(mover).handler(row));
         EXPECT_TRUE(declined_clean(run_fn(row, obj_addr(5, 1)))) << hex(row);
     }
@@ -293,7 +293,7 @@ TEST_F(Capsules, TheGunnerStartSpawnsItsBeamFirstAndEndsWithoutOne) {
         ASSERT_EQ(beams.size(), 1u);
         EXPECT_EQ(obj(beams[0]).parent(), G);
         const GameObj g = obj(G);
-        EXPECT_EQ(g.handler(), uint32_t(GUNNER));
+        EXPECT_EQ(g.handler(), uint32_t(WARP_GUNNER_MAIN));
         EXPECT_EQ(g.hp(), fix(5));
         EXPECT_EQ(g.param(), work_block(5, 1));
         EXPECT_EQ(hm.ram16(work_block(5, 1) + 8), 180);
@@ -302,7 +302,7 @@ TEST_F(Capsules, TheGunnerStartSpawnsItsBeamFirstAndEndsWithoutOne) {
         EXPECT_EQ(sub(g), 1);
         EXPECT_EQ(g.coll_flags() & 0x04, 0x04);
         EXPECT_EQ(r.regs.d[0], (beams[0] & 0xFFFF0000) | 0x0061);
-        EXPECT_EQ(r.regs.a[1], GUNNER_FIRST + 8);
+        EXPECT_EQ(r.regs.a[1], WARP_GUNNER_FIRST_TABLE + 8);
     }
     // Bit 7 of the draw set (0x80, no other bit): the curve keeps its start.
     pool_all_free(hm);
@@ -323,10 +323,10 @@ TEST_F(Capsules, TheBeamStartLeavesItsWorkBlockIndexInD0) {
         native_regs_t in{};
         const RowResult r = run_fn(BEAM_START, beam, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(beam), BEAM);
+        EXPECT_EQ(hm.ram32(beam), WARP_BEAM_MAIN);
         EXPECT_EQ(obj(beam).hp(), fix(1));
         EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | k.index);
-        EXPECT_EQ(r.regs.a[1], BEAM_REC + 52);
+        EXPECT_EQ(r.regs.a[1], WARP_BEAM_RECORD + 52);
         EXPECT_EQ(r.regs.a[2], work_block(k.group, k.slot));
     }
 }
@@ -337,7 +337,7 @@ protected:
     void pair(uint8_t body_sub = 3, uint8_t beam_sub = 0) {
         put_obj(hm, 5, 1,
                 GameObj{}
-                    .handler(GUNNER)
+                    .handler(WARP_GUNNER_MAIN)
                     .timer_byte(body_sub)
                     .flags(0)
                     .param(work_block(5, 1))
@@ -349,7 +349,7 @@ protected:
                     .frame(frame(3))
                     .colour(0x2A)
                     .base_colour(0x2A)
-                    .behaviour(GUNNER_FIRST)
+                    .behaviour(WARP_GUNNER_FIRST_TABLE)
                     .behaviour_timer(30)
                     .fire_point(FIRE_POINT)
                     .aux(0)
@@ -358,7 +358,7 @@ protected:
                     .player_index(0)
                     .hit_by(0)
                     .script(WAIT_SCRIPT));
-        put_obj(hm, 5, 2, GameObj{}.handler(BEAM).timer_byte(beam_sub).parent(G).frame(frame(4)));
+        put_obj(hm, 5, 2, GameObj{}.handler(WARP_BEAM_MAIN).timer_byte(beam_sub).parent(G).frame(frame(4)));
     }
 };
 
@@ -368,7 +368,7 @@ TEST_F(Beams, TheBeamChargesThirtyFramesThenGrowsToTwentySegmentsAndBack) {
     std::vector<uint32_t> head_x;
     for (int n = 0; n < 120 && byte(G, SUB) == 3; n++) {
         new_frame();
-        const RowResult r = run_fn(BEAM, BM);
+        const RowResult r = run_fn(WARP_BEAM_MAIN, BM);
         ASSERT_TRUE(r.done()) << n;
         const std::vector<uint16_t> drawn = frame_tiles();
         ASSERT_FALSE(drawn.empty());
@@ -379,7 +379,7 @@ TEST_F(Beams, TheBeamChargesThirtyFramesThenGrowsToTwentySegmentsAndBack) {
         segments.push_back(n_segments);
         EXPECT_EQ(n_heads, n_segments ? 1 : 0);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), n_heads ? std::vector<uint32_t>{BM} : std::vector<uint32_t>{});
-        EXPECT_EQ(hm.ram32(BM), BEAM);
+        EXPECT_EQ(hm.ram32(BM), WARP_BEAM_MAIN);
         if (n_segments) {
             head_x.push_back(uint32_t(obj(BM).x()));
             EXPECT_EQ(byte(BM, 34), 0xFF);
@@ -407,7 +407,7 @@ TEST_F(Beams, TheBeamChargesThirtyFramesThenGrowsToTwentySegmentsAndBack) {
         pair(body_sub, beam_sub);
         const uint8_t charge = byte(BM, CHARGE), shown = byte(BM, SHOWN);
         new_frame();
-        ASSERT_TRUE(run_fn(BEAM, BM).done());
+        ASSERT_TRUE(run_fn(WARP_BEAM_MAIN, BM).done());
         EXPECT_EQ(byte(BM, SUB), beam_sub);
         EXPECT_EQ(byte(BM, CHARGE), charge);
         EXPECT_EQ(byte(BM, SHOWN), shown);
@@ -444,7 +444,7 @@ TEST_F(Beams, TheChargedBeamAimsAtTheNearerPlayerButStepsWithin155To190) {
         hm.put8(BM + CHARGE, 1);
         put_player(hm, 0, PlayerRec{}.lives(k.lives1).pixel_x(k.x1).pixel_y(k.y1).score(0));
         put_player(hm, 1, PlayerRec{}.lives(k.lives2).pixel_x(k.x2).pixel_y(k.y2).score(0));
-        ASSERT_TRUE(run_fn(BEAM, BM).done());
+        ASSERT_TRUE(run_fn(WARP_BEAM_MAIN, BM).done());
         EXPECT_EQ(word(BM, AIM), k.aim);
         EXPECT_EQ(hm.ram32(BM + STEP_X), uint32_t(4 * dir_entry(1, k.step)));
         EXPECT_EQ(hm.ram32(BM + STEP_Y), uint32_t(4 * dir_entry(1, k.step + DIR_Y_OFFSET)));
@@ -456,7 +456,7 @@ TEST_F(Beams, TheChargedBeamAimsAtTheNearerPlayerButStepsWithin155To190) {
 
 TEST_F(Beams, TheBeamEndsWithItsBodyAndDeclinesRatherThanDrawAnOverlongBeam) {
     pair(0, 2);
-    const RowResult r = run_fn(BEAM, BM);
+    const RowResult r = run_fn(WARP_BEAM_MAIN, BM);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(BM), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], G);
@@ -464,7 +464,7 @@ TEST_F(Beams, TheBeamEndsWithItsBodyAndDeclinesRatherThanDrawAnOverlongBeam) {
 
     pair(3, 3);
     hm.put8(BM + SHOWN, 0);  // would show 255 segments
-    EXPECT_TRUE(declined_clean(run_fn(BEAM, BM)));
+    EXPECT_TRUE(declined_clean(run_fn(WARP_BEAM_MAIN, BM)));
 
     // A segment, head or body frame too large for the sprite list declines the
     // growing beam before any of the three is drawn.
@@ -472,11 +472,11 @@ TEST_F(Beams, TheBeamEndsWithItsBodyAndDeclinesRatherThanDrawAnOverlongBeam) {
         pair(3, 2);
         hm.put8(BM + SHOWN, 5);
         hm.poke_rom32(big, 0x00000003);  // a grid of 0 rows reads as 65536 of them
-        EXPECT_TRUE(declined_clean(run_fn(BEAM, BM))) << hex(big);
+        EXPECT_TRUE(declined_clean(run_fn(WARP_BEAM_MAIN, BM))) << hex(big);
         put_tile_frame(hm, big, tile((big - FRAMES) / 8));
         pair(3, 2);
         hm.put8(BM + SHOWN, 5);
-        ASSERT_TRUE(run_fn(BEAM, BM).done()) << hex(big);
+        ASSERT_TRUE(run_fn(WARP_BEAM_MAIN, BM).done()) << hex(big);
     }
 }
 
@@ -504,7 +504,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         pair(2);
         put_obj(hm, 5, 1, obj(G).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).colour(0x40));
         if (k.gone_off) put_obj(hm, 5, 1, obj(G).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));
-        const RowResult r = run_fn(GUNNER, G);
+        const RowResult r = run_fn(WARP_GUNNER_MAIN, G);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.killer_points);
         EXPECT_EQ(score(1), k.scoring_points);
@@ -559,7 +559,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
         put_obj(hm, 5, 1, obj(G).fire_point(k.fire_point).flags(k.flags).pos_x(fix(k.x)));
         hm.put16(RAM_RNG3_SEED, 0x4321);
         curve(work_block(5, 1), 90, 3);
-        const RowResult r = run_fn(GUNNER, G);
+        const RowResult r = run_fn(WARP_GUNNER_MAIN, G);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(byte(G, SUB), k.sub_after);
         EXPECT_EQ(obj(G).frame(), k.frame_after);
@@ -580,7 +580,7 @@ TEST_F(Beams, TheBodyHoversOnTheCurvesVerticalPartAndLeavesItsRegisters) {
     ASSERT_EQ(Obj_0CF898(&ctx, probe, &dx, &dy), 0);
     ASSERT_NE(dy, 0);
     native_regs_t in{};
-    const RowResult r = run_fn(GUNNER, G, &in);
+    const RowResult r = run_fn(WARP_GUNNER_MAIN, G, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(G).x(), fix(150));
     EXPECT_EQ(obj(G).y(), fix(100) - 0x18000 + dy);
@@ -594,13 +594,13 @@ TEST_F(Beams, TheBodyHoversOnTheCurvesVerticalPartAndLeavesItsRegisters) {
 TEST_F(Beams, TheBodyDeclinesOnAnUnknownSubStateOrACurveOffItsTables) {
     pair(5);
     curve(work_block(5, 1), 0, 0);
-    EXPECT_TRUE(declined_clean(run_fn(GUNNER, G)));
+    EXPECT_TRUE(declined_clean(run_fn(WARP_GUNNER_MAIN, G)));
     // A broken direction table throws the curve's sideways step out of range.
     pair(2);
     curve(work_block(5, 1), 90, 10);
     hm.put32(work_block(5, 1) + 24, 0);
     hm.poke_rom32(0x0D2044 + 4 * 90, 0x00010000);
-    EXPECT_TRUE(declined_clean(run_fn(GUNNER, G)));
+    EXPECT_TRUE(declined_clean(run_fn(WARP_GUNNER_MAIN, G)));
 }
 
 // ---- single five-way shooter ----------------------------------------------------
@@ -611,7 +611,7 @@ class Single : public Capsules {
 protected:
     GameObj shooter(uint8_t sub = 1) const {
         return GameObj{}
-            .handler(SINGLE)
+            .handler(WARP_SINGLE_MAIN)
             .timer_byte(sub)
             .flags(0)  // armed, not watched for leaving
             .param(work_block(5, 3))
@@ -621,7 +621,7 @@ protected:
             .y(fix(90))
             .hp(fix(6))
             .frame(frame(9))
-            .behaviour(SHOOTER_FIRST)
+            .behaviour(WARP_SHOOTER_FIRST_TABLE)
             .behaviour_timer(9)
             .fire_point(0x00120000)
             .aux(0)  // no cool-down running
@@ -639,14 +639,14 @@ TEST_F(Single, TheStartPicksOneOfFourScriptsAndKeepsColourZero) {
         const RowResult r = run_fn(SINGLE_START, S, &in);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(S);
-        EXPECT_EQ(o.handler(), uint32_t(SINGLE));
+        EXPECT_EQ(o.handler(), uint32_t(WARP_SINGLE_MAIN));
         EXPECT_EQ(o.script(), script((uint16_t(seed * 5 + 1) >> 8) & 3)) << seed;
         EXPECT_EQ(o.colour(), 0);
         EXPECT_EQ(o.base_colour(), 0);
         EXPECT_EQ(o.frame(), frame(9));
         EXPECT_EQ(o.coll_flags(), 0x06);
         EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0071);
-        EXPECT_EQ(r.regs.a[1], SHOOTER_FIRST + 8);
+        EXPECT_EQ(r.regs.a[1], WARP_SHOOTER_FIRST_TABLE + 8);
     }
 }
 
@@ -658,7 +658,7 @@ TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
     ASSERT_NE(p2, uint16_t(Angle360(&ctx, -101, 17)));
     ASSERT_NE(p2, uint16_t(Angle360(&ctx, 47, -81)));
     put_obj(hm, 5, 3, shooter());
-    const RowResult r = run_fn(SINGLE, S);
+    const RowResult r = run_fn(WARP_SINGLE_MAIN, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(word(S, AIM), p2);
     // The rank table of 0x0D09B8 makes the draw fire; the other one never would.
@@ -675,14 +675,14 @@ TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
 TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     put_obj(hm, 5, 3, shooter());
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-    RowResult r = run_fn(SINGLE, S);
+    RowResult r = run_fn(WARP_SINGLE_MAIN, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.a[1], ROM_SHOOTER_RECORD);
     EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED).empty());
 
     put_obj(hm, 5, 3, shooter().aux(3));
     new_frame();
-    r = run_fn(SINGLE, S);
+    r = run_fn(WARP_SINGLE_MAIN, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(byte(S, 35), 2);
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the sprite tail";
@@ -695,7 +695,7 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     put_obj(hm, 5, 3, shooter().hit_by(0).colour(0x55).base_colour(0x55));  // unhit: an odd colour byte in the tail's D0
     new_frame();
     hm.put16(RAM_RNG3_SEED, seed);
-    r = run_fn(SINGLE, S);
+    r = run_fn(WARP_SINGLE_MAIN, S);
     ASSERT_TRUE(r.done());
     const uint32_t tail = r.regs.d[0];  // no player in reach: the draw is not taken
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
@@ -703,7 +703,7 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(86).pixel_y(160).score(0));
     put_obj(hm, 5, 3, shooter().hit_by(0).colour(0x55).base_colour(0x55));
     new_frame();
-    r = run_fn(SINGLE, S);
+    r = run_fn(WARP_SINGLE_MAIN, S);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(word(S, AIM), uint16_t(Angle360(&ctx, 47, -81)));
     EXPECT_EQ(byte(S, 35), 0);
@@ -714,16 +714,16 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
 
 TEST_F(Single, TheShooterAndTheBeamGunnerFlashWhileHitAndTheBeamTakesTheBodysColour) {
     const auto run = [this](uint32_t r, uint32_t a) { return run_fn(r, a); };
-    expect_hit_flash(hm, run, SINGLE, 5, 3, shooter().aux(5).base_colour(0x2C));
+    expect_hit_flash(hm, run, WARP_SINGLE_MAIN, 5, 3, shooter().aux(5).base_colour(0x2C));
     EXPECT_EQ(obj(S).pos_x(), fix(150)) << "the x scroll does not carry it";
     const uint32_t g = obj_addr(5, 1);
     curve(work_block(5, 1), 0, 0);
-    const GameObj body = GameObj{}.handler(GUNNER).timer_byte(3).flags(0).param(work_block(5, 1)).pos_x(fix(150))
-                             .pos_y(fix(100)).hp(fix(5)).frame(frame(3)).behaviour(GUNNER_FIRST).behaviour_timer(30)
+    const GameObj body = GameObj{}.handler(WARP_GUNNER_MAIN).timer_byte(3).flags(0).param(work_block(5, 1)).pos_x(fix(150))
+                             .pos_y(fix(100)).hp(fix(5)).frame(frame(3)).behaviour(WARP_GUNNER_FIRST_TABLE).behaviour_timer(30)
                              .fire_point(0).move_op(0).script(WAIT_SCRIPT).base_colour(0x2D);
-    expect_hit_flash(hm, run, GUNNER, 5, 1, body);
-    put_obj(hm, 5, 2, GameObj{}.handler(BEAM).timer_byte(0).parent(g).frame(frame(4)).colour(0x11));
-    ASSERT_TRUE(run_fn(BEAM, obj_addr(5, 2)).done());
+    expect_hit_flash(hm, run, WARP_GUNNER_MAIN, 5, 1, body);
+    put_obj(hm, 5, 2, GameObj{}.handler(WARP_BEAM_MAIN).timer_byte(0).parent(g).frame(frame(4)).colour(0x11));
+    ASSERT_TRUE(run_fn(WARP_BEAM_MAIN, obj_addr(5, 2)).done());
     EXPECT_EQ(obj(obj_addr(5, 2)).colour(), obj(g).colour());
 }
 
@@ -732,7 +732,7 @@ TEST_F(Single, SpawnsSpillIntoTheNextGroup) {
     // The shooter's aimed shot, and its fan and explosion.
     fill_group(9);
     put_obj(hm, 5, 3, shooter());
-    ASSERT_TRUE(run_fn(SINGLE, S).done());
+    ASSERT_TRUE(run_fn(WARP_SINGLE_MAIN, S).done());
     ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
     EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 174);
     EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_y(), 106);
@@ -740,7 +740,7 @@ TEST_F(Single, SpawnsSpillIntoTheNextGroup) {
     fill_group(9);
     fill_group(3);
     put_obj(hm, 5, 3, shooter().hp(0));
-    ASSERT_TRUE(run_fn(SINGLE, S).done());
+    ASSERT_TRUE(run_fn(WARP_SINGLE_MAIN, S).done());
     EXPECT_EQ(live(10, SHOT_STATE_FAN).size(), 5u);
     ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
     EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).pixel_x(), 174);
@@ -754,14 +754,14 @@ TEST_F(Single, SpawnsSpillIntoTheNextGroup) {
     ASSERT_EQ(live(6, GUNNER_START).size(), 1u);
     const uint32_t gunner = live(6, GUNNER_START)[0];
     ASSERT_TRUE(run_fn(GUNNER_START, gunner).done());
-    EXPECT_EQ(hm.ram32(gunner), GUNNER);
+    EXPECT_EQ(hm.ram32(gunner), WARP_GUNNER_MAIN);
     ASSERT_EQ(live(6, BEAM_START).size(), 1u);
     // The gunner body's explosion.
     pool_all_free(hm);
     fill_group(3);
-    put_obj(hm, 5, 1, GameObj{}.handler(GUNNER).timer_byte(2).pos_x(fix(150)).pos_y(fix(100)).x(fix(150))
+    put_obj(hm, 5, 1, GameObj{}.handler(WARP_GUNNER_MAIN).timer_byte(2).pos_x(fix(150)).pos_y(fix(100)).x(fix(150))
                           .y(fix(100)).hp(0));
-    ASSERT_TRUE(run_fn(GUNNER, obj_addr(5, 1)).done());
+    ASSERT_TRUE(run_fn(WARP_GUNNER_MAIN, obj_addr(5, 1)).done());
     ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
     EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).pixel_x(), 178);
     EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).pixel_y(), 116);
@@ -793,7 +793,7 @@ TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         put_obj(hm, 5, 3, shooter().hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
         native_regs_t in{};
-        const RowResult r = run_fn(SINGLE, S, &in);
+        const RowResult r = run_fn(WARP_SINGLE_MAIN, S, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
@@ -817,20 +817,20 @@ TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
 TEST_F(Single, OtherSubStatesDoNothingAndLeavingTheScreenEndsIt) {
     for (const uint8_t s : {uint8_t(1), uint8_t(5), uint8_t(200)}) {
         put_obj(hm, 5, 3, shooter(s).aux(5));
-        ASSERT_TRUE(run_fn(SINGLE, S).done()) << int(s);
+        ASSERT_TRUE(run_fn(WARP_SINGLE_MAIN, S).done()) << int(s);
         EXPECT_EQ(byte(S, SUB), s);
-        EXPECT_EQ(obj(S).behaviour(), SHOOTER_FIRST);
+        EXPECT_EQ(obj(S).behaviour(), WARP_SHOOTER_FIRST_TABLE);
     }
     put_obj(hm, 5, 3, shooter().flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));
-    ASSERT_TRUE(run_fn(SINGLE, S).done());
+    ASSERT_TRUE(run_fn(WARP_SINGLE_MAIN, S).done());
     EXPECT_EQ(hm.ram32(S), OBJ_DYING1);
 }
 
 TEST(WarpCapsuleRows, TenRegisterFormRowsOfStageEnemiesTwo) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
-    for (const uint32_t addr : {CAPSULE34_START, CAPSULE36_START, CAPSULE34, CAPSULE36, GUNNER_START, GUNNER,
-                                BEAM_START, BEAM, SINGLE_START, SINGLE}) {
+    for (const uint32_t addr : {CAPSULE34_START, CAPSULE36_START, CAPSULE34, CAPSULE36, GUNNER_START, WARP_GUNNER_MAIN,
+                                BEAM_START, WARP_BEAM_MAIN, SINGLE_START, WARP_SINGLE_MAIN}) {
         const auto it =
             std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);

@@ -9,6 +9,9 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0EBEF0.h"
+#include "game/enemies/stage_enemies_2/obj_0EBA96.h"
+#include "game/enemies/stage_enemies_2/obj_0EC65E.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -24,13 +27,10 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t T43_LEADER = 0x0EC65E, T43_START = 0x0EC6FC;
-constexpr uint32_t T3_LEADER = 0x0EBA96, T3_START = 0x0EBB12, T3_MAIN = 0x0EBB4A;
+constexpr uint32_t T43_LEADER = 0x0EC65E;
+constexpr uint32_t T3_LEADER = 0x0EBA96;
 constexpr uint32_t BREAK_LEADER = 0x0EBEF0, BREAK_MEMBER = 0x0EBF44;
 // ROM the rows read.
-constexpr uint32_t T43_SCRIPT = 0x0EC926, T43_ANIM = 0x0EC96E;
-constexpr uint32_t T3_MOVER = 0x0EBD98, T3_SCRIPT = 0x0EBDD0, T3_ANIM_90 = 0x0EBDFA, T3_ANIM_270 = 0x0EBE36;
-constexpr uint32_t BREAK_ANIM_ACTIVE = 0x0EC29E, BREAK_ANIM = 0x0EC2DA;
 constexpr uint32_t FRAME = 0x0E0000;       // one tile
 constexpr uint32_t GRID_FRAME = 0x0E0010;  // 3 x 2 cells
 constexpr uint32_t FIRE_POINT = 0x0E0040;
@@ -55,9 +55,9 @@ protected:
         hm.poke_rom32(GRID_FRAME, 0x00030002);
         hm.poke_rom16(FIRE_POINT, 2);
         hm.poke_rom16(FIRE_POINT + 2, 3);
-        for (const uint32_t rec : {ROM_MOVER_0EC8EE, T3_MOVER, 0x0EC136u}) mover(rec);
-        for (const uint32_t a : {T43_ANIM, T3_ANIM_90, T3_ANIM_270, BREAK_ANIM_ACTIVE, BREAK_ANIM})
-            anim(a, uint16_t(4 + (a & 7)), a == T3_ANIM_90 ? 0x41 : 0x02);
+        for (const uint32_t rec : {ROM_MOVER_0EC8EE, WAVE_RIDER_MOVER, 0x0EC136u}) mover(rec);
+        for (const uint32_t a : {WAVY_ANIM, WAVE_RIDER_ANIM_PHASE_90, WAVE_RIDER_ANIM_PHASE_270, BREAKUP_ANIM_ACTIVE, BREAKUP_ANIM_BREAK_UP})
+            anim(a, uint16_t(4 + (a & 7)), a == WAVE_RIDER_ANIM_PHASE_90 ? 0x41 : 0x02);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these families follows
@@ -107,7 +107,7 @@ protected:
             .hp(fix(2))
             .frame(FRAME)
             .fire_point(0x00010000)
-            .behaviour(T43_ANIM)
+            .behaviour(WAVY_ANIM)
             .behaviour_timer(3)
             .timer(0)    // sub-state and flags
             .move_op(0)  // no motion op running
@@ -142,7 +142,7 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     // Two random bytes: x first, then y, each (r AND 63) - 32 pixels.
     const uint16_t s1 = uint16_t(0x2CCD * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
     GameObj m = obj(MEMBER);
-    EXPECT_EQ(m.handler(), T43_START);
+    EXPECT_EQ(m.handler(), WAVY_MEMBER_START);
     EXPECT_EQ(m.parent(), LEADER);
     EXPECT_EQ(m.pixel_x(), 100 + ((s1 >> 8) & 63) - 32);
     EXPECT_EQ(m.pixel_y(), 80 + ((s2 >> 8) & 63) - 32);
@@ -153,14 +153,14 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     for (int i = 0; i < 19; i++) ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
     ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
-    EXPECT_EQ(obj(MEMBER2).handler(), T43_START);
+    EXPECT_EQ(obj(MEMBER2).handler(), WAVY_MEMBER_START);
     EXPECT_EQ(obj(MEMBER2).item(), 6) << "the last member carries the leader's item";
     EXPECT_EQ(obj(LEADER).counter(), 0);
     const RowResult idle = call_obj(T43_LEADER, LEADER);
     EXPECT_TRUE(idle.ram.empty()) << "a leader with no spawn left only waits";
 
     // Both members start, then die to player 1's ship.
-    for (const uint32_t a : {MEMBER, MEMBER2}) ASSERT_TRUE(call_obj(T43_START, a).done());
+    for (const uint32_t a : {MEMBER, MEMBER2}) ASSERT_TRUE(call_obj(WAVY_MEMBER_START, a).done());
     for (const uint32_t a : {MEMBER, MEMBER2}) {
         GameObj k = obj(a);
         put_obj(hm, 5, a == MEMBER ? 0 : 1, k.hp(a == MEMBER ? 0 : -fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -238,7 +238,7 @@ TEST_F(Formation, MembersSpillIntoGroupSix) {
     leader(2, 2, 1, T3_LEADER, 6);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
     const GameObj m = obj(obj_addr(6, 0));
-    EXPECT_EQ(m.handler(), T3_START);
+    EXPECT_EQ(m.handler(), WAVE_RIDER_MEMBER_START);
     EXPECT_EQ(m.parent(), LEADER);
     EXPECT_EQ(m.x(), 0x00640000);
     EXPECT_EQ(m.y(), 0x00740000);
@@ -252,7 +252,7 @@ TEST_F(Formation, MembersSpillIntoGroupSix) {
     ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
     const uint16_t s1 = uint16_t(0x2CCD * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
     const GameObj m43 = obj(obj_addr(6, 0));
-    EXPECT_EQ(m43.handler(), T43_START);
+    EXPECT_EQ(m43.handler(), WAVY_MEMBER_START);
     EXPECT_EQ(m43.parent(), LEADER);
     EXPECT_EQ(m43.pixel_x(), 100 + ((s1 >> 8) & 63) - 32);
     EXPECT_EQ(m43.pixel_y(), 80 + ((s2 >> 8) & 63) - 32);
@@ -264,7 +264,7 @@ TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
     leader(3, 3, 1, T3_LEADER);
     const RowResult r = call_obj(T3_LEADER, LEADER);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(MEMBER).handler(), T3_START);
+    EXPECT_EQ(obj(MEMBER).handler(), WAVE_RIDER_MEMBER_START);
     EXPECT_EQ(obj(MEMBER).x(), 0x00640000);
     EXPECT_EQ(obj(MEMBER).y(), 0x00740000);
     EXPECT_EQ(obj(LEADER).aux(), 10);
@@ -302,7 +302,7 @@ TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
 TEST_F(Formation, StartsFillTheMoverFieldsAndInstallTheirMain) {
     struct Case {
         uint32_t row, main, script, anim;
-    } cases[] = {{T43_START, WAVE_STATE_MEMBER, T43_SCRIPT, T43_ANIM}, {T3_START, T3_MAIN, T3_SCRIPT, T3_ANIM_270}};
+    } cases[] = {{WAVY_MEMBER_START, WAVE_STATE_MEMBER, WAVY_SCRIPT, WAVY_ANIM}, {WAVE_RIDER_MEMBER_START, WAVE_RIDER_MEMBER_MAIN, WAVE_RIDER_SCRIPT, WAVE_RIDER_ANIM_PHASE_270}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).item(3).coll_flags(0xFF).x(fix(9)).y(fix(7)));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
@@ -351,8 +351,8 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     pool_all_free(hm);
     fill_group(hm, 3);
     leader(0, 2, 0, T3_LEADER);
-    put_obj(hm, 5, 1, member(T3_MAIN).hp(0).item(0).heading(int32_t(0x00570000)).move_speed(0x00061234));
-    ASSERT_TRUE(call_obj(T3_MAIN, MEMBER2).done());
+    put_obj(hm, 5, 1, member(WAVE_RIDER_MEMBER_MAIN).hp(0).item(0).heading(int32_t(0x00570000)).move_speed(0x00061234));
+    ASSERT_TRUE(call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER2).done());
     const uint32_t blast4 = obj_addr(4, 0);
     EXPECT_EQ(obj(blast4).handler(), EXPL_STATE_BREAK_UP_SPREAD);
     EXPECT_EQ(obj(blast4).pixel_x(), 120 + 8);
@@ -370,8 +370,8 @@ TEST_F(Formation, NoRoomForTheExplosionStillCountsDownAndDropsTheItem) {
         uint8_t count;
         uint32_t points;
         bool popup;
-    } cases[] = {{WAVE_STATE_MEMBER, 2, 200, false}, {T3_MAIN, 2, 200, false}, {WAVE_STATE_MEMBER, 1, 2200, true},
-                 {T3_MAIN, 1, 2200, true}};
+    } cases[] = {{WAVE_STATE_MEMBER, 2, 200, false}, {WAVE_RIDER_MEMBER_MAIN, 2, 200, false}, {WAVE_STATE_MEMBER, 1, 2200, true},
+                 {WAVE_RIDER_MEMBER_MAIN, 1, 2200, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " count " << int(k.count));
         pool_all_free(hm);
@@ -395,7 +395,7 @@ TEST_F(Formation, NoRoomForTheExplosionStillCountsDownAndDropsTheItem) {
 
 TEST_F(Formation, MembersFlashWhileHit) {
     leader(0, 2, 0, T3_LEADER);
-    for (const uint32_t row : {WAVE_STATE_MEMBER, T3_MAIN}) {
+    for (const uint32_t row : {WAVE_STATE_MEMBER, WAVE_RIDER_MEMBER_MAIN}) {
         SCOPED_TRACE(hex(row));
         pairs(work_block(5, 0), {{0x00140000, 0}, {0, 0}, {0, 0}, {0, 0}});
         flashes(row, member(row).aux(5).base_colour(0x2C));
@@ -407,7 +407,7 @@ TEST_F(Formation, MembersFlashWhileHit) {
         return call_row(row, StackCall{}, regs);
     };
     expect_hit_flash(hm, call_fn, BREAK_MEMBER, 5, 0,
-                     member(BREAK_MEMBER).timer_byte(1).behaviour(BREAK_ANIM_ACTIVE).base_colour(0x2C));
+                     member(BREAK_MEMBER).timer_byte(1).behaviour(BREAKUP_ANIM_ACTIVE).base_colour(0x2C));
 }
 
 TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
@@ -417,8 +417,8 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         uint8_t count;
         int32_t hp;
         uint32_t points;
-    } cases[] = {{WAVE_STATE_MEMBER, 2, fix(1), 0}, {WAVE_STATE_MEMBER, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200},
-                 {T3_MAIN, 1, fix(1), 0}};
+    } cases[] = {{WAVE_STATE_MEMBER, 2, fix(1), 0}, {WAVE_STATE_MEMBER, 1, fix(1), 0}, {WAVE_RIDER_MEMBER_MAIN, 1, 0, 200}, {WAVE_RIDER_MEMBER_MAIN, 2, 0, 200},
+                 {WAVE_RIDER_MEMBER_MAIN, 1, fix(1), 0}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -439,9 +439,9 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         SCOPED_TRACE(hex(uint32_t(hp)));
         pool_all_free(hm);
         leader(0, 2, 0, T3_LEADER);
-        put_obj(hm, 5, 0, member(T3_MAIN).hp(hp));
-        ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), dies ? OBJ_DYING1 : T3_MAIN);
+        put_obj(hm, 5, 0, member(WAVE_RIDER_MEMBER_MAIN).hp(hp));
+        ASSERT_TRUE(call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER).done());
+        EXPECT_EQ(obj(MEMBER).handler(), dies ? OBJ_DYING1 : WAVE_RIDER_MEMBER_MAIN);
     }
 }
 
@@ -452,12 +452,12 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         bool clear_all;
         uint32_t points;
         bool popup;
-        uint32_t row = T3_MAIN;
+        uint32_t row = WAVE_RIDER_MEMBER_MAIN;
         int32_t hp = fix(2);
     } cases[] = {{1, 0, false, 2200, true}, {2, 0, false, 200, false}, {1, 1, false, 200, false},
                  {1, 0, true, 200, false}, {1, 0, false, 2200, true, WAVE_STATE_MEMBER}, {2, 0, false, 200, false, WAVE_STATE_MEMBER},
                  // Caught before its hit points or the clear flag are looked at: player 2's kill pays player 1.
-                 {2, 0, true, 200, false}, {2, 0, false, 200, false, T3_MAIN, 0}, {1, 0, false, 2200, true, T3_MAIN, -fix(1)}};
+                 {2, 0, true, 200, false}, {2, 0, false, 200, false, WAVE_RIDER_MEMBER_MAIN, 0}, {1, 0, false, 2200, true, WAVE_RIDER_MEMBER_MAIN, -fix(1)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " " << int(k.count) << int(k.escaped) << k.clear_all);
         pool_all_free(hm);
@@ -492,17 +492,17 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
     pool_all_free(hm);
     hm.put8(RAM_GAME_FLAGS, 0);
     leader(0, 1, 0, T3_LEADER);
-    put_obj(hm, 5, 0, member(T3_MAIN).pixel_x(285).x(fix(285)).pos_x(fix(285)));
-    ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), T3_MAIN) << "x = 285 is beyond the vortex";
+    put_obj(hm, 5, 0, member(WAVE_RIDER_MEMBER_MAIN).pixel_x(285).x(fix(285)).pos_x(fix(285)));
+    ASSERT_TRUE(call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), WAVE_RIDER_MEMBER_MAIN) << "x = 285 is beyond the vortex";
 }
 
 TEST_F(Formation, ScriptOrDrawDeclineDeclinesTheMainClean) {
     leader(0, 1, 0, T43_LEADER);
-    hm.poke_rom16(T43_SCRIPT + 0x40, 29);
+    hm.poke_rom16(WAVY_SCRIPT + 0x40, 29);
     constexpr uint32_t BROKEN_FRAME = 0x0E0030;  // a grid of 0 x 0: 65536 x 65536 cells
-    for (const uint32_t row : {WAVE_STATE_MEMBER, T3_MAIN}) {
-        put_obj(hm, 5, 0, member(row).flags(OBJ_STEP_DONE).script(T43_SCRIPT + 0x40));
+    for (const uint32_t row : {WAVE_STATE_MEMBER, WAVE_RIDER_MEMBER_MAIN}) {
+        put_obj(hm, 5, 0, member(row).flags(OBJ_STEP_DONE).script(WAVY_SCRIPT + 0x40));
         EXPECT_TRUE(declined_clean(call_obj(row, MEMBER))) << hex(row);
         put_obj(hm, 5, 0, member(row).frame(BROKEN_FRAME).aux(1));
         EXPECT_TRUE(declined_clean(call_obj(row, MEMBER))) << hex(row) << ": no shot after a failed draw";
@@ -549,9 +549,9 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
          {1, 50, 359, 0}, 0x00328001},  // angles wrap both ways; the amplitude stops at 50, fraction kept
         {WAVE_STATE_MEMBER, {{0x00640000, 0}, {0x00010000, 0xFFFE0000}, {0x00320000, 0}, {0x00500000, 0}},
          {100, 0, 50, 80}, 0},  // below 0 the amplitude becomes exactly 0
-        {T3_MAIN, {{0x00590000, 0x00010000}, {0x03E80000, 0x0FFF0000}, {0x012C0000, 0}, {0x002D0000, 0x00010000}},
+        {WAVE_RIDER_MEMBER_MAIN, {{0x00590000, 0x00010000}, {0x03E80000, 0x0FFF0000}, {0x012C0000, 0}, {0x002D0000, 0x00010000}},
          {90, 4095, 300, 46}, 0x0FFF0000},
-        {T3_MAIN, {{0x00B40000, 0}, {0x00960000, 0}, {0x000A0000, 0}, {0x01670000, 0x00010000}},
+        {WAVE_RIDER_MEMBER_MAIN, {{0x00B40000, 0}, {0x00960000, 0}, {0x000A0000, 0}, {0x01670000, 0x00010000}},
          {180, 150, 10, 0}, 0x00960000},
         // The angle between the first and third pairs at 0 and at 180, either side of the half turn.
         {WAVE_STATE_MEMBER, {{0x00640000, 0}, {0x00050000, 0}, {0x00640000, 0}, {0x00100000, 0}}, {100, 5, 100, 16}, 0x00050000},
@@ -573,7 +573,7 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
         EXPECT_EQ(hm.ram32(w + 16), k.amplitude_long);
         EXPECT_EQ(hm.ram16(w + 24), k.after.b);
         EXPECT_EQ(hm.ram16(w + 32), k.after.g);
-        EXPECT_EQ(uint32_t(obj(MEMBER).y()), uint32_t(y_before) + wave_offset(k.after, k.row == T3_MAIN))
+        EXPECT_EQ(uint32_t(obj(MEMBER).y()), uint32_t(y_before) + wave_offset(k.after, k.row == WAVE_RIDER_MEMBER_MAIN))
             << hex(k.row) << " a " << k.after.a;
         EXPECT_EQ(obj(MEMBER).x(), fix(120));
         if (k.row == WAVE_STATE_MEMBER) {
@@ -596,12 +596,12 @@ TEST_F(Formation, Type3RestartsItsAnimationEveryFrameAtTheCrests) {
     struct Case {
         uint32_t phase;
         uint32_t anim;   // the table started, 0 for none
-    } cases[] = {{90, T3_ANIM_90}, {270, T3_ANIM_270}, {91, 0}};
+    } cases[] = {{90, WAVE_RIDER_ANIM_PHASE_90}, {270, WAVE_RIDER_ANIM_PHASE_270}, {91, 0}};
     for (const Case& k : cases) {
-        put_obj(hm, 5, 0, member(T3_MAIN).behaviour(T43_ANIM).behaviour_timer(3));
+        put_obj(hm, 5, 0, member(WAVE_RIDER_MEMBER_MAIN).behaviour(WAVY_ANIM).behaviour_timer(3));
         pairs(work_block(5, 0), {{k.phase << 16, 0}, {0, 0}, {0, 0}, {0, 0}});
         for (int frame = 0; frame < 2; frame++) {
-            ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
+            ASSERT_TRUE(call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER).done());
             const GameObj m = obj(MEMBER);
             if (k.anim) {
                 EXPECT_EQ(m.behaviour(), k.anim);
@@ -615,11 +615,11 @@ TEST_F(Formation, Type3RestartsItsAnimationEveryFrameAtTheCrests) {
 
 TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
     leader(0, 1, 0, T3_LEADER);
-    hm.poke_rom16(T3_MOVER + MOVER_AIM_MIN, 10);
-    hm.poke_rom16(T3_MOVER + MOVER_AIM_MAX, 300);
-    hm.poke_rom16(T3_MOVER + MOVER_ARC_HIGH, 359);
-    hm.poke_rom16(T3_MOVER + MOVER_FIRE_BIAS, 0x0100);
-    hm.poke_rom16(T3_MOVER + MOVER_FIRE_DELAY, 0x0907);
+    hm.poke_rom16(WAVE_RIDER_MOVER + MOVER_AIM_MIN, 10);
+    hm.poke_rom16(WAVE_RIDER_MOVER + MOVER_AIM_MAX, 300);
+    hm.poke_rom16(WAVE_RIDER_MOVER + MOVER_ARC_HIGH, 359);
+    hm.poke_rom16(WAVE_RIDER_MOVER + MOVER_FIRE_BIAS, 0x0100);
+    hm.poke_rom16(WAVE_RIDER_MOVER + MOVER_FIRE_DELAY, 0x0907);
     // This family's chance comes from the players' aim table; the other would never fire.
     rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-512); });
     struct Case {
@@ -633,7 +633,7 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
                  {0, true, 0, false, 0xC000},  // the chance fails: no fire value, no shot
                  {0, true, 7, true, 0x0100, true}};  // the shot goes to group 10
     for (const Case& k : cases) {
-        hm.poke_rom16(T3_MOVER + MOVER_FIRE_BIAS, k.fire_bias);
+        hm.poke_rom16(WAVE_RIDER_MOVER + MOVER_FIRE_BIAS, k.fire_bias);
         pool_all_free(hm);
         leader(0, 1, 0, T3_LEADER);
         for (uint32_t s = 0; s < 32; s++) {
@@ -641,11 +641,11 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
             obj_set_free(hm, 10, s, k.shot_room);
         }
         // Hit points above 255 leave a non-zero byte right after the cooldown.
-        put_obj(hm, 5, 0, member(T3_MAIN).aux(k.cooldown).speed(0x1111).hp(fix(0x0102)));
+        put_obj(hm, 5, 0, member(WAVE_RIDER_MEMBER_MAIN).aux(k.cooldown).speed(0x1111).hp(fix(0x0102)));
         pairs(work_block(5, 0), {{0x00140000, 0}, {0, 0}, {0, 0}, {0, 0}});
         hm.put16(RAM_RNG3_SEED, 0x1000);
         hm.put32(obj_addr(9, 0), 0);
-        const RowResult r = call_obj(T3_MAIN, MEMBER);
+        const RowResult r = call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER);
         ASSERT_TRUE(r.done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.aux(), k.cooldown_after) << int(k.cooldown) << k.shot_room;
@@ -663,8 +663,8 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
 
 TEST_F(Formation, Type3EscapesByTheOffScreenFlagAndArmsOnItsRow) {
     leader(0, 2, 0, T3_LEADER);
-    put_obj(hm, 5, 0, member(T3_MAIN).pos_x(fix(-65)).flags(OBJ_OFFSCREEN_CHECK));
-    ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
+    put_obj(hm, 5, 0, member(WAVE_RIDER_MEMBER_MAIN).pos_x(fix(-65)).flags(OBJ_OFFSCREEN_CHECK));
+    ASSERT_TRUE(call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
@@ -674,8 +674,8 @@ TEST_F(Formation, Type3EscapesByTheOffScreenFlagAndArmsOnItsRow) {
         bool armed;
     } cases[] = {{fix(250), false}, {fix(249), true}, {fix(-62), true}, {fix(-63), false}};
     for (const Case& k : cases) {
-        put_obj(hm, 5, 0, member(T3_MAIN).pos_y(k.y).flags(OBJ_WAIT_ONSCREEN | 0x01));
-        ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
+        put_obj(hm, 5, 0, member(WAVE_RIDER_MEMBER_MAIN).pos_y(k.y).flags(OBJ_WAIT_ONSCREEN | 0x01));
+        ASSERT_TRUE(call_obj(WAVE_RIDER_MEMBER_MAIN, MEMBER).done());
         EXPECT_EQ(obj(MEMBER).flags(), k.armed ? 0x03 : 0x81) << (k.y >> 16);
         EXPECT_EQ(obj(MEMBER).pos_x(), fix(120)) << "the x scroll does not carry it";
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 1u) << "registered every frame";
@@ -696,7 +696,7 @@ protected:
         return call_row(row, StackCall{}, regs);
     }
     GameObj breaker(uint8_t sub) const {
-        return member(BREAK_MEMBER).timer_byte(sub).behaviour(BREAK_ANIM_ACTIVE).behaviour_timer(3);
+        return member(BREAK_MEMBER).timer_byte(sub).behaviour(BREAKUP_ANIM_ACTIVE).behaviour_timer(3);
     }
 };
 
@@ -755,9 +755,8 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
 // Homing, a member aims from its record's point (16, 32) and turns by at most
 // the record's limit; a limit as wide as the gap takes the aim, fraction kept.
 TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
-    constexpr uint32_t HOMING = 0x0EC136;
-    hm.poke_rom16(HOMING, 16);
-    hm.poke_rom16(HOMING + 2, 32);
+    hm.poke_rom16(BREAKUP_MOVER, 16);
+    hm.poke_rom16(BREAKUP_MOVER + 2, 32);
     // From (120 + 16, 78 + 32), the scroll having carried it up to 78.5 first,
     // to player 1's centre (40 + 23, 60 + 15).
     const uint32_t wanted = Angle360(&ctx, 136 - 63, 110 - 75);
@@ -768,7 +767,7 @@ TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
     } cases[] = {{5u << 16, ((start + 355) % 360) << 16 | 0x8000}, {180u << 16, wanted << 16 | 0x8000}};
     for (const Case& k : cases) {
         leader(0, 2, 0, BREAK_LEADER);
-        hm.poke_rom32(HOMING + 4, k.limit);
+        hm.poke_rom32(BREAKUP_MOVER + 4, k.limit);
         put_obj(hm, 5, 0, breaker(1).move_op(15).move_count(5).heading(int32_t(start << 16 | 0x8000)).move_speed(0));
         ASSERT_TRUE(call_fn(BREAK_MEMBER, MEMBER).done());
         EXPECT_EQ(uint32_t(obj(MEMBER).heading()), k.heading) << std::hex << k.limit;
@@ -779,23 +778,23 @@ TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
 TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     leader(0, 2, 0, BREAK_LEADER);
     // Below its row it stays dormant and waiting.
-    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM).pos_y(fix(248) + int32_t(SCROLL_Y)));
+    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(WAVY_ANIM).pos_y(fix(248) + int32_t(SCROLL_Y)));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MEMBER).flags(), OBJ_WAIT_ONSCREEN);
     EXPECT_EQ(obj(MEMBER).timer_byte(), 0);
-    EXPECT_EQ(obj(MEMBER).behaviour(), T43_ANIM);
+    EXPECT_EQ(obj(MEMBER).behaviour(), WAVY_ANIM);
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
 
-    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM));
+    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(WAVY_ANIM));
     r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
     GameObj m = obj(MEMBER);
     EXPECT_EQ(m.flags(), OBJ_STEP_DONE) << "armed on its row";
     EXPECT_EQ(m.timer_byte(), 1);
-    EXPECT_EQ(m.behaviour(), BREAK_ANIM_ACTIVE);
+    EXPECT_EQ(m.behaviour(), BREAKUP_ANIM_ACTIVE);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER});
 
@@ -808,7 +807,7 @@ TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MEMBER).x(), fix(120));
     EXPECT_EQ(obj(MEMBER).y(), fix(80) - int32_t(SCROLL_Y));
-    EXPECT_EQ(obj(MEMBER).behaviour(), BREAK_ANIM_ACTIVE);
+    EXPECT_EQ(obj(MEMBER).behaviour(), BREAKUP_ANIM_ACTIVE);
     EXPECT_EQ(obj(MEMBER).behaviour_timer(), 4);
     EXPECT_EQ(obj(MEMBER).timer_byte(), 1);
     native_regs_t want = returned_regs(StackCall{}, entry);
@@ -836,7 +835,7 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
         ASSERT_TRUE(r.done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.timer_byte(), 2);
-        EXPECT_EQ(m.behaviour(), BREAK_ANIM);
+        EXPECT_EQ(m.behaviour(), BREAKUP_ANIM_BREAK_UP);
         EXPECT_EQ(m.colour(), 0x33);
         EXPECT_EQ(m.zoom_y(), 0x5C) << "only the colour byte is restored";
         EXPECT_EQ(m.pos_x(), fix(112));
@@ -845,14 +844,14 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
         EXPECT_EQ(leader_count(), 2);
         native_regs_t want = returned_regs(StackCall{}, entry);
         want.d[0] = (want.d[0] & 0xFFFF0000) | 0x0002;  // the attribute word of the break-up entry
-        want.a[1] = BREAK_ANIM + 8;
+        want.a[1] = BREAKUP_ANIM_BREAK_UP + 8;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
 
 TEST_F(BreakUp, BreakingUpDrawsUntilItsAnimationEndsThenSplitsInTwo) {
     leader(0, 2, 0, BREAK_LEADER);
-    put_obj(hm, 5, 0, breaker(2).behaviour(BREAK_ANIM).behaviour_timer(2).item(7));
+    put_obj(hm, 5, 0, breaker(2).behaviour(BREAKUP_ANIM_BREAK_UP).behaviour_timer(2).item(7));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
@@ -888,7 +887,7 @@ TEST_F(BreakUp, NoRoomForThePiecesCountsBothPlacesDown) {
     leader(0, 3, 0, BREAK_LEADER);
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 6, s, false);
     for (uint32_t s = 2; s < 32; s++) obj_set_free(hm, 5, s, false);  // room for one piece only
-    put_obj(hm, 5, 0, breaker(2).behaviour(BREAK_ANIM).behaviour_timer(1));
+    put_obj(hm, 5, 0, breaker(2).behaviour(BREAKUP_ANIM_BREAK_UP).behaviour_timer(1));
     native_regs_t entry;
     const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());

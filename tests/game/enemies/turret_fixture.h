@@ -42,9 +42,6 @@ inline constexpr TurretFamily MIRRORED{
     0x103C00, 0x103C0E, 0x103C2A, 64, -24, 8, 31, 0x2000};
 
 // ROM both families read.
-inline constexpr uint32_t TURRET_SHOT_DIRECTIONS = 0x102D5E, TURRET_MUZZLE = 0x102F4E, TURRET_SHOT_RECORD = 0x103110;
-inline constexpr uint32_t TURRET_GUN_RECORD = 0x102C76,
-                          TURRET_GUN_START_RECORDS = 0x102CAE;
 inline constexpr uint32_t TURRET_PIECE_LISTS[2] = {0x1027F0, 0x1028A0};
 
 // Tile frames at FRAMES + 8n, frame records {attribute, frame, third long} at RECORDS + 10n.
@@ -84,13 +81,13 @@ protected:
         rom_depth_scale(hm);
         for (const uint16_t t : {BODY_TILE, P3_TILE, P2_TILE, P1_TILE}) tile_frame(t);
         put_mover(hm, ROM_SHARED_RECORD, {.hp = 9, .pair_values = {11, 22, 33, 44}, .pair_rates = {0x10000, 0, 0, 0}});
-        put_mover(hm, TURRET_SHOT_RECORD, {.hp = 1, .attack = 2, .box_x = 0xFFFD0003, .box_y = 0xFFFC0004});
-        hm.poke_rom16(TURRET_MUZZLE, 6);
-        hm.poke_rom16(TURRET_MUZZLE + 2, uint16_t(-4));
-        rom_words(hm, TURRET_SHOT_DIRECTIONS, 14, shot_direction);
+        put_mover(hm, CARRIER_SHOT_RECORD, {.hp = 1, .attack = 2, .box_x = 0xFFFD0003, .box_y = 0xFFFC0004});
+        hm.poke_rom16(CARRIER_MUZZLE, 6);
+        hm.poke_rom16(CARRIER_MUZZLE + 2, uint16_t(-4));
+        rom_words(hm, CARRIER_SHOT_DIRECTIONS, 14, shot_direction);
         for (uint32_t g = 0; g < 10; g++) {
             // Timers one frame from running out on the odd guns, phases spread.
-            hm.poke_rom_bytes(TURRET_GUN_START_RECORDS + 4 * g,
+            hm.poke_rom_bytes(CARRIER_GUN_START_RECORDS + 4 * g,
                               {uint8_t(g % 2 ? 1 : 9), uint8_t(g), uint8_t(g % 2 ? 5 : 1), uint8_t(13 - g)});
         }
         // The players' fire-chance table lets every draw fire; the stage enemies' own never.
@@ -162,7 +159,7 @@ protected:
         put_obj(hm, 5, 2, part().handler(f.piece2).parent(P3).player_index(1).frame(frame_of(P2_TILE)));
         put_obj(hm, 5, 3, part().handler(f.flap).parent(P2).player_index(1).frame(frame_of(P1_TILE)).pos_x(fix(gx)).pos_y(fix(gy)).colour(0x44));
         put_obj(hm, 5, 4, part().handler(f.guns).parent(P1).param(GUN_WORK).player_index(1));
-        for (uint32_t i = 0; i < 40; i++) hm.put8(GUN_WORK + i, rom8(TURRET_GUN_START_RECORDS + i));
+        for (uint32_t i = 0; i < 40; i++) hm.put8(GUN_WORK + i, rom8(CARRIER_GUN_START_RECORDS + i));
     }
     uint32_t frame_of(uint16_t tile) const {
         for (uint32_t n = 0; n < next_frame_; n++)

@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/tasks.h"
+#include "game/flow/fn_1454FC.h"
 #include "game/flow/seg_13F5B8.h"
 #include "game/objects/objects_ram.h"
 #include "tests/support/game_kit.h"
@@ -68,14 +69,14 @@ inline constexpr uint32_t PICTURE = 0x66DC2, PICTURE_LITERAL = 0x12345678;
 // Per-zone tables of the routines the zone clear calls: the background
 // clear (0x145670 clears playfields 1 and 2, 0x145666 nothing) and the boss
 // music word, whose bit 15 means none.
-inline constexpr uint32_t ZONE_CLEARS = 0x14567E, BOSS_MUSIC = 0x13F0F4;
+inline constexpr uint32_t BOSS_MUSIC = 0x13F0F4;
 inline constexpr uint16_t NO_BOSS_MUSIC_ZONE = 9;
 
 inline void rom_zone_clear(HandMachine& hm) {
     rom_boss_phase(hm);
     hm.poke_rom_bytes(PICTURE, {1, 3, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x01, 0x01});
     for (uint32_t z = 0; z < 28; z++) {
-        hm.poke_rom32(ZONE_CLEARS + 4 * z, z % 2 ? 0x145670 : 0x145666);
+        hm.poke_rom32(BG_ROM_ZONE_CLEARS + 4 * z, z % 2 ? 0x145670 : 0x145666);
         hm.poke_rom16(BOSS_MUSIC + 10 * z, z == NO_BOSS_MUSIC_ZONE ? 0x8000 : uint16_t(z));
     }
 }

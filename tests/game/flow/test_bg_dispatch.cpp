@@ -5,6 +5,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/fn_1454FC.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 
@@ -13,7 +14,6 @@ namespace {
 using namespace tq_test;
 using namespace persp_model;
 
-constexpr uint32_t VEL_COPY = 0x40BBCA;
 constexpr uint32_t PF2_PREV_Y = 0x40C1F0;
 constexpr uint32_t LIST = 0x145800;  // a zone's background list in ROM
 constexpr uint32_t CODE = 0x150000;  // fabricated program code
@@ -110,7 +110,7 @@ TEST_F(BgDispatch, CodePatterns) {
             for (uint16_t w : c.words) hm.poke_rom16(at, w), at += 2;
         hm.put32(RAM_PF1_SCROLL_X, 0x10);
         hm.put32(RAM_SCROLL_VEL_Y, 0xFFFE8000);
-        hm.put32(VEL_COPY, 0x12345678);
+        hm.put32(BG_VEL_Y_COPY, 0x12345678);
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x1454FC, stack, in);
         if (c.outcome == declines) {
@@ -120,7 +120,7 @@ TEST_F(BgDispatch, CodePatterns) {
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), c.outcome == stores ? 0x00152468u : c.routine);
         EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), LIST + 16);
-        EXPECT_EQ(hm.ram32(VEL_COPY), c.prefixed ? 0xFFFE8000u : 0x12345678u);
+        EXPECT_EQ(hm.ram32(BG_VEL_Y_COPY), c.prefixed ? 0xFFFE8000u : 0x12345678u);
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = 0;
         out.a[0] = c.routine;
@@ -243,8 +243,7 @@ TEST_F(Ceiling, RangesAndColumnsByScroll) {
 TEST_F(Ceiling, CeilingPastTheLineTablesDeclines) { EXPECT_TRUE(declined_clean(run(-272, 0, 0))); }
 
 TEST_F(BgDispatch, ZoneClearByTheZonesRoutine) {
-    constexpr uint32_t CLEARS = 0x14567E;
-    for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(CLEARS + 4 * z, z == 3 ? 0x145666 : z == 5 ? 0x145670 : 0x145700 + 2 * z);
+    for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(BG_ROM_ZONE_CLEARS + 4 * z, z == 3 ? 0x145666 : z == 5 ? 0x145670 : 0x145700 + 2 * z);
     struct Case {
         uint16_t zone;
         bool pf1, pf2;
@@ -264,7 +263,7 @@ TEST_F(BgDispatch, ZoneClearByTheZonesRoutine) {
         }
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = (in.d[0] & 0xFFFF0000) | c.zone;
-        out.a[0] = hm.rom[CLEARS + 4 * c.zone + 1] << 16 | hm.rom[CLEARS + 4 * c.zone + 2] << 8 | hm.rom[CLEARS + 4 * c.zone + 3];
+        out.a[0] = hm.rom[BG_ROM_ZONE_CLEARS + 4 * c.zone + 1] << 16 | hm.rom[BG_ROM_ZONE_CLEARS + 4 * c.zone + 2] << 8 | hm.rom[BG_ROM_ZONE_CLEARS + 4 * c.zone + 3];
         EXPECT_TRUE(same_regs(r.regs, out));
     }
     hm.put16(RAM_ZONE, 28);
@@ -272,8 +271,8 @@ TEST_F(BgDispatch, ZoneClearByTheZonesRoutine) {
 }
 
 TEST_F(BgDispatch, ScrollResetLoadsTheZonesScript) {
-    constexpr uint32_t SCRIPTS = 0x16ABCE, SCRIPT = 0x16B100;
-    for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(SCRIPTS + 4 * z, SCRIPT + 0x10 * z);
+    constexpr uint32_t SCRIPT = 0x16B100;
+    for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(BG_ROM_ZONE_SCROLL + 4 * z, SCRIPT + 0x10 * z);
     hm.put16(RAM_ZONE, 6);
     const uint32_t s = SCRIPT + 0x60;
     hm.poke_rom32(s, 0x00018000);

@@ -6,6 +6,7 @@
 #include "game/flow/bg_middle.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/flow/fn_162C4E.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -312,13 +313,12 @@ TEST_F(Middle, PartSpawnerEvery16Frames) {
 TEST_F(Middle, WaveBendMirrorsAndBendsPlayfield2Rows) {
     rom_sine(hm);
     // Two segments: 3 lines from 0x2000 stepping by 0x400, then 2 lines of 0x1C00 flat.
-    constexpr uint32_t SEG = 0x16376E;
-    hm.poke_rom16(SEG, 3);
-    hm.poke_rom32(SEG + 2, 0x2000);
-    hm.poke_rom32(SEG + 6, 0x400);
-    hm.poke_rom16(SEG + 10, 2);
-    hm.poke_rom32(SEG + 12, 0x1C00);
-    hm.poke_rom32(SEG + 16, 0);
+    hm.poke_rom16(MIDDLE_BG_WAVE_SEGMENTS, 3);
+    hm.poke_rom32(MIDDLE_BG_WAVE_SEGMENTS + 2, 0x2000);
+    hm.poke_rom32(MIDDLE_BG_WAVE_SEGMENTS + 6, 0x400);
+    hm.poke_rom16(MIDDLE_BG_WAVE_SEGMENTS + 10, 2);
+    hm.poke_rom32(MIDDLE_BG_WAVE_SEGMENTS + 12, 0x1C00);
+    hm.poke_rom32(MIDDLE_BG_WAVE_SEGMENTS + 16, 0);
     for (uint16_t f : {uint16_t(0), uint16_t(1)}) {
         SCOPED_TRACE(f);
         hm.put16(RAM_FLIP_SCREEN, f);
@@ -352,7 +352,7 @@ TEST_F(Middle, WaveBendMirrorsAndBendsPlayfield2Rows) {
         EXPECT_EQ(hm.ram32(obj), 0x1633CCu);
         EXPECT_EQ(r.regs.d[0], uint32_t(sign * 0x1C00));
         EXPECT_EQ(r.regs.d[1], 0u);
-        EXPECT_EQ(r.regs.a[1], SEG + 22);
+        EXPECT_EQ(r.regs.a[1], MIDDLE_BG_WAVE_SEGMENTS + 22);
         EXPECT_EQ(r.regs.a[0], obj);
     }
 }

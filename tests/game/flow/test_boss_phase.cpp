@@ -14,7 +14,7 @@ namespace {
 
 using namespace boss_test;
 
-constexpr uint32_t START_WAIT = 0x13F5FE, START_WOKEN = 0x13F600;
+constexpr uint32_t START_WAIT = 0x13F5FE;
 constexpr uint32_t FIGHT_YIELD = 0x13F65A, FIGHT = 0x13F65C, CLEAR_RETURN = 0x13F69E;
 
 class BossPhase : public BossTest {
@@ -82,7 +82,7 @@ TEST_F(BossPhase, StartWaitCountsD7OnlyWhileNotFrozen) {
         SCOPED_TRACE(k.what);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         const native_regs_t in = with_d7(k.d7);
-        const RowResult r = call_row(START_WOKEN, in);
+        const RowResult r = call_row(BOSS_PHASE_START_WOKEN, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.pc);
         EXPECT_EQ(r.regs.d[7], (in.d[7] & 0xFFFF0000) | k.d7_after);
@@ -122,7 +122,7 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
         hm.put16(lines - 2, 0x0101);
         hm.put16(lines + 2 * 232, 0x0202);
         const native_regs_t in = with_d7(0);
-        const RowResult r = call_row(START_WOKEN, in);
+        const RowResult r = call_row(BOSS_PHASE_START_WOKEN, in);
         ASSERT_TRUE(r.done());
         native_regs_t want = in;
         want.d[7] = in.d[7] | 0xFFFF;
@@ -148,7 +148,7 @@ TEST_F(BossPhase, AFullBossRangeLeavesMinusOneInD0AndNoRecord) {
     hm.put16(RAM_ZONE, 2);
     hm.put16(RAM_ZONE_TIMER, 0x1234);
     hm.put16(RAM_ZONE_TIMER + 2, 0x5A5A);  // the timer is a word: the flags after it stay
-    const RowResult r = call_row(START_WOKEN, with_d7(0));
+    const RowResult r = call_row(BOSS_PHASE_START_WOKEN, with_d7(0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.pc, FIGHT_YIELD);

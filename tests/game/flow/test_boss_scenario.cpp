@@ -9,6 +9,8 @@
 #include "boss_phase_fixture.h"
 #include "game/core/sounds.h"
 #include "game/flow/obj_13DE92.h"
+#include "game/flow/seg_13DAD4.h"
+#include "game/flow/seg_13F5B8.h"
 #include "tests/support/segment_scenario.h"
 
 namespace {
@@ -18,18 +20,10 @@ using namespace boss_test;
 constexpr uint32_t SLOT = 6;
 
 enum : uint32_t {
-    START = 0x13F600,
     FIGHT = 0x13F65C,
-    CLEAR_START = 0x13DBBA,
-    GAME_WAIT_1 = 0x13DBFA,
-    GAME_WAIT_2 = 0x13DBFC,
     ZOOM = 0x13DC3A,
-    BURST1 = 0x13DC9C,
-    RAMP = 0x13DCFE,
     BURST2 = 0x13DD58,
     BURST3 = 0x13DDA6,
-    HOLD = 0x13DDB2,
-    END = 0x13DDF0,
 };
 constexpr uint32_t FIGHT_FRAMES = 30;
 
@@ -65,10 +59,10 @@ TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
     hm.put16(RAM_ZONE, 4);
     hm.put16(RAM_STAGE, uint16_t(rc.stage));
     const Point points[] = {
-        {START, 60, 10, false},       {FIGHT, FIGHT_FRAMES, 7, true}, {CLEAR_START, 5, 3, false},
-        {GAME_WAIT_1, 1, 0, false},   {GAME_WAIT_2, 1, 0, false},     {ZOOM, 16, 4, true},
-        {BURST1, 40, 5, false},       {RAMP, 24, 0, false},           {BURST2, 25, 6, true},
-        {BURST3, 25, 2, true},        {HOLD, 50, 1, false},           {END, 60, 2, false},
+        {BOSS_PHASE_START_WOKEN, 60, 10, false},       {FIGHT, FIGHT_FRAMES, 7, true}, {ZONE_CLEAR_START_WOKEN, 5, 3, false},
+        {ZONE_CLEAR_PICTURE_WAIT_2, 1, 0, false},   {ZONE_CLEAR_PICTURE_DRAW, 1, 0, false},     {ZOOM, 16, 4, true},
+        {ZONE_CLEAR_BURST1_WOKEN, 40, 5, false},       {ZONE_CLEAR_RAMP_WOKEN, 24, 0, false},           {BURST2, 25, 6, true},
+        {BURST3, 25, 2, true},        {ZONE_CLEAR_HOLD_WOKEN, 50, 1, false},           {ZONE_CLEAR_END_WOKEN, 60, 2, false},
     };
     std::map<uint32_t, uint32_t> frozen_left, parked;
     for (const Point& p : points) frozen_left[p.pc] = rc.freeze ? p.frozen : 0;

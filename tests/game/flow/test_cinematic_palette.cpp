@@ -1,6 +1,7 @@
 // The cinematic palette, layer-speed and typewriter objects through their
 // rows: the ramps and uploads they queue, the velocities they move, the
 // tilemap they draw and the text they print.
+#include "game/bosses/scripted/obj_189D2A.h"
 #include "game/core/gfx.h"
 #include "game/core/ram.h"
 #include "game/flow/obj_0BC07E.h"
@@ -17,12 +18,11 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t OBJ = obj_addr(9, 4);
-constexpr uint32_t PULSE = 0x0BC08C, FADE_WIDE0 = 0x0BC152, FADE_WIDE = 0x0BC16C, FADE_HIGH0 = 0x0BC1CE,
-                   FADE_HIGH = 0x0BC1E8, CYCLE0 = 0x0BC24A, CYCLE = 0x0BC2A0;
-constexpr uint32_t SEQ = 0x0BD2C2, SEQ_WAIT = 0x0BD308, SEQ_HOLD = 0x0BD340, SEQ_BACK = 0x0BD354;
-constexpr uint32_t TYPE0 = 0x0BE248, TYPE = 0x0BE262;
+constexpr uint32_t FADE_WIDE0 = 0x0BC152, FADE_WIDE = 0x0BC16C, FADE_HIGH0 = 0x0BC1CE,
+                   FADE_HIGH = 0x0BC1E8, CYCLE0 = 0x0BC24A;
+constexpr uint32_t SEQ = 0x0BD2C2;
+constexpr uint32_t TYPE0 = 0x0BE248;
 constexpr uint32_t DARK = 0x00190E, SEQ_MAP = 0x090A64;
-constexpr uint32_t BAND_B = 0x40B42E;
 
 // A colour whose channels name the block and the colour index.
 constexpr uint32_t colour(uint32_t block, uint32_t i) { return (block & 0x3F) << 16 | (i * 5 + 3) << 8 | (0xF0 - i); }
@@ -73,7 +73,7 @@ int16_t red_step(uint32_t from, uint32_t to, int16_t frames) {
 TEST_F(CinematicPalette, PulseRampsOutAndBackOnItsFramesOfEachPeriod) {
     place(0x0BC07E, 0);
     frame(0x0BC07E);
-    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), PULSE);
+    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CINEMATIC_STATE_PULSE);
     EXPECT_EQ(hm.ram16(OBJ + 96), 127);
 
     struct Case {
@@ -97,8 +97,8 @@ TEST_F(CinematicPalette, PulseRampsOutAndBackOnItsFramesOfEachPeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
         clear_ramps();
-        place(PULSE, c.t);
-        frame(PULSE);
+        place(CINEMATIC_STATE_PULSE, c.t);
+        frame(CINEMATIC_STATE_PULSE);
         EXPECT_EQ(ramp_slots(hm), c.ramps);
         if (!c.ramps.empty()) {
             const int16_t frames = int16_t(c.ramps[0].frames);
@@ -109,8 +109,8 @@ TEST_F(CinematicPalette, PulseRampsOutAndBackOnItsFramesOfEachPeriod) {
         EXPECT_FALSE(obj_is_free(hm, 9, 4));
     }
     // Its last frame frees it.
-    place(PULSE, 0);
-    frame(PULSE);
+    place(CINEMATIC_STATE_PULSE, 0);
+    frame(CINEMATIC_STATE_PULSE);
     EXPECT_TRUE(obj_is_free(hm, 9, 4));
 }
 
@@ -174,10 +174,10 @@ TEST_F(CinematicPalette, FadeInSkipsAColourWithoutASlotAndEndsOnItsLifeCounter) 
 TEST_F(CinematicPalette, ColourBandsRotateOnTheirOwnPeriodsAndUploadAfterEachTurn) {
     place(CYCLE0, 0);
     frame(CYCLE0);
-    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CYCLE);
+    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CINEMATIC_STATE_CYCLE);
     EXPECT_EQ(hm.ram16(OBJ + 96), 127);
     for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(PAL_BLEND_A + 4 * i), rom_colour(0x026798 + 4 * i)) << i;
-    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(BAND_B + 4 * i), rom_colour(0x01C660 + 4 * i)) << i;
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(CORE_FLASH_BG_PALETTE + 4 * i), rom_colour(0x01C660 + 4 * i)) << i;
 
     struct Case {
         uint16_t t;
@@ -187,16 +187,16 @@ TEST_F(CinematicPalette, ColourBandsRotateOnTheirOwnPeriodsAndUploadAfterEachTur
                          Case{0, true, true, true}}) {
         SCOPED_TRACE(c.t);
         for (uint32_t i = 0; i < 10; i++) hm.put32(PAL_BLEND_A + 4 * i, 0xA000 + i);
-        for (uint32_t i = 0; i < 4; i++) hm.put32(BAND_B + 4 * i, 0xB000 + i);
+        for (uint32_t i = 0; i < 4; i++) hm.put32(CORE_FLASH_BG_PALETTE + 4 * i, 0xB000 + i);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        place(CYCLE, c.t);
-        frame(CYCLE);
+        place(CINEMATIC_STATE_CYCLE, c.t);
+        frame(CINEMATIC_STATE_CYCLE);
         std::vector<PalUpload> want;
         if (c.a) want.push_back({10, PAL_BLEND_A, 0xE58});
-        if (c.b) want.push_back({4, BAND_B, 0xF70});
+        if (c.b) want.push_back({4, CORE_FLASH_BG_PALETTE, 0xF70});
         EXPECT_EQ(pal_uploads(hm), want);
         for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(PAL_BLEND_A + 4 * i), 0xA000 + (c.a ? (i + 1) % 10 : i)) << i;
-        for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(BAND_B + 4 * i), 0xB000 + (c.b ? (i + 1) % 4 : i)) << i;
+        for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(CORE_FLASH_BG_PALETTE + 4 * i), 0xB000 + (c.b ? (i + 1) % 4 : i)) << i;
         EXPECT_EQ(obj_is_free(hm, 9, 4), c.freed);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(LayerSpeedSequence, RampsWaitsDrawsTheMapHoldsAndRampsBack) {
         if (runs.empty() || runs.back().first != s) runs.push_back({s, 0});
         runs.back().second++;
     }
-    EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, size_t>>{{SEQ, 3}, {SEQ_WAIT, 48}, {SEQ_HOLD, 80}, {SEQ_BACK, 64}}));
+    EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, size_t>>{{SEQ, 3}, {CINEMATIC_STATE_SEQ_WAIT, 48}, {CINEMATIC_STATE_SEQ_HOLD, 80}, {CINEMATIC_STATE_SEQ_BACK, 64}}));
     for (uint32_t pf = 0; pf < 3; pf++) {
         EXPECT_EQ(int32_t(hm.ram32(RAM_LAYER_VEL + 8 * pf)), 0x40000 + (64 - 3) * 2000) << pf;
         EXPECT_EQ(int32_t(hm.ram32(RAM_LAYER_VEL + 8 * pf + 4)), 0x40000 + (64 - 3) * 672) << pf;
@@ -258,10 +258,10 @@ TEST_F(LayerSpeedSequence, RampsWaitsDrawsTheMapHoldsAndRampsBack) {
     for (const auto& [timer, ends] : {std::pair<uint16_t, bool>{2, false}, {1, true}, {0, true}, {0xFFFF, true},
                                       {0x8001, true}, {0x8000, false}}) {
         SCOPED_TRACE(timer);
-        place(SEQ_HOLD, 5, timer);
-        frame(SEQ_HOLD);
+        place(CINEMATIC_STATE_SEQ_HOLD, 5, timer);
+        frame(CINEMATIC_STATE_SEQ_HOLD);
         EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(timer - 1));
-        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), ends ? SEQ_BACK : SEQ_HOLD);
+        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), ends ? CINEMATIC_STATE_SEQ_BACK : CINEMATIC_STATE_SEQ_HOLD);
         EXPECT_EQ(hm.ram16(OBJ + 96), ends ? 63 : 5);
     }
 }
@@ -274,22 +274,22 @@ TEST_F(LayerSpeedSequence, AMapWithACodeOfAnotherKindDeclinesOnlyOnTheFrameItWou
     for (const auto& [timer, fires] : {std::pair<uint16_t, bool>{2, false}, {1, true}, {0, true}, {0xFFFF, true},
                                        {0x8001, true}, {0x8000, false}}) {
         SCOPED_TRACE(timer);
-        place(SEQ_WAIT, 0, timer);
-        const RowResult r = call_obj_row(SEQ_WAIT, OBJ);
+        place(CINEMATIC_STATE_SEQ_WAIT, 0, timer);
+        const RowResult r = call_obj_row(CINEMATIC_STATE_SEQ_WAIT, OBJ);
         if (fires) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(timer - 1));
-            EXPECT_EQ(GameObj::at(hm, OBJ).handler(), SEQ_WAIT);
+            EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CINEMATIC_STATE_SEQ_WAIT);
         }
     }
-    place(SEQ_WAIT, 0, 1);
+    place(CINEMATIC_STATE_SEQ_WAIT, 0, 1);
 
     // A zero run is a known kind.
     hm.poke_rom16(SEQ_MAP + 14, 0x0102);
-    const RowResult ok = frame(SEQ_WAIT);
-    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), SEQ_HOLD);
+    const RowResult ok = frame(CINEMATIC_STATE_SEQ_WAIT);
+    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CINEMATIC_STATE_SEQ_HOLD);
     EXPECT_EQ(hm.ram32(0x611488), 0u);
     EXPECT_TRUE(ok.changed(0x61140B));
 }
@@ -312,7 +312,7 @@ TEST_F(CinematicPalette, TypewriterPrintsOneByteAFrameAndFollowsItsLineBreaks) {
         hm.poke_rom_bytes(TEXT, c.text);
         place(TYPE0, 0, 0, TEXT);
         frame(TYPE0);
-        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), TYPE);
+        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CINEMATIC_STATE_TYPE);
         const Lifecycle life = run_life(40);
         ASSERT_EQ(life.end, LifecycleEnd::freed);
         EXPECT_EQ(life.frames.size(), c.text.size());
@@ -330,11 +330,11 @@ TEST_F(CinematicPalette, TypewriterPrintsOneByteAFrameAndFollowsItsLineBreaks) {
 
     // The cell offset is a signed word: row 256 lands 32 KiB below the text layer.
     hm.poke_rom_bytes(TEXT, {'Z', 255});
-    place(TYPE, 0, 0, TEXT);
+    place(CINEMATIC_STATE_TYPE, 0, 0, TEXT);
     hm.put32(OBJ + 68, TEXT);
     hm.put16(OBJ + 20, 1);
     hm.put16(OBJ + 24, 256);
-    frame(TYPE);
+    frame(CINEMATIC_STATE_TYPE);
     EXPECT_EQ(hm.ram8(GFX_TEXT_RAM - 0x8000 + 2), 14);
     EXPECT_EQ(hm.ram8(GFX_TEXT_RAM - 0x8000 + 3), 'Z');
     EXPECT_EQ(hm.ram16(OBJ + 20), 2);

@@ -10,6 +10,7 @@
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/flow_rom.h"
+#include "game/flow/fn_158F9A.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -22,7 +23,6 @@ using namespace persp_model;
 
 constexpr uint32_t WAVE_PHASE = 0x40BBBA, WAVE_AMP = 0x40BBBE;
 constexpr uint32_t DIFF1 = 0x40BBC2, DIFF2 = 0x40BBC6;
-constexpr uint32_t SPLASH = 0x1113AC;
 
 // Command 36 starts channel 7 with value 0x24.
 using Msgs = std::vector<std::vector<uint8_t>>;
@@ -406,7 +406,7 @@ TEST_F(Floor, CrossingTestBySigns) {
         EXPECT_EQ(!obj_is_free(hm, 11, 0), k.effect);
         EXPECT_EQ(r.sound_msgs, k.effect ? SPLASH_SOUND : Msgs{});
         if (k.effect) {
-            EXPECT_EQ(hm.ram32(obj_addr(11, 0)), SPLASH);
+            EXPECT_EQ(hm.ram32(obj_addr(11, 0)), SURFACE_SPLASH);
             EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).param(), ship);
             EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).parent(), ship);
         }

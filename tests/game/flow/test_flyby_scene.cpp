@@ -25,11 +25,9 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SCENE = obj_addr(2, 7);
-constexpr uint32_t SCENE_START = 0x11967A, SCENE_TICK = 0x119714;
-constexpr uint32_t CRAFT = 0x119974, CRAFT_WAIT = 0x119990, CRAFT_ENTER = 0x1199A8, CRAFT_CROSS = 0x1199CC;
-constexpr uint32_t CRAFT_LEAVE = 0x119ACA, PIECE = 0x119B40, PIECE_FLY = 0x119BBE;
-constexpr uint32_t FLYER = 0x119CAC, FLYER_WAIT = 0x119CBA, FLYER_DRIFT = 0x119D06, FLYER_OUT = 0x119D36;
-constexpr uint32_t SCRIPT = 0x11983E, KINDS = 0x11980E, KIND_RECORDS = 0x1D3000;
+constexpr uint32_t SCENE_START = 0x11967A;
+constexpr uint32_t FLYER = 0x119CAC;
+constexpr uint32_t KIND_RECORDS = 0x1D3000;
 constexpr uint32_t FRAMES = 0x1D0000;  // one-tile frame i at FRAMES + 16 i, tile 0x0500 + i
 constexpr uint8_t ENEMIES_END = 0x20;
 
@@ -45,14 +43,14 @@ protected:
     // Kind record k: {speed, y, colour, frame}.
     void kind(uint32_t k, int16_t speed, int8_t y, uint8_t colour, uint32_t f) {
         const uint32_t at = KIND_RECORDS + 16 * k;
-        hm.poke_rom32(KINDS + 4 * k, at);
+        hm.poke_rom32(FLYBY_ROM_KIND_RECORDS + 4 * k, at);
         hm.poke_rom16(at, uint16_t(speed));
         hm.poke_rom8(at + 2, uint8_t(y));
         hm.poke_rom8(at + 3, colour);
         hm.poke_rom32(at + 4, f);
     }
     void script(std::initializer_list<std::pair<int16_t, uint16_t>> entries) {
-        uint32_t at = SCRIPT;
+        uint32_t at = FLYBY_ROM_SCENE_SCRIPT;
         for (const auto& [due, k] : entries) {
             hm.poke_rom16(at, uint16_t(due));
             hm.poke_rom16(at + 2, k);
@@ -63,7 +61,7 @@ protected:
     // The scene's running state as its start leaves it: script cursor, frame
     // counter 0, six free slots and the flip and zoom words 0.
     static GameObj scene_tick() {
-        GameObj o = GameObj().handler(SCENE_TICK).pos_x(int32_t(SCRIPT)).pos_y(0);
+        GameObj o = GameObj().handler(FLYBY_STATE_SCENE).pos_x(int32_t(FLYBY_ROM_SCENE_SCRIPT)).pos_y(0);
         for (uint32_t i = 0; i < 6; i++) o.put<uint32_t>(68 + 4 * i, 0);
         o.put<uint16_t>(28, 0);
         o.put<uint16_t>(30, 0);
@@ -85,13 +83,13 @@ TEST_F(FlyBy, SceneStartSpawnsTheCraftAndLoadsThreePaletteLines) {
     hm.put32(SCENE + 88, 0xFFFFFFFF);
     ASSERT_TRUE(run_obj(SCENE_START, SCENE).done());
     const GameObj s = GameObj::at(hm, SCENE);
-    EXPECT_EQ(s.handler(), SCENE_TICK);
-    EXPECT_EQ(s.pos_x(), int32_t(SCRIPT));
+    EXPECT_EQ(s.handler(), FLYBY_STATE_SCENE);
+    EXPECT_EQ(s.pos_x(), int32_t(FLYBY_ROM_SCENE_SCRIPT));
     EXPECT_EQ(s.pos_y(), 0);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(slot(i), 0u);
     EXPECT_EQ(s.get<uint16_t>(28), 0);
     EXPECT_EQ(s.get<uint16_t>(30), 0);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), CRAFT);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), FLYBY_STATE_CRAFT);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), SCENE);
     EXPECT_EQ(pal_uploads(hm),
               (std::vector<PalUpload>{{32, 0x01BC80, 0x4580}, {32, 0x119874, 0x4080}, {32, 0x1198F4, 0x4100}}));
@@ -106,7 +104,7 @@ TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
     put_obj(hm, 2, 7, scene_tick());
 
     // Frame 0: both entries due; kind 3 is drawn before kind 1.
-    ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
+    ASSERT_TRUE(run_obj(FLYBY_STATE_SCENE, SCENE).done());
     EXPECT_EQ(slot(0), 0x90000000u | (0x1400000 - 0x20000));
     EXPECT_EQ(slot(1), 0xB0000000u | (0x1400000 - 0x8000));
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0503, 0x0501}));
@@ -114,18 +112,18 @@ TEST_F(FlyBy, ScriptLaunchesSlotsThatAreDrawnBackLayerFirstAndMoveLeft) {
     EXPECT_EQ(drawn_at(1), std::make_pair(int16_t(320), int16_t(-10 & 0xFFF)));
     EXPECT_EQ(hm.ram8(SPRITE_FIRST + 9), 9);  // kind 3's colour
     EXPECT_EQ(hm.ram16(SCENE + 66), 0x8000) << "the speed word of the last slot drawn";
-    EXPECT_EQ(hm.ram32(SCENE + 58), SCRIPT + 8);
+    EXPECT_EQ(hm.ram32(SCENE + 58), FLYBY_ROM_SCENE_SCRIPT + 8);
 
     // Frame 1: nothing due. Frame 2: a kind-0 slot and a kind-5 slot, never drawn or moved.
     for (int f = 1; f <= 2; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
+        ASSERT_TRUE(run_obj(FLYBY_STATE_SCENE, SCENE).done());
     }
     EXPECT_EQ(slot(2), 0x80000000u | (0x1400000 - 0x10000));
     EXPECT_EQ(slot(3), 0xD1400000u);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0503, 0x0501, 0x0500}));
     EXPECT_EQ(hm.ram16(SCENE + 62), 3);
-    EXPECT_EQ(GameObj::at(hm, SCENE).handler(), SCENE_TICK);
+    EXPECT_EQ(GameObj::at(hm, SCENE).handler(), FLYBY_STATE_SCENE);
 }
 
 TEST_F(FlyBy, SlotsLeaveJustPastTheLeftEdgeAndTheSceneEndsWithTheScript) {
@@ -134,15 +132,15 @@ TEST_F(FlyBy, SlotsLeaveJustPastTheLeftEdgeAndTheSceneEndsWithTheScript) {
     put_obj(hm, 2, 7, scene_tick());
     hm.put32(SCENE + 68 + 8, 0x80000000u | (uint32_t(-0x6FFFFF + 0x10000) & 0x0FFFFFFF));
     // Exactly -0x6FFFFF stays for one more frame.
-    ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
+    ASSERT_TRUE(run_obj(FLYBY_STATE_SCENE, SCENE).done());
     EXPECT_EQ(slot(2), 0x80000000u | (uint32_t(-0x6FFFFF) & 0x0FFFFFFF));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
+    ASSERT_TRUE(run_obj(FLYBY_STATE_SCENE, SCENE).done());
     EXPECT_EQ(slot(2), uint32_t(-0x6FFFFF) & 0x0FFFFFFF);  // x kept, no longer active
     EXPECT_FALSE(obj_is_free(hm, 2, 7));
     // No active slot and the script at its end: the scene frees itself undrawn.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
+    ASSERT_TRUE(run_obj(FLYBY_STATE_SCENE, SCENE).done());
     EXPECT_TRUE(obj_is_free(hm, 2, 7));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
 }
@@ -151,13 +149,13 @@ TEST_F(FlyBy, FullSlotsDropEntriesAndAScriptWithoutEndDeclines) {
     kind(2, 0, 0, 0, frame(2));
     script({{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {1, 2}, {-1, 0}});
     put_obj(hm, 2, 7, scene_tick());
-    ASSERT_TRUE(run_obj(SCENE_TICK, SCENE).done());
+    ASSERT_TRUE(run_obj(FLYBY_STATE_SCENE, SCENE).done());
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(slot(i), 0xA1400000u);
-    EXPECT_EQ(hm.ram32(SCENE + 58), SCRIPT + 28);  // the seventh entry was taken and dropped
+    EXPECT_EQ(hm.ram32(SCENE + 58), FLYBY_ROM_SCENE_SCRIPT + 28);  // the seventh entry was taken and dropped
 
-    rom_longs(hm, SCRIPT, 6000, [](uint32_t) { return 0x00000002; });
+    rom_longs(hm, FLYBY_ROM_SCENE_SCRIPT, 6000, [](uint32_t) { return 0x00000002; });
     put_obj(hm, 2, 7, scene_tick());
-    EXPECT_TRUE(declined_clean(run_obj(SCENE_TICK, SCENE)));
+    EXPECT_TRUE(declined_clean(run_obj(FLYBY_STATE_SCENE, SCENE)));
 }
 
 TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
@@ -166,11 +164,11 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     put_tile_frame(hm, 0x04F730, 0x0601);
     hm.put32(OBJ_RUN_BITS, 0x0000000A);
     hm.put32(RAM_PF2_VEL_X, 1);
-    put_obj(hm, 0, 0, GameObj().handler(CRAFT).colour(3).hp(5));
+    put_obj(hm, 0, 0, GameObj().handler(FLYBY_STATE_CRAFT).colour(3).hp(5));
     hm.put8(RAM_GAME_FLAGS, uint8_t(~ENEMIES_END));  // every flag but bit 5: it still waits
     Lifecycle life = run_life(CRAFT_OBJ, 20);
     EXPECT_EQ(life.end, LifecycleEnd::frame_cap);
-    EXPECT_EQ(life.last_state, CRAFT_WAIT);
+    EXPECT_EQ(life.last_state, FLYBY_STATE_CRAFT_WAIT);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);  // hidden while it waits
     EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).colour(), 22);
     EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).hp(), 0);
@@ -180,9 +178,9 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     hm.put32(RAM_RNG_SEED, seed);
     life = run_life(CRAFT_OBJ, 1 + 150 + 364);
     std::vector<uint32_t> states = life.states();
-    EXPECT_EQ(std::count(states.begin(), states.end(), CRAFT_ENTER), 150);
-    EXPECT_EQ(std::count(states.begin(), states.end(), CRAFT_CROSS), 364);
-    EXPECT_EQ(life.last_state, CRAFT_LEAVE);
+    EXPECT_EQ(std::count(states.begin(), states.end(), FLYBY_STATE_CRAFT_ENTER), 150);
+    EXPECT_EQ(std::count(states.begin(), states.end(), FLYBY_STATE_CRAFT_CROSS), 364);
+    EXPECT_EQ(life.last_state, FLYBY_STATE_CRAFT_LEAVE);
     const RowResult& burst = life.frames.back().result;
     EXPECT_EQ(played(burst), (std::vector<uint8_t>{SOUND_BURST}));
     // 364 frames of drifting 1.0 left from 320.0, then the burst frame lifts it 24 pixels.
@@ -201,7 +199,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     for (uint32_t n = 0; n < 80; n++) {
         const uint32_t a = n / 2;  // pieces of one kind fill their first group, then the next
         const uint32_t piece = obj_addr((n % 2 ? 9 : 5) + a / 32, a % 32);
-        ASSERT_EQ(hm.ram32(piece), PIECE) << n;
+        ASSERT_EQ(hm.ram32(piece), FLYBY_STATE_PIECE) << n;
         const std::vector<uint32_t> d = draws(s, 3);
         s = step_main(step_main(step_main(s)));
         const uint32_t param = hm.ram32(piece + 12);
@@ -222,8 +220,8 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     // The frame that takes it to -160 is its last; -159 is still on screen.
     for (const auto& [from, freed] : {std::pair{int16_t(-139), false}, std::pair{int16_t(-140), true}}) {
         SCOPED_TRACE(from);
-        put_obj(hm, 0, 0, GameObj().handler(CRAFT_LEAVE).frame(0x04F730).pixel_x(from));
-        ASSERT_TRUE(run_obj(CRAFT_LEAVE, CRAFT_OBJ).done());
+        put_obj(hm, 0, 0, GameObj().handler(FLYBY_STATE_CRAFT_LEAVE).frame(0x04F730).pixel_x(from));
+        ASSERT_TRUE(run_obj(FLYBY_STATE_CRAFT_LEAVE, CRAFT_OBJ).done());
         EXPECT_EQ(obj_is_free(hm, 0, 0), freed);
     }
 
@@ -231,8 +229,8 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     for (const auto& [vel, moves] : {std::pair{0u, false}, std::pair{0x00010000u, true}, std::pair{1u, true}}) {
         SCOPED_TRACE(hex(vel));
         hm.put32(RAM_PF2_VEL_X, vel);
-        put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(10).x(100 << 16));
-        ASSERT_TRUE(run_obj(CRAFT_CROSS, CRAFT_OBJ).done());
+        put_obj(hm, 0, 0, GameObj().handler(FLYBY_STATE_CRAFT_CROSS).frame(0x04F2BC).timer(10).x(100 << 16));
+        ASSERT_TRUE(run_obj(FLYBY_STATE_CRAFT_CROSS, CRAFT_OBJ).done());
         EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).x(), moves ? 99 << 16 : 100 << 16);
     }
 
@@ -240,27 +238,27 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     for (const auto& [timer, acts] :
          {std::pair<uint16_t, bool>{1, true}, {0, true}, {0x8001, true}, {2, false}, {0x8000, false}}) {
         SCOPED_TRACE(timer);
-        put_obj(hm, 0, 0, GameObj().handler(CRAFT_ENTER).frame(0x04F2BC).timer(timer));
-        ASSERT_TRUE(run_obj(CRAFT_ENTER, CRAFT_OBJ).done());
-        EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).handler(), acts ? CRAFT_CROSS : CRAFT_ENTER);
+        put_obj(hm, 0, 0, GameObj().handler(FLYBY_STATE_CRAFT_ENTER).frame(0x04F2BC).timer(timer));
+        ASSERT_TRUE(run_obj(FLYBY_STATE_CRAFT_ENTER, CRAFT_OBJ).done());
+        EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).handler(), acts ? FLYBY_STATE_CRAFT_CROSS : FLYBY_STATE_CRAFT_ENTER);
         EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).timer(), acts ? 364 : uint16_t(timer - 1));
     }
 
     // With the alternative sound set on, the burst plays the sound 83 higher.
     hm.put8(RAM_SND_ALT, 1);
     pool_all_free(hm);
-    put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(1));
-    const RowResult alt = run_obj(CRAFT_CROSS, CRAFT_OBJ);
+    put_obj(hm, 0, 0, GameObj().handler(FLYBY_STATE_CRAFT_CROSS).frame(0x04F2BC).timer(1));
+    const RowResult alt = run_obj(FLYBY_STATE_CRAFT_CROSS, CRAFT_OBJ);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), (std::vector<uint8_t>{SOUND_BURST + SOUND_ALT_SHIFT}));
 }
 
 TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
-    constexpr uint32_t VARIANTS = 0x119C1A, LIST = 0x1D4000;
+    constexpr uint32_t LIST = 0x1D4000;
     for (uint32_t v = 0; v < 4; v++) {
-        hm.poke_rom16(VARIANTS + 8 * v, uint16_t(10 + v));
-        hm.poke_rom16(VARIANTS + 8 * v + 2, uint16_t(6 * v));
-        hm.poke_rom32(VARIANTS + 8 * v + 4, LIST + 0x40 * v);
+        hm.poke_rom16(FLYBY_ROM_PIECE_VARIANTS + 8 * v, uint16_t(10 + v));
+        hm.poke_rom16(FLYBY_ROM_PIECE_VARIANTS + 8 * v + 2, uint16_t(6 * v));
+        hm.poke_rom32(FLYBY_ROM_PIECE_VARIANTS + 8 * v + 4, LIST + 0x40 * v);
     }
     const uint32_t seed = seed_where(2, [](const auto& d) { return (d[0] & 3) == 2 && (d[1] & 3) == 3; });
     hm.put32(RAM_RNG_SEED, seed);
@@ -268,8 +266,8 @@ TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
     // x -5, y -200, angle 0x90, bits 0-3 carried along.
     const uint32_t param = uint32_t(-5) << 22 | (uint32_t(-200) & 0x3FF) << 12 | 0x90 << 4 | 0xA;
     // The velocity a recycled record still holds: x 0x1000, y 0.
-    put_obj(hm, 5, 0, GameObj().handler(PIECE).param(param).box_left(0x0000).box_right(0x1000).hp(3).box_top(0).box_bottom(0));
-    ASSERT_TRUE(run_obj(PIECE, piece).done());
+    put_obj(hm, 5, 0, GameObj().handler(FLYBY_STATE_PIECE).param(param).box_left(0x0000).box_right(0x1000).hp(3).box_top(0).box_bottom(0));
+    ASSERT_TRUE(run_obj(FLYBY_STATE_PIECE, piece).done());
     const GameObj p = GameObj::at(hm, piece);
     EXPECT_EQ(p.pixel_x(), -5);
     EXPECT_EQ(p.pixel_y(), -200);
@@ -280,7 +278,7 @@ TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
     EXPECT_EQ(p.get<int32_t>(44), 0x1000 + 15 * sin_entry(0x90 + 64));
     EXPECT_EQ(p.get<int32_t>(48), 15 * sin_entry(0x90));
     EXPECT_EQ(p.hp(), 0);
-    EXPECT_EQ(p.handler(), PIECE_FLY);
+    EXPECT_EQ(p.handler(), FLYBY_STATE_PIECE_FLY);
 }
 
 TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
@@ -302,11 +300,11 @@ TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         // The animation fields as the piece's start leaves them.
         put_obj(hm, 5, 0,
-                GameObj().handler(PIECE_FLY).param(LIST).speed(3).pixel_x(k.x).pixel_y(k.y).anim_list(0).anim_timer(0));
+                GameObj().handler(FLYBY_STATE_PIECE_FLY).param(LIST).speed(3).pixel_x(k.x).pixel_y(k.y).anim_list(0).anim_timer(0));
         hm.put32(piece + 44, 0x00010000);
         hm.put32(piece + 48, 0x00020000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(PIECE_FLY, piece).done());
+        ASSERT_TRUE(run_obj(FLYBY_STATE_PIECE_FLY, piece).done());
         const GameObj p = GameObj::at(hm, piece);
         EXPECT_EQ(p.pixel_x(), k.x + 1);
         EXPECT_EQ(p.pixel_y(), k.y + 2);
@@ -317,20 +315,19 @@ TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
 }
 
 TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
-    constexpr uint32_t DRIFT_LIST = 0x119D6E, OUT_LIST = 0x119D94;
-    put_anim_list(hm, DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
-    put_anim_list(hm, OUT_LIST, {{3, frame(7)}, {-1, 0}});
+    put_anim_list(hm, FLYBY_ROM_FLYER_DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
+    put_anim_list(hm, FLYBY_ROM_FLYER_OUT_LIST, {{3, frame(7)}, {-1, 0}});
     hm.put16(tq_test::RAM_LINE_OFFSET, 0x30);
     const uint32_t obj = obj_addr(1, 0);
     put_obj(hm, 1, 0, GameObj().handler(FLYER).hp(4));
     hm.put32(RAM_TIMELINE_POS, 4799 << 16 | 0xFFFF);
     Lifecycle life = run_life(obj, 10);
-    EXPECT_EQ(life.last_state, FLYER_WAIT);
+    EXPECT_EQ(life.last_state, FLYBY_STATE_FLYER_WAIT);
     EXPECT_EQ(GameObj::at(hm, obj).hp(), 0);
 
     hm.put32(RAM_TIMELINE_POS, 4800 << 16);
     life = run_life(obj, 1);
-    EXPECT_EQ(life.last_state, FLYER_DRIFT);
+    EXPECT_EQ(life.last_state, FLYBY_STATE_FLYER_DRIFT);
     EXPECT_EQ(line_words(hm, HW_LINE_SPRITE_PRIO, 0, 232), std::vector<uint16_t>(232, 0x7CCC));
     EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x30 + 2 * 232), 0);
     EXPECT_TRUE(writes_only(life.frames[0].result, {{obj, obj + 107}, {0x627630, 0x627630 + 2 * 232 - 1}}));
@@ -338,14 +335,14 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     // The timer stands while the enemies are not told to end, whatever other flags are set.
     hm.put8(RAM_GAME_FLAGS, uint8_t(~ENEMIES_END));
     life = run_life(obj, 50);
-    EXPECT_EQ(life.last_state, FLYER_DRIFT);
+    EXPECT_EQ(life.last_state, FLYBY_STATE_FLYER_DRIFT);
     EXPECT_EQ(GameObj::at(hm, obj).timer(), 120);
     EXPECT_EQ(GameObj::at(hm, obj).x(), -42 * 0x10000 + 50 * 4096);
     EXPECT_EQ(GameObj::at(hm, obj).y(), HW_PF1) << "it flies level";
     hm.put8(RAM_GAME_FLAGS, ENEMIES_END);
     life = run_life(obj, 120);
-    EXPECT_EQ(life.last_state, FLYER_OUT);
-    EXPECT_EQ(life.frames[118].state, FLYER_DRIFT);
+    EXPECT_EQ(life.last_state, FLYBY_STATE_FLYER_OUT);
+    EXPECT_EQ(life.frames[118].state, FLYBY_STATE_FLYER_DRIFT);
 
     // Out past x = 320 with the speed growing by 512 a frame.
     life = run_life(obj, 400);
@@ -363,10 +360,10 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     // A frame too large to draw, or an animation list it cannot step, leaves the frame to the game.
     constexpr uint32_t HUGE_FRAME = 0x1D0F00;
     hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
-    for (uint32_t state : {FLYER_DRIFT, FLYER_OUT})
+    for (uint32_t state : {FLYBY_STATE_FLYER_DRIFT, FLYBY_STATE_FLYER_OUT})
         for (bool endless : {false, true}) {
             SCOPED_TRACE(hex(state) + (endless ? " endless list" : " huge frame"));
-            const uint32_t list = state == FLYER_DRIFT ? DRIFT_LIST : OUT_LIST;
+            const uint32_t list = state == FLYBY_STATE_FLYER_DRIFT ? FLYBY_ROM_FLYER_DRIFT_LIST : FLYBY_ROM_FLYER_OUT_LIST;
             if (endless)
                 put_anim_list(hm, list, {{-1, 0}});
             else
@@ -374,13 +371,13 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
             put_obj(hm, 1, 0, GameObj().handler(state).x(0).frame(frame(6)).anim_list(0).anim_timer(0));
             EXPECT_TRUE(call_obj_row(state, obj).declined());
         }
-    put_anim_list(hm, DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
-    put_anim_list(hm, OUT_LIST, {{3, frame(7)}, {-1, 0}});
+    put_anim_list(hm, FLYBY_ROM_FLYER_DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
+    put_anim_list(hm, FLYBY_ROM_FLYER_OUT_LIST, {{3, frame(7)}, {-1, 0}});
 
     // It goes on the frame its whole pixel reaches 320, not a frame later.
     for (const auto& [from, freed] : {std::pair{int32_t(319 << 16), true}, std::pair{int32_t(319 << 16) - 1, false}}) {
         SCOPED_TRACE(from);
-        put_obj(hm, 1, 0, GameObj().handler(FLYER_OUT).x(from).anim_list(0).anim_timer(0));
+        put_obj(hm, 1, 0, GameObj().handler(FLYBY_STATE_FLYER_OUT).x(from).anim_list(0).anim_timer(0));
         hm.put32(obj + 12, 0x10000);  // the speed, 16.16
         life = run_life(obj, 1);
         EXPECT_EQ(life.end == LifecycleEnd::freed, freed);

@@ -13,8 +13,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t CARRIER = obj_addr(7, 2);
-constexpr uint32_t CARRIER_START = 0x11A956, CARRIER_WAIT = 0x11A966, CARRIER_CROSS = 0x11A994;
-constexpr uint32_t DROPS = 0x11AA3C, CARRIER_LIST = 0x11AA22, SECOND_FRAME = 0x02A0EC;
+constexpr uint32_t CARRIER_START = 0x11A956;
 constexpr uint32_t FRAMES = 0x1D0000;
 constexpr uint32_t SHIP = PLAYER_RECS[1];
 
@@ -24,8 +23,8 @@ class ItemCarrier : public EffectTest {
 protected:
     ItemCarrier() {
         put_tile_frame(hm, FRAMES, 0x0800, 0x0111);
-        put_tile_frame(hm, SECOND_FRAME, 0x0801, 0x0222);
-        put_anim_list(hm, CARRIER_LIST, {{4, FRAMES}, {-1, 0}});
+        put_tile_frame(hm, ITEM_CARRIER_SECOND_FRAME, 0x0801, 0x0222);
+        put_anim_list(hm, ITEM_CARRIER_ROM_LIST, {{4, FRAMES}, {-1, 0}});
         put_player(hm, 1, PlayerRec().y(0x00563000));
     }
     // A register-form row with A0 = the object: returns the registers it left.
@@ -44,12 +43,12 @@ protected:
     // The crossing carrier as the end of its wait leaves it: fields reset,
     // frame counter and drop offset 0.
     static GameObj crossing() {
-        GameObj o = GameObj().handler(CARRIER_CROSS).parent(SHIP).timer(0).anim_list(0).anim_timer(0);
+        GameObj o = GameObj().handler(ITEM_CARRIER_STATE).parent(SHIP).timer(0).anim_list(0).anim_timer(0);
         o.flip(0).colour(0).zoom_y(0).zoom_x(0).put<uint16_t>(34, 0);
         return o;
     }
     void drops(std::initializer_list<std::pair<uint16_t, uint16_t>> entries) {
-        uint32_t at = DROPS;
+        uint32_t at = ITEM_CARRIER_ROM_DROP_TABLE;
         for (const auto& [frame, item] : entries) {
             hm.poke_rom16(at, frame);
             hm.poke_rom16(at + 2, item);
@@ -66,13 +65,13 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
     EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), 20);
 
     for (int frame = 1; frame <= 20; frame++) {
-        r = call(CARRIER_WAIT, CARRIER);
+        r = call(ITEM_CARRIER_STATE_WAIT, CARRIER);
         ASSERT_TRUE(r.done());
         native_regs_t want = returned(CARRIER);
         if (frame < 20) {
             EXPECT_TRUE(same_regs(r.regs, want)) << frame;
             EXPECT_EQ(below(hm, 1), 0x11A96Cu);
-            EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), CARRIER_WAIT);
+            EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), ITEM_CARRIER_STATE_WAIT);
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
         } else {
             want.a[1] = SHIP;
@@ -81,7 +80,7 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
         }
     }
     const GameObj c = GameObj::at(hm, CARRIER);
-    EXPECT_EQ(c.handler(), CARRIER_CROSS);
+    EXPECT_EQ(c.handler(), ITEM_CARRIER_STATE);
     EXPECT_EQ(c.x(), -32 << 16);
     EXPECT_EQ(c.y(), 0x00563000);
     EXPECT_EQ(c.timer(), 0);
@@ -91,17 +90,17 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
     EXPECT_EQ(c.parent(), SHIP) << "the frame counter is a word: the parent after it stays";
 
     // A timer already run out goes negative and enters at once, counting from 0.
-    put_obj(hm, 7, 2, GameObj().handler(CARRIER_WAIT).parent(SHIP).timer(0));
-    ASSERT_TRUE(call(CARRIER_WAIT, CARRIER).done());
-    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), CARRIER_CROSS);
+    put_obj(hm, 7, 2, GameObj().handler(ITEM_CARRIER_STATE_WAIT).parent(SHIP).timer(0));
+    ASSERT_TRUE(call(ITEM_CARRIER_STATE_WAIT, CARRIER).done());
+    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), ITEM_CARRIER_STATE);
     EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), 0);
 
     // The count is signed: 0x8001 steps to a negative count and enters, 0x8000 to 0x7FFF and waits.
     for (const auto& [timer, enters] : {std::pair{uint16_t(0x8001), true}, std::pair{uint16_t(0x8000), false}}) {
         SCOPED_TRACE(timer);
-        put_obj(hm, 7, 2, GameObj().handler(CARRIER_WAIT).parent(SHIP).timer(timer));
-        ASSERT_TRUE(call(CARRIER_WAIT, CARRIER).done());
-        EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), enters ? CARRIER_CROSS : CARRIER_WAIT);
+        put_obj(hm, 7, 2, GameObj().handler(ITEM_CARRIER_STATE_WAIT).parent(SHIP).timer(timer));
+        ASSERT_TRUE(call(ITEM_CARRIER_STATE_WAIT, CARRIER).done());
+        EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), enters ? ITEM_CARRIER_STATE : ITEM_CARRIER_STATE_WAIT);
         EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), enters ? 0 : 0x7FFF);
     }
 }
@@ -115,7 +114,7 @@ TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts)
     for (; frames < 100 && !obj_is_free(hm, 7, 2); frames++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const int32_t x = GameObj::at(hm, CARRIER).x() + 0x48000;
-        const RowResult r = call(CARRIER_CROSS, CARRIER);
+        const RowResult r = call(ITEM_CARRIER_STATE, CARRIER);
         ASSERT_TRUE(r.done());
         native_regs_t want = returned(CARRIER);
         want.d[0] = uint32_t((x >> 16) & 0xFFF) << 16 | 0x0222;
@@ -148,7 +147,7 @@ TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, false);
     obj_set_free(hm, 8, 5, true);
     put_obj(hm, 7, 2, crossing().x(0));
-    RowResult r = call(CARRIER_CROSS, CARRIER);
+    RowResult r = call(ITEM_CARRIER_STATE, CARRIER);
     ASSERT_TRUE(r.done());
     const GameObj item = GameObj::at(hm, obj_addr(8, 5));
     EXPECT_FALSE(obj_is_free(hm, 8, 5));
@@ -158,7 +157,7 @@ TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
 
     put_obj(hm, 7, 2, crossing().x(0));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    r = call(CARRIER_CROSS, CARRIER);
+    r = call(ITEM_CARRIER_STATE, CARRIER);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram16(CARRIER + 34), 4);
     EXPECT_TRUE(writes_only(r, {{CARRIER, CARRIER + 107}, {SPRITE_FIRST, SPRITE_FIRST + 31}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}}));
@@ -167,23 +166,22 @@ TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
 // ---- list-driven flyers --------------------------------------------------------------------
 
 constexpr uint32_t FLYER = obj_addr(4, 9), OWNER = obj_addr(2, 0);
-constexpr uint32_t FLYER_START = 0x11A312, FLYER_SETUP = 0x11A320;
-constexpr uint32_t KIND_STATES = 0x11A766, SPEEDS = 0x11A78A, PICKS = 0x11A794, EXTRA_PICKS = 0x11A7A8;
+constexpr uint32_t FLYER_START = 0x11A312;
 constexpr uint32_t TABLE = 0x1D5000, EXTRA_TABLE = 0x1D5100, EMPTY_TABLE = 0x1D5200;
 
 class FlyerSetup : public ItemCarrier {
 protected:
     FlyerSetup() {
         const uint32_t kinds[] = {0x11A396, 0x11A52C, 0x11A5E4, 0x11A444, 0x123456};
-        for (uint32_t k = 0; k < 5; k++) hm.poke_rom32(KIND_STATES + 4 * (k + 1), kinds[k]);
-        rom_words(hm, SPEEDS, 4, [](uint32_t s) { return uint16_t(0x0120 + s); });
+        for (uint32_t k = 0; k < 5; k++) hm.poke_rom32(ITEM_CARRIER_ROM_KIND_STATES + 4 * (k + 1), kinds[k]);
+        rom_words(hm, ITEM_CARRIER_ROM_SET_SPEEDS, 4, [](uint32_t s) { return uint16_t(0x0120 + s); });
         // Set 1 picks from a table of 5 values and 3 extra ones; set 2's first table is empty.
-        hm.poke_rom32(PICKS + 4, TABLE);
-        hm.poke_rom32(EXTRA_PICKS + 4, EXTRA_TABLE);
-        hm.poke_rom32(PICKS + 8, EMPTY_TABLE);
-        hm.poke_rom32(EXTRA_PICKS + 8, TABLE);
-        hm.poke_rom32(PICKS + 12, TABLE);  // set 3: only its extra table is empty
-        hm.poke_rom32(EXTRA_PICKS + 12, EMPTY_TABLE);
+        hm.poke_rom32(ITEM_CARRIER_ROM_PICK_TABLES + 4, TABLE);
+        hm.poke_rom32(ITEM_CARRIER_ROM_EXTRA_PICK_TABLES + 4, EXTRA_TABLE);
+        hm.poke_rom32(ITEM_CARRIER_ROM_PICK_TABLES + 8, EMPTY_TABLE);
+        hm.poke_rom32(ITEM_CARRIER_ROM_EXTRA_PICK_TABLES + 8, TABLE);
+        hm.poke_rom32(ITEM_CARRIER_ROM_PICK_TABLES + 12, TABLE);  // set 3: only its extra table is empty
+        hm.poke_rom32(ITEM_CARRIER_ROM_EXTRA_PICK_TABLES + 12, EMPTY_TABLE);
         hm.poke_rom16(TABLE, 5);
         rom_longs(hm, TABLE + 2, 5, [](uint32_t i) { return 0xAB000000 | i; });
         hm.poke_rom16(EXTRA_TABLE, 3);
@@ -195,7 +193,7 @@ protected:
         uint32_t at = OWNER + 68;
         for (uint32_t e : entries) hm.put32(at, e), at += 4;
     }
-    void flyer() { put_obj(hm, 4, 9, GameObj().handler(FLYER_SETUP).parent(OWNER).flip(2).zoom_x(9).y(0x12345678)); }
+    void flyer() { put_obj(hm, 4, 9, GameObj().handler(ITEM_CARRIER_STATE_FLYER_SETUP).parent(OWNER).flip(2).zoom_x(9).y(0x12345678)); }
 };
 
 constexpr uint32_t entry(uint8_t y, uint8_t set, uint8_t kind) {
@@ -208,13 +206,13 @@ TEST_F(FlyerSetup, StartTakesTheOwnerFromTheParameter) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, returned(FLYER)));
     EXPECT_EQ(GameObj::at(hm, FLYER).parent(), OWNER);
-    EXPECT_EQ(GameObj::at(hm, FLYER).handler(), FLYER_SETUP);
+    EXPECT_EQ(GameObj::at(hm, FLYER).handler(), ITEM_CARRIER_STATE_FLYER_SETUP);
 }
 
 TEST_F(FlyerSetup, PlainKindTakesTheEntryAndGoesOnInTheGame) {
     owner(1, {entry(0x10, 1, 2), entry(0xC8, 1, 1)});
     flyer();
-    const RowResult r = call(FLYER_SETUP, FLYER);
+    const RowResult r = call(ITEM_CARRIER_STATE_FLYER_SETUP, FLYER);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned(FLYER);
     want.a[1] = FLYER + 15;
@@ -239,7 +237,7 @@ TEST_F(FlyerSetup, KindsWithPicksFillTheirRecordFromThePickTables) {
     const std::vector<uint32_t> d = draws(seed, 6);
     owner(0, {entry(0x20, 1, 2)});
     flyer();
-    const RowResult r = call(FLYER_SETUP, FLYER);
+    const RowResult r = call(ITEM_CARRIER_STATE_FLYER_SETUP, FLYER);
     ASSERT_TRUE(r.done());
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(hm.ram32(FLYER + 68 + 4 * i), 0xAB000000 | (d[i] & 0xFF) % 5) << i;
     EXPECT_EQ(hm.ram32(FLYER + 88), 0xCD000000 | (d[5] & 0xFF) % 3);
@@ -260,7 +258,7 @@ TEST_F(FlyerSetup, KindsWithPicksFillTheirRecordFromThePickTables) {
     hm.put32(RAM_RNG_SEED, seed);
     owner(0, {entry(0x20, 1, 3)});
     flyer();
-    const RowResult one = call(FLYER_SETUP, FLYER);
+    const RowResult one = call(ITEM_CARRIER_STATE_FLYER_SETUP, FLYER);
     ASSERT_TRUE(one.done());
     want = returned(FLYER);
     want.d[0] = ((d[0] & 0xFF) / 5) << 16 | (d[0] & 0xFF) % 5;
@@ -286,12 +284,12 @@ TEST_F(FlyerSetup, EachKindTakesItsListAndItsNumberOfPicks) {
     constexpr uint8_t KIND = 6;  // an entry of the kind table the fixture leaves free
     for (const Kind& k : kinds) {
         SCOPED_TRACE(hex(k.state));
-        hm.poke_rom32(KIND_STATES + 4 * KIND, k.state);
+        hm.poke_rom32(ITEM_CARRIER_ROM_KIND_STATES + 4 * KIND, k.state);
         owner(0, {entry(0x20, 1, KIND)});
         flyer();
         const uint32_t stored = k.picks + (k.extra_return ? 1 : 0);
         const uint32_t beyond = hm.ram32(FLYER + 68 + 4 * stored);
-        const RowResult r = call(FLYER_SETUP, FLYER);
+        const RowResult r = call(ITEM_CARRIER_STATE_FLYER_SETUP, FLYER);
         ASSERT_TRUE(r.done());
         const GameObj f = GameObj::at(hm, FLYER);
         EXPECT_EQ(f.handler(), 0x11A658u);
@@ -314,15 +312,15 @@ TEST_F(FlyerSetup, FlyersTakeTheListFromItsEndThenWaitOrEnd) {
     owner(1, {entry(0x30, 1, 1), entry(0x40, 1, 1)});
     std::vector<uint32_t> taken;
     for (uint32_t slot : {9u, 10u}) {
-        put_obj(hm, 4, slot, GameObj().handler(FLYER_SETUP).parent(OWNER));
-        ASSERT_TRUE(call(FLYER_SETUP, obj_addr(4, slot)).done());
+        put_obj(hm, 4, slot, GameObj().handler(ITEM_CARRIER_STATE_FLYER_SETUP).parent(OWNER));
+        ASSERT_TRUE(call(ITEM_CARRIER_STATE_FLYER_SETUP, obj_addr(4, slot)).done());
         taken.push_back(GameObj::at(hm, obj_addr(4, slot)).param());
     }
     EXPECT_EQ(taken, (std::vector<uint32_t>{entry(0x40, 1, 1), entry(0x30, 1, 1)}));
 
     // A third finds the list used up and waits.
-    put_obj(hm, 4, 11, GameObj().handler(FLYER_SETUP).parent(OWNER));
-    RowResult r = call(FLYER_SETUP, obj_addr(4, 11));
+    put_obj(hm, 4, 11, GameObj().handler(ITEM_CARRIER_STATE_FLYER_SETUP).parent(OWNER));
+    RowResult r = call(ITEM_CARRIER_STATE_FLYER_SETUP, obj_addr(4, 11));
     ASSERT_TRUE(r.done());
     native_regs_t want = returned(obj_addr(4, 11));
     want.d[0] = (want.d[0] & 0xFFFF0000) | 0xFFFF;
@@ -332,7 +330,7 @@ TEST_F(FlyerSetup, FlyersTakeTheListFromItsEndThenWaitOrEnd) {
 
     // The owner's end flag frees it; D0 and A0 are saved around the free.
     hm.put8(OWNER + 52, 1);
-    r = call(FLYER_SETUP, obj_addr(4, 11));
+    r = call(ITEM_CARRIER_STATE_FLYER_SETUP, obj_addr(4, 11));
     ASSERT_TRUE(r.done());
     want = returned(obj_addr(4, 11));
     want.a[1] = OWNER;
@@ -345,14 +343,14 @@ TEST_F(FlyerSetup, FlyersTakeTheListFromItsEndThenWaitOrEnd) {
 
     // An index of 0x8000 is negative as well: the flyer waits with it in D0's low word.
     owner(int16_t(0x8000), {entry(0x30, 1, 1)});
-    put_obj(hm, 4, 12, GameObj().handler(FLYER_SETUP).parent(OWNER));
-    r = call(FLYER_SETUP, obj_addr(4, 12));
+    put_obj(hm, 4, 12, GameObj().handler(ITEM_CARRIER_STATE_FLYER_SETUP).parent(OWNER));
+    r = call(ITEM_CARRIER_STATE_FLYER_SETUP, obj_addr(4, 12));
     ASSERT_TRUE(r.done());
     want = returned(obj_addr(4, 12));
     want.d[0] = (want.d[0] & 0xFFFF0000) | 0x8000;
     want.a[1] = OWNER;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 12)).handler(), FLYER_SETUP);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 12)).handler(), ITEM_CARRIER_STATE_FLYER_SETUP);
 }
 
 TEST_F(FlyerSetup, UnknownKindsAndEmptyPickTablesDecline) {
@@ -367,7 +365,7 @@ TEST_F(FlyerSetup, UnknownKindsAndEmptyPickTablesDecline) {
         SCOPED_TRACE(hex(e));
         owner(0, {e});
         flyer();
-        EXPECT_TRUE(declined_clean(call(FLYER_SETUP, FLYER)));
+        EXPECT_TRUE(declined_clean(call(ITEM_CARRIER_STATE_FLYER_SETUP, FLYER)));
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START_REGS = 0x118D2E, START_D = 0x118D4A;
+constexpr uint32_t START_REGS = 0x118D2E;
 constexpr uint32_t BLACK_TO_P = 0x118E0C, P_TO_FLASH = 0x118E20, FLASH_TO_P = 0x118E34, P_TO_BLACK = 0x118E48;
 constexpr uint32_t P_TO_Q = 0x118E5C, Q_TO_P = 0x118E72;
 constexpr uint32_t ARGS = 0x1D0000;                  // argument record in ROM
@@ -82,7 +82,7 @@ TEST_F(PaletteFade, StartsPickTheirScriptAndWaitTheDelay) {
         uint32_t row;
         uint32_t script;
     };
-    const Case cases[] = {{FADE_STATE_START_A, FADE_SCRIPT_A}, {FADE_STATE_START_B, FADE_SCRIPT_B}, {START_D, FADE_SCRIPT_D}};
+    const Case cases[] = {{FADE_STATE_START_A, FADE_SCRIPT_A}, {FADE_STATE_START_B, FADE_SCRIPT_B}, {FADE_STATE_START_D, FADE_SCRIPT_D}};
     put_args(0x0123, 16);
     for (const Case& k : cases) {
         put_obj(hm, 3, 4, GameObj().handler(k.row).timer(0x7777).param(ARGS));

@@ -6,6 +6,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/flow/bg_floor.h"
+#include "game/flow/obj_14C8F6.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -15,7 +16,6 @@ namespace {
 using namespace tq_test;
 using namespace persp_model;
 
-constexpr uint32_t SPEED = 0x40BBE0, POS = 0x40BDE0;
 constexpr uint16_t W(uint16_t n) { return uint16_t(0xBFB7 - 255 * n); }
 
 class Rising : public GameTest {
@@ -74,8 +74,8 @@ TEST_F(Rising, FirstRisingFrameGivesEveryLineTheSameRow) {
         SCOPED_TRACE(f);
         hm.put16(RAM_FLIP_SCREEN, uint16_t(f));
         for (uint32_t l = 0; l < 232; l++) {
-            hm.put16(SPEED + 2 * l, 0);
-            hm.put32(POS + 4 * l, 0);
+            hm.put16(RISING_FLOOR_SPEED + 2 * l, 0);
+            hm.put32(RISING_FLOOR_POS + 4 * l, 0);
         }
         hm.put32(RAM_PF3_VEL_X, 0x1000);
         hm.put32(RAM_PF4_VEL_X, 0x2000);
@@ -83,8 +83,8 @@ TEST_F(Rising, FirstRisingFrameGivesEveryLineTheSameRow) {
         ASSERT_TRUE(frame().done());
         const Row want = rising(0, g);
         for (uint32_t l = 0; l < 232; l++) {
-            ASSERT_EQ(hm.ram16(SPEED + 2 * l), 64) << l;
-            ASSERT_EQ(hm.ram32(POS + 4 * l), 0xF200u) << l;
+            ASSERT_EQ(hm.ram16(RISING_FLOOR_SPEED + 2 * l), 64) << l;
+            ASSERT_EQ(hm.ram32(RISING_FLOOR_POS + 4 * l), 0xF200u) << l;
             ASSERT_EQ(row(l), want.word) << l;
             ASSERT_EQ(zoom(l), uint8_t(want.z)) << l;
         }
@@ -98,8 +98,8 @@ TEST_F(Rising, RisingFloorRowsPerLineAndTheEnd) {
     // Lines at the divisor's zero, at its overflow and ordinary positions.
     const int16_t ys[4] = {-161, -160, -159, 40};
     for (uint32_t l = 0; l < 4; l++) {
-        hm.put16(SPEED + 2 * l, uint16_t(-64));  // S + 64 = 0: Y moves by 0xF000
-        hm.put32(POS + 4 * l, uint32_t(uint16_t(ys[l])) << 16);
+        hm.put16(RISING_FLOOR_SPEED + 2 * l, uint16_t(-64));  // S + 64 = 0: Y moves by 0xF000
+        hm.put32(RISING_FLOOR_POS + 4 * l, uint32_t(uint16_t(ys[l])) << 16);
     }
     spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(-191)) << 16));
     hm.put32(RAM_PF3_VEL_X, 0x1000);
@@ -314,8 +314,8 @@ TEST_F(Rising, BlendPulseEveryNineFrames) {
 
 TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     for (uint32_t l = 0; l < 232; l++) {
-        hm.put16(SPEED + 2 * l, uint16_t(64 * l));
-        hm.put32(POS + 4 * l, 0x00100000 + 0x1000 * l);
+        hm.put16(RISING_FLOOR_SPEED + 2 * l, uint16_t(64 * l));
+        hm.put32(RISING_FLOOR_POS + 4 * l, 0x00100000 + 0x1000 * l);
     }
     spawn(0x14F1A6, GameObj().script(uint32_t(uint16_t(-5)) << 16));
     native_regs_t in = entry_regs();
@@ -335,18 +335,18 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
             hm.put8(HW_LINE_ZOOM_PF4 + 0x20 + 2 * l, 0xA5);
         }
         std::vector<uint32_t> pos(232);
-        for (uint32_t l = 0; l < 232; l++) pos[l] = hm.ram32(POS + 4 * l) - uint32_t(0xF000 + 8 * int16_t(hm.ram16(SPEED + 2 * l)));
+        for (uint32_t l = 0; l < 232; l++) pos[l] = hm.ram32(RISING_FLOOR_POS + 4 * l) - uint32_t(0xF000 + 8 * int16_t(hm.ram16(RISING_FLOOR_SPEED + 2 * l)));
         const std::vector<uint16_t> speed = [&] {
             std::vector<uint16_t> s(232);
-            for (uint32_t l = 0; l < 232; l++) s[l] = uint16_t(hm.ram16(SPEED + 2 * l) - 64);
+            for (uint32_t l = 0; l < 232; l++) s[l] = uint16_t(hm.ram16(RISING_FLOOR_SPEED + 2 * l) - 64);
             return s;
         }();
         const RowResult r = call_row(0x14F1A6, stack, in);
         ASSERT_TRUE(r.done());
         for (uint32_t l = 0; l < 232; l++) {
             const Row want = model_row(int16_t(pos[l] >> 16), k);
-            ASSERT_EQ(hm.ram32(POS + 4 * l), pos[l]) << l;
-            ASSERT_EQ(hm.ram16(SPEED + 2 * l), speed[l]) << l;
+            ASSERT_EQ(hm.ram32(RISING_FLOOR_POS + 4 * l), pos[l]) << l;
+            ASSERT_EQ(hm.ram16(RISING_FLOOR_SPEED + 2 * l), speed[l]) << l;
             ASSERT_EQ(row(l), c.slot ? want.word : 0x5A5A) << l;
             ASSERT_EQ(zoom(l), c.slot ? uint8_t(want.z) : 0xA5) << l;
         }
@@ -354,7 +354,7 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
         native_regs_t want = returned_regs(stack, in);
         want.d[0] = uint32_t(uint16_t(-40960 % d)) << 16 | model_row(int16_t(pos[0] >> 16), k).z;
         want.d[1] = uint16_t(d);
-        want.a[1] = SPEED;
+        want.a[1] = RISING_FLOOR_SPEED;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram32(obj), 0x14F1A6u);
         if (!c.slot) {
@@ -372,8 +372,8 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     hm.put16(obj + 68, uint16_t(-5));
     for (const Last& l : lasts) {
         SCOPED_TRACE(l.y);
-        hm.put16(SPEED, 0);
-        hm.put32(POS, uint32_t(uint16_t(l.y)) << 16 | 0xF000);
+        hm.put16(RISING_FLOOR_SPEED, 0);
+        hm.put32(RISING_FLOOR_POS, uint32_t(uint16_t(l.y)) << 16 | 0xF000);
         const RowResult r = call_row(0x14F1A6, stack, in);
         EXPECT_EQ(r.regs.d[0], l.d0);
         EXPECT_EQ(r.regs.d[1], l.d1);

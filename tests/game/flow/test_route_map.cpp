@@ -12,10 +12,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t TREE_ROW = 0x118358, DELAY_ROW = 0x118486, TRAIL_ROW = 0x118494;
-constexpr uint32_t SLIDE1_ROW = 0x118602, SLIDE2_ROW = 0x1186C4, CHOICE_ROW = 0x1187DE;
-constexpr uint32_t BORDER = 0x5A5D0, BRANCH = 0x5A660, BLINK_BORDER = 0x5A6F0;
-constexpr uint32_t DOT = 0x5AAEC, CANDIDATE = 0x5AAF4, BLINK_DOT = 0x5AAFC;
+constexpr uint32_t TREE_ROW = 0x118358;
+constexpr uint32_t SLIDE1_ROW = 0x118602;
 constexpr uint32_t PICTURES = 0x1C0000;  // picture frame records named by index
 constexpr uint16_t TILE_BORDER = 0xB0, TILE_BRANCH = 0xB1, TILE_BLINK_BORDER = 0xB2;
 constexpr uint16_t TILE_DOT = 0xD0, TILE_CANDIDATE = 0xD1, TILE_BLINK_DOT = 0xD2;
@@ -35,12 +33,12 @@ protected:
             hm.poke_rom32(ROM_ROUTE_PICTURES + 4 * i, PICTURES + 0x400 + 8 * i);
             put_tile_frame(hm, PICTURES + 0x400 + 8 * i, uint16_t(0x200 + i));
         }
-        put_tile_frame(hm, BORDER, TILE_BORDER);
-        put_tile_frame(hm, BRANCH, TILE_BRANCH);
-        put_tile_frame(hm, BLINK_BORDER, TILE_BLINK_BORDER);
-        put_tile_frame(hm, DOT, TILE_DOT);
-        put_tile_frame(hm, CANDIDATE, TILE_CANDIDATE);
-        put_tile_frame(hm, BLINK_DOT, TILE_BLINK_DOT);
+        put_tile_frame(hm, ROUTE_FRAME_BORDER, TILE_BORDER);
+        put_tile_frame(hm, ROUTE_FRAME_BRANCH, TILE_BRANCH);
+        put_tile_frame(hm, ROUTE_FRAME_BLINK_BORDER, TILE_BLINK_BORDER);
+        put_tile_frame(hm, ROUTE_FRAME_DOT, TILE_DOT);
+        put_tile_frame(hm, ROUTE_FRAME_CANDIDATE, TILE_CANDIDATE);
+        put_tile_frame(hm, ROUTE_FRAME_BLINK_DOT, TILE_BLINK_DOT);
     }
     void put_map(uint32_t state, uint16_t counter = 0, int32_t dx = 0, int32_t dy = 0) {
         // The map's spawner leaves the zoom bytes 0; the tree and the trail never set them.
@@ -93,10 +91,10 @@ TEST_F(RouteMap, DelayGoesToTheTrailWhenItRunsOut) {
     };
     const Case cases[] = {{1, true}, {0, true}, {2, false}, {0x8000, false}, {0x8001, true}};
     for (const Case& k : cases) {
-        put_obj(hm, 5, 2, GameObj().handler(DELAY_ROW).timer(k.timer));
-        ASSERT_TRUE(frame(DELAY_ROW).done());
+        put_obj(hm, 5, 2, GameObj().handler(ROUTE_STATE_DELAY).timer(k.timer));
+        ASSERT_TRUE(frame(ROUTE_STATE_DELAY).done());
         EXPECT_EQ(rec().timer(), uint16_t(k.timer - 1));
-        EXPECT_EQ(rec().handler(), k.to_trail ? TRAIL_ROW : DELAY_ROW) << k.timer;
+        EXPECT_EQ(rec().handler(), k.to_trail ? ROUTE_STATE_TRAIL : ROUTE_STATE_DELAY) << k.timer;
     }
 }
 
@@ -130,13 +128,13 @@ TEST_F(RouteMap, TrailFollowsTheRouteBitsToTheCandidates) {
         hm.put16(RAM_STAGE, k.stage);
         hm.put8(RAM_ROUTE_FLAGS, k.flags);
         hm.put8(RAM_GAME_FRAME_LOW, k.frame_low);
-        put_map(TRAIL_ROW);
-        ASSERT_TRUE(frame(TRAIL_ROW).done()) << k.what;
+        put_map(ROUTE_STATE_TRAIL);
+        ASSERT_TRUE(frame(ROUTE_STATE_TRAIL).done()) << k.what;
         EXPECT_EQ(drawn(), k.want) << k.what;
-        EXPECT_EQ(rec().handler(), TRAIL_ROW);
+        EXPECT_EQ(rec().handler(), ROUTE_STATE_TRAIL);
     }
     hm.put8(RAM_ROUTE_FLAGS, 0x80);
-    ASSERT_TRUE(frame(TRAIL_ROW).done());
+    ASSERT_TRUE(frame(ROUTE_STATE_TRAIL).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 2));
 }
 
@@ -155,18 +153,18 @@ TEST_F(RouteMap, FirstSlideInMovesTheFramesAndHandsOver) {
         ASSERT_TRUE(frame(SLIDE1_ROW).done());
     }
     EXPECT_EQ(counters, (std::vector<int16_t>{16, 0}));
-    EXPECT_EQ(rec().handler(), SLIDE2_ROW);
+    EXPECT_EQ(rec().handler(), ROUTE_STATE_SLIDE_2);
     EXPECT_EQ(rec().get<int16_t>(34), 240);
     EXPECT_EQ(rec().get<int32_t>(44), 0x348000);
     EXPECT_EQ(rec().get<int32_t>(48), 0x258000);
 }
 
 TEST_F(RouteMap, SecondSlideInZoomsThePicturesInsideStillBorders) {
-    put_map(SLIDE2_ROW, 0x0010, 0x00200000, 0x00300000);
+    put_map(ROUTE_STATE_SLIDE_2, 0x0010, 0x00200000, 0x00300000);
     hm.put16(obj + 58, 9);
     hm.put16(obj + 62, 1);
     hm.put16(obj + 30, 0x7777);
-    ASSERT_TRUE(frame(SLIDE2_ROW).done());
+    ASSERT_TRUE(frame(ROUTE_STATE_SLIDE_2).done());
     // Pictures 9 (current), 10 (upper branch) and 11 (lower: the entry after).
     EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x209, 136, 84, 0x7710},
                                            {TILE_BORDER, 104, 84, 0},
@@ -174,10 +172,10 @@ TEST_F(RouteMap, SecondSlideInZoomsThePicturesInsideStillBorders) {
                                            {TILE_BRANCH, 184, 34, 0},
                                            {0x20B, 216, 134, 0x0010},
                                            {TILE_BRANCH, 184, 134, 0}}));
-    EXPECT_EQ(rec().handler(), SLIDE2_ROW);
+    EXPECT_EQ(rec().handler(), ROUTE_STATE_SLIDE_2);
     const uint16_t after_counter = rec().get<uint16_t>(36);
-    ASSERT_TRUE(frame(SLIDE2_ROW).done());
-    EXPECT_EQ(rec().handler(), CHOICE_ROW);
+    ASSERT_TRUE(frame(ROUTE_STATE_SLIDE_2).done());
+    EXPECT_EQ(rec().handler(), ROUTE_STATE_CHOICE);
     EXPECT_EQ(rec().get<uint16_t>(36), after_counter) << "the counter is cleared as a word";
     EXPECT_EQ(rec().get<int32_t>(44), 0);
     EXPECT_EQ(rec().get<int32_t>(48), 0);
@@ -205,11 +203,11 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
     for (const Case& k : cases) {
         hm.put8(RAM_ROUTE_FLAGS, k.flags);
         hm.put8(RAM_GAME_FRAME_LOW, k.frame_low);
-        put_map(CHOICE_ROW, 0x0008, 0x00010000, 0x00060000);
+        put_map(ROUTE_STATE_CHOICE, 0x0008, 0x00010000, 0x00060000);
         hm.put16(obj + 58, 4);
         hm.put16(obj + 62, 1);
         hm.put16(obj + 30, 0x5555);  // cleared before the first picture
-        ASSERT_TRUE(frame(CHOICE_ROW).done()) << k.what;
+        ASSERT_TRUE(frame(ROUTE_STATE_CHOICE).done()) << k.what;
         EXPECT_EQ(drawn(), k.want) << k.what;
         const bool chosen = k.flags & 0x02;
         EXPECT_EQ(rec().get<int16_t>(34), chosen ? 24 : 8) << k.what;
@@ -220,33 +218,33 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
     // signed, so one below 0 is drawn too.
     hm.put8(RAM_ROUTE_FLAGS, 0x01);
     for (uint16_t counter : {uint16_t(255), uint16_t(0xFFF0)}) {
-        put_map(CHOICE_ROW, counter);
+        put_map(ROUTE_STATE_CHOICE, counter);
         hm.put16(obj + 58, 4);
         hm.put16(obj + 62, 1);
-        ASSERT_TRUE(frame(CHOICE_ROW).done());
+        ASSERT_TRUE(frame(ROUTE_STATE_CHOICE).done());
         EXPECT_EQ(drawn().size(), 6u) << hex(counter);
     }
 
     // After the choice the counter climbs by 16 to 256, where the lower
     // branch is no longer drawn.
     hm.put8(RAM_ROUTE_FLAGS, 0x03);
-    put_map(CHOICE_ROW, 240);
+    put_map(ROUTE_STATE_CHOICE, 240);
     hm.put16(obj + 58, 4);
     hm.put16(obj + 62, 1);
-    ASSERT_TRUE(frame(CHOICE_ROW).done());
+    ASSERT_TRUE(frame(ROUTE_STATE_CHOICE).done());
     EXPECT_EQ(rec().get<int16_t>(34), 256);
     EXPECT_EQ(drawn().size(), 6u);
-    ASSERT_TRUE(frame(CHOICE_ROW).done());
+    ASSERT_TRUE(frame(ROUTE_STATE_CHOICE).done());
     EXPECT_EQ(rec().get<int16_t>(34), 256);
     EXPECT_EQ(drawn().size(), 4u);
     // 241 + 16 = 257 is held at 256 too.
-    put_map(CHOICE_ROW, 241);
+    put_map(ROUTE_STATE_CHOICE, 241);
     hm.put16(obj + 58, 4);
     hm.put16(obj + 62, 1);
-    ASSERT_TRUE(frame(CHOICE_ROW).done());
+    ASSERT_TRUE(frame(ROUTE_STATE_CHOICE).done());
     EXPECT_EQ(rec().get<int16_t>(34), 256);
     hm.put8(RAM_ROUTE_FLAGS, 0x83);
-    ASSERT_TRUE(frame(CHOICE_ROW).done());
+    ASSERT_TRUE(frame(ROUTE_STATE_CHOICE).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 2));
 }
 
@@ -255,8 +253,8 @@ TEST_F(RouteMap, AnOversizedFrameDeclinesBeforeAnyDraw) {
         uint32_t row;
         uint32_t frame;  // made a grid of 65536 x 65536 cells
     };
-    const Case cases[] = {{TREE_ROW, PICTURES + 0x100 + 8 * 27}, {TRAIL_ROW, BLINK_DOT}, {SLIDE1_ROW, BRANCH},
-                          {SLIDE2_ROW, PICTURES + 0x400 + 8 * 3}, {CHOICE_ROW, PICTURES + 0x400 + 8 * 4}};
+    const Case cases[] = {{TREE_ROW, PICTURES + 0x100 + 8 * 27}, {ROUTE_STATE_TRAIL, ROUTE_FRAME_BLINK_DOT}, {SLIDE1_ROW, ROUTE_FRAME_BRANCH},
+                          {ROUTE_STATE_SLIDE_2, PICTURES + 0x400 + 8 * 3}, {ROUTE_STATE_CHOICE, PICTURES + 0x400 + 8 * 4}};
     hm.put16(RAM_STAGE, 3);
     for (const Case& k : cases) {
         hm.poke_rom32(k.frame, 0);
@@ -268,8 +266,8 @@ TEST_F(RouteMap, AnOversizedFrameDeclinesBeforeAnyDraw) {
     }
     // A stage word past the route bytes is not one the game writes.
     hm.put16(RAM_STAGE, 10);
-    put_map(TRAIL_ROW);
-    EXPECT_TRUE(declined_clean(frame(TRAIL_ROW)));
+    put_map(ROUTE_STATE_TRAIL);
+    EXPECT_TRUE(declined_clean(frame(ROUTE_STATE_TRAIL)));
 }
 
 }  // namespace

@@ -16,10 +16,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BOMB_TIMER_ROW = 0x11800C, FREE_ROW = 0x1180F8;
-constexpr uint32_t RISING_TICK_ROW = 0x118B74, RISING_OWN_ROW = 0x118C4A;
-constexpr uint32_t DRIFT_TICK_ROW = 0x118EDE;
-constexpr uint32_t FLY_TICK_ROW = 0x118F84;
+constexpr uint32_t FREE_ROW = 0x1180F8;
 constexpr uint32_t FRAMES = 0x1D4000;
 
 class StageFx : public EffectTest {
@@ -53,14 +50,14 @@ TEST_F(StageFx, BombPowerTimerAddsAPointAFrameForItsCount) {
         put_player(hm, 1, PlayerRec().player_index(0).aux(1));  // index word 1
         hm.put32(COLL_BOMB_POWER, 0x11111111);
         hm.put32(COLL_BOMB_POWER + 4, 0x00030000);
-        put_obj(hm, 3, 6, GameObj().handler(BOMB_TIMER_ROW).timer(k.timer).hit_partner(PLAYER_RECS[1]));
-        const RowResult r = run_obj(BOMB_TIMER_ROW, obj);
+        put_obj(hm, 3, 6, GameObj().handler(OBJ_STATE_BOMB_TIMER).timer(k.timer).hit_partner(PLAYER_RECS[1]));
+        const RowResult r = run_obj(OBJ_STATE_BOMB_TIMER, obj);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(COLL_BOMB_POWER + 4), 0x00040000u) << k.timer;
         EXPECT_EQ(hm.ram32(COLL_BOMB_POWER), 0x11111111u);
         EXPECT_EQ(rec().timer(), uint16_t(k.timer - 1));
         EXPECT_EQ(obj_is_free(hm, 3, 6), !k.stays) << k.timer;
-        EXPECT_EQ(rec().handler(), BOMB_TIMER_ROW);
+        EXPECT_EQ(rec().handler(), OBJ_STATE_BOMB_TIMER);
     }
     put_obj(hm, 3, 6, GameObj().handler(FREE_ROW));
     ASSERT_TRUE(run_obj(FREE_ROW, obj).done());
@@ -189,7 +186,7 @@ TEST_F(StageFx, RisingSpriteStartsAtItsParentPlusAPackedOffset) {
     EXPECT_EQ(rec().colour(), 40);
     EXPECT_EQ(rec().hp(), 0);
     EXPECT_EQ(rec().zoom_y(), 0);
-    EXPECT_EQ(rec().handler(), RISING_TICK_ROW);
+    EXPECT_EQ(rec().handler(), OBJ_STATE_RISING);
 }
 
 TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
@@ -210,15 +207,15 @@ TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
     // and an x left unmoved would not show.
     hm.poke_rom16(0x28040, 0x0155);
     const Case cases[] = {
-        {RISING_TICK_ROW, 0x118BA6, 1, -0x8000, 0},
-        {DRIFT_TICK_ROW, 0x118F10, 2, 0, 16 * sin_entry(64)},
-        {FLY_TICK_ROW, fly_list, 1, sp * sin_entry(192), sp * 0x0155},
+        {OBJ_STATE_RISING, 0x118BA6, 1, -0x8000, 0},
+        {OBJ_STATE_DRIFTING, 0x118F10, 2, 0, 16 * sin_entry(64)},
+        {OBJ_STATE_FLYING, fly_list, 1, sp * sin_entry(192), sp * 0x0155},
     };
     for (const Case& k : cases) {
         put_anim_list(hm, k.list, {{1, FRAMES}, {0, FRAMES}});
         // The animation cursor and counter as the starts leave them.
         put_obj(hm, 3, 6,
-                GameObj().handler(k.row).param(2).x(0x00400000).y(0x00300000).speed(k.row == FLY_TICK_ROW ? sp : 16)
+                GameObj().handler(k.row).param(2).x(0x00400000).y(0x00300000).speed(k.row == OBJ_STATE_FLYING ? sp : 16)
                     .anim_list(0).anim_timer(0));
         int alive = 0;
         for (int f = 0; f < 4 && !obj_is_free(hm, 3, 6); f++) {
@@ -242,7 +239,7 @@ TEST_F(StageFx, OwnListRisingSpriteLeavesTheStepRegisters) {
     put_tile_frame(hm, FRAMES, 0x0C01, 0x0100);
     put_grid_frame(hm, FRAMES + 0x40, 2, 1, 0x0C10);
     put_anim_list(hm, 0x118C7C, {{1, FRAMES}, {2, FRAMES + 0x40}, {0, FRAMES}});
-    put_obj(hm, 3, 6, GameObj().handler(RISING_OWN_ROW).y(0x00300000).pixel_x(77).anim_list(0).anim_timer(0).flip(0).colour(0));
+    put_obj(hm, 3, 6, GameObj().handler(OBJ_STATE_RISING_OWN).y(0x00300000).pixel_x(77).anim_list(0).anim_timer(0).flip(0).colour(0));
     struct Step {
         uint16_t d0_low;
         uint16_t d1_low;
@@ -254,7 +251,7 @@ TEST_F(StageFx, OwnListRisingSpriteLeavesTheStepRegisters) {
     for (const Step& s : steps) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t regs;
-        ASSERT_TRUE(run_regs(RISING_OWN_ROW, &regs).done());
+        ASSERT_TRUE(run_regs(OBJ_STATE_RISING_OWN, &regs).done());
         EXPECT_EQ(obj_is_free(hm, 3, 6), s.freed);
         const uint32_t e0 = entry_regs().d[0], e1 = entry_regs().d[1];
         if (s.freed) {
@@ -295,7 +292,7 @@ TEST_F(StageFx, DriftingAndFlyingStartsUnpackTheirParameters) {
         EXPECT_EQ(rec().y(), int32_t(k.y) << 16);
         EXPECT_EQ(rec().speed(), k.speed);
         EXPECT_EQ(rec().flip(), k.flip);
-        EXPECT_EQ(rec().handler(), DRIFT_TICK_ROW);
+        EXPECT_EQ(rec().handler(), OBJ_STATE_DRIFTING);
     }
 
     // The index is the whole low word, the angle byte included.
@@ -318,7 +315,7 @@ TEST_F(StageFx, DriftingAndFlyingStartsUnpackTheirParameters) {
     EXPECT_EQ(rec().get<uint16_t>(58), 0);
     EXPECT_EQ(rec().get<uint16_t>(62), 0);
     EXPECT_EQ(rec().speed(), 3);
-    EXPECT_EQ(rec().handler(), FLY_TICK_ROW);
+    EXPECT_EQ(rec().handler(), OBJ_STATE_FLYING);
 }
 
 }  // namespace

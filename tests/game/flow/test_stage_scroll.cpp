@@ -3,6 +3,7 @@
 #include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/flow/seg_0B935A.h"
+#include "game/flow/stage_scroll.h"
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/palette.h"
@@ -263,13 +264,12 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
 
 class StageBg : public GameTest {
 protected:
-    static constexpr uint32_t ROUTINE = 0x40BBDA, STOP_PTR = 0x40BBB2,
-                              LIMIT = 0x40BC00, STOP = 0x40BC04, MARKS = 0x40BC10;
+    static constexpr uint32_t LIMIT = 0x40BC00, STOP = 0x40BC04, MARKS = 0x40BC10;
     StageBg() {
-        hm.put32(ROUTINE, 0x1458D0);
+        hm.put32(BG_ROUTINE, 0x1458D0);
         hm.put32(INTRO_EVENT_AT, LIMIT);
         hm.put16(LIMIT, 200);
-        hm.put32(STOP_PTR, STOP);
+        hm.put32(BG_STOP_X, STOP);
         hm.put32(STOP, 0x01000000);
         hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
         // Marks at x 40.0, 50.0 and 60.0; the current one is 50.0.
@@ -296,7 +296,7 @@ TEST_F(StageBg, DeclinesOutsideItsPhasesAndRoutine) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         hm.put16(RAM_BG_PHASE, k.phase);
-        hm.put32(ROUTINE, k.routine);
+        hm.put32(BG_ROUTINE, k.routine);
         hm.put32(STOP, k.stop);
         EXPECT_TRUE(declined_clean(bg()));
     }

@@ -28,10 +28,9 @@ using namespace title_test;
 
 
 // Intro routines.
-constexpr uint32_t EV_FLOOR = 0x0B9BCC, EV_D248 = 0x0B9E80, EV_D47E = 0x0B9EE4, EV_D8C0 = 0x0B9F2A, EV_SKY = 0x0B9F9C;
 constexpr uint32_t NOT_NATIVE = 0x0BB572;
 constexpr uint32_t PR_IDLE_START = 0x0B934E, PR_IDLE = 0x0B9358, PR_PULSE_START = 0x0B984A, PR_PULSE = 0x0B9854;
-constexpr uint32_t PR_DEPTH_NEXT = 0x0B9964, PR_HOLD = 0x0B9B84;
+constexpr uint32_t PR_DEPTH_NEXT = 0x0B9964;
 
 class TitleBackground : public GameTest {
 protected:
@@ -137,13 +136,13 @@ TEST_F(TitleBackground, RampsLeaveTheSoundCallsTracesBelowTheStack) {
 // ---- intro ------------------------------------------------------------------------------------
 
 TEST_F(TitleBackground, IntroStartDeclinesBeforeWritingWhenItsFirstFrameIsNotNative) {
-    rom_timed_longs(hm, INTRO_EVENTS, {{0, EV_D248}, {0, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_longs(hm, INTRO_EVENTS, {{0, INTRO_EV_0B9E80}, {0, NOT_NATIVE}, {NEVER, 0}});
     rom_timed_longs(hm, INTRO_PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     EXPECT_TRUE(declined_clean(call_row(0x0B93E6, task_stack(0x001E48))));
 }
 
 TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
-    rom_timed_longs(hm, INTRO_EVENTS, {{0, EV_D248}, {0, EV_SKY}, {3, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_longs(hm, INTRO_EVENTS, {{0, INTRO_EV_0B9E80}, {0, INTRO_EV_0B9F9C}, {3, NOT_NATIVE}, {NEVER, 0}});
     rom_timed_words(hm, INTRO_BRIGHTNESS, {{0, 5}, {1, 8}, {NEVER, 0}});
     rom_timed_longs(hm, INTRO_PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     hm.put16(INTRO_DONE, 0x5555);
@@ -166,7 +165,7 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), PR_IDLE);
     // The events in list order: the first object's parent is its event routine.
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x0BD248u);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), EV_D248);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), INTRO_EV_0B9E80);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x0BB654u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).parent(), RAM_PF2_VEL_X);
     EXPECT_EQ(hm.ram32(INTRO_OBJECT), obj_addr(0, 1));
@@ -185,10 +184,10 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
 
 TEST_F(TitleBackground, AFrameRunsEveryDueEventInOrderButOneBrightnessAndOneProgramEntry) {
     constexpr uint32_t EV = 0x0BE600, PR = 0x0BE640, BR = 0x0BE680;
-    rom_timed_longs(hm, EV, {{2, EV_D248}, {2, EV_D47E}, {3, EV_D8C0}, {9, NOT_NATIVE}});
+    rom_timed_longs(hm, EV, {{2, INTRO_EV_0B9E80}, {2, INTRO_EV_0B9EE4}, {3, INTRO_EV_0B9F2A}, {9, NOT_NATIVE}});
     rom_timed_longs(hm, PR, {{1, PR_IDLE_START}, {2, PR_PULSE_START}, {NEVER, 0}});
     rom_timed_words(hm, BR, {{1, 2}, {2, 4}, {NEVER, 0}});
-    cursors(EV, PR, PR_HOLD, BR);
+    cursors(EV, PR, INTRO_PR_0B9B84, BR);
     hm.put16(RAM_BG_PHASE, 3);
     ASSERT_EQ(background_supported(&ctx, 3, false), 1);
     native_regs_t regs = entry_regs();
@@ -425,7 +424,7 @@ struct ProgramCase {
 };
 
 TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
-    constexpr uint32_t PR_DEPTH = 0x0B9948, PR_TO_HOLD = 0x0B9B7A;
+    constexpr uint32_t PR_DEPTH = 0x0B9948;
     for (uint32_t colours : {0x026D94u, 0x026DA4u}) hm.poke_rom32(colours, 0x0FFF0FFF);
     const ProgramCase cases[] = {
         {PR_IDLE_START, 0, PR_IDLE, {}, {}},
@@ -436,8 +435,8 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
         {PR_PULSE, 96 + 256, PR_PULSE, {{0, 6, 31, 0x1464}}, {false}},
         {PR_PULSE, 63, PR_PULSE, {}, {}},
         {PR_DEPTH, 0, PR_DEPTH_NEXT, {}, {}},
-        {PR_TO_HOLD, 0, PR_HOLD, {}, {}},
-        {PR_HOLD, 0, PR_HOLD, {}, {}},
+        {INTRO_PR_0B9B7A, 0, INTRO_PR_0B9B84, {}, {}},
+        {INTRO_PR_0B9B84, 0, INTRO_PR_0B9B84, {}, {}},
     };
     for (const ProgramCase& pc : cases) {
         SCOPED_TRACE(hex(pc.program) + " at " + std::to_string(pc.t));
@@ -462,7 +461,7 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
         }
         EXPECT_EQ(hm.ram32(INTRO_DEPTH), pc.program == PR_DEPTH ? 0x7FFFFFu - 0x00123456 : 0u);
         // Only the hold step stops the scroll, leaving A1 on the shadow's y.
-        const bool hold = pc.program == PR_HOLD;
+        const bool hold = pc.program == INTRO_PR_0B9B84;
         EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL), hold ? 0u : 0x11111111u);
         EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL_Y), hold ? 0u : 0x22222222u);
         EXPECT_EQ(regs.a[1], hold ? RAM_PF1_SCROLL_Y : entry_regs().a[1]);
@@ -553,24 +552,24 @@ struct SupportCase {
 TEST_F(TitleBackground, SupportFollowsTheDueEventsTheProgramAndTheStreamingFlags) {
     constexpr uint32_t EV = 0x0BE600, PR = 0x0BE700;
     const SupportCase cases[] = {
-        {"native events and program", {{0, EV_D248}, {NEVER, 0}}, {{0, PR_IDLE_START}, {NEVER, 0}}, PR_DEPTH_NEXT, 0, 0, 1},
-        {"an event without a native form", {{0, EV_D248}, {0, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 0, 0},
+        {"native events and program", {{0, INTRO_EV_0B9E80}, {NEVER, 0}}, {{0, PR_IDLE_START}, {NEVER, 0}}, PR_DEPTH_NEXT, 0, 0, 1},
+        {"an event without a native form", {{0, INTRO_EV_0B9E80}, {0, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 0, 0},
         {"that event not yet due", {{5, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 4, 1},
         {"a program entry not due keeps the current one", {{NEVER, 0}}, {{8, PR_IDLE}}, PR_DEPTH_NEXT, 0, 7, 0},
         {"the due program entry replaces it", {{NEVER, 0}}, {{7, PR_PULSE}}, PR_DEPTH_NEXT, 0, 7, 1},
         {"playfield 1 streams", {{NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04000000, 0, 0},
-        {"playfield 1 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x04000000, 0, 1},
-        {"playfield 3 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000400, 0, 0},
-        {"the floor scene clears the flags", {{0, EV_FLOOR}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04040404, 0, 1},
+        {"playfield 1 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, INTRO_PR_0B9B84, 0x04000000, 0, 1},
+        {"playfield 3 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, INTRO_PR_0B9B84, 0x00000400, 0, 0},
+        {"the floor scene clears the flags", {{0, INTRO_EV_0B9BCC}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x04040404, 0, 1},
         {"flags parallax only", {{NEVER, 0}}, {{NEVER, 0}}, PR_PULSE_START, 0x02020202, 0, 1},
         {"an event due at its own time", {{5, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 5, 0},
         {"a negative time is due at 0", {{-2, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, 0, 0},
         {"the earliest time is always due", {{-32768, NOT_NATIVE}, {NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0, -5, 0},
         {"a program entry due at a negative phase", {{NEVER, 0}}, {{-3, PR_DEPTH_NEXT}}, PR_IDLE, 0, -3, 0},
-        {"playfield 2 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00040000, 0, 0},
-        {"playfield 4 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0x00000004, 0, 0},
+        {"playfield 2 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, INTRO_PR_0B9B84, 0x00040000, 0, 0},
+        {"playfield 4 streams under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, INTRO_PR_0B9B84, 0x00000004, 0, 0},
         {"playfield 4 streams", {{NEVER, 0}}, {{NEVER, 0}}, PR_IDLE, 0x00000004, 0, 0},
-        {"other flag bits under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, PR_HOLD, 0xFBFBFBFB, 0, 1},
+        {"other flag bits under the hold program", {{NEVER, 0}}, {{NEVER, 0}}, INTRO_PR_0B9B84, 0xFBFBFBFB, 0, 1},
     };
     for (const SupportCase& sc : cases) {
         SCOPED_TRACE(sc.what);
@@ -594,7 +593,7 @@ TEST_F(TitleBackground, ARunawayEventListIsNotNative) {
     constexpr uint32_t EV = 0x0BE600;
     for (uint32_t i = 0; i < INTRO_LIST_CAP + 1; i++) {
         hm.poke_rom16(EV + 6 * i, 0);
-        hm.poke_rom32(EV + 6 * i + 2, EV_D248);
+        hm.poke_rom32(EV + 6 * i + 2, INTRO_EV_0B9E80);
     }
     hm.poke_rom16(EV + 6 * (INTRO_LIST_CAP + 1), uint16_t(NEVER));
     cursors(EV, 0x0BE700, PR_IDLE, 0x0BE800);

@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/flow/seg_0B8404.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
@@ -20,20 +21,19 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t GLINT_START = 0x11A87E, GLINT = 0x11A8A8;
-constexpr uint32_t RUSH1 = 0x11AA5E, RUSH2 = 0x11AAB8, RUSH3 = 0x11AAD4, RUSH4 = 0x11AAF0, RUSH = 0x11AB3E;
-constexpr uint32_t RUSH_END = 0x11AB96, PUFFS = 0x11AD46;
-constexpr uint32_t FIXED_FRAME = 0x062DA0, GLINT_LIST = 0x11A93C, PUFF_FRAME = 0x02A108;
+constexpr uint32_t RUSH1 = 0x11AA5E;
+constexpr uint32_t PUFFS = 0x11AD46;
+constexpr uint32_t PUFF_FRAME = 0x02A108;
 constexpr uint32_t OBJ = obj_addr(11, 0);
 
 class TitleFx : public EffectTest {
 protected:
     TitleFx() {
-        put_tile_frame(hm, FIXED_FRAME, 0x0900);
+        put_tile_frame(hm, TITLE_FX_GLINT_FIXED_FRAME, 0x0900);
         put_tile_frame(hm, 0x1D0000, 0x0901);
         put_tile_frame(hm, 0x1D0010, 0x0902);
         put_tile_frame(hm, PUFF_FRAME, 0x0903);
-        put_anim_list(hm, GLINT_LIST, {{1, 0x1D0000}, {1, 0x1D0010}, {-1, 0}});
+        put_anim_list(hm, TITLE_FX_ROM_GLINT_LIST, {{1, 0x1D0000}, {1, 0x1D0010}, {-1, 0}});
         put_sound_commands(hm, {SOUND_RUSH, SOUND_RUSH + SOUND_ALT_SHIFT});
     }
     Lifecycle run_life(uint32_t obj, uint32_t frames) {
@@ -55,19 +55,19 @@ protected:
 
 TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     // The ramp's two colour blocks differ in every channel and colour.
-    constexpr uint32_t RAMP_FROM = 0x00198E, RAMP_TO = 0x01F100;
+    constexpr uint32_t RAMP_FROM = 0x00198E;
     const auto from_colour = [](uint32_t i) { return 0x00102030 + 0x010203 * i; };
     const auto to_colour = [](uint32_t i) { return 0x00F0C080 - 0x030201 * i; };
     for (uint32_t i = 0; i < 16; i++) {
         hm.poke_rom32(RAMP_FROM + 4 * i, from_colour(i));
-        hm.poke_rom32(RAMP_TO + 4 * i, to_colour(i));
+        hm.poke_rom32(TITLE_FX_GLINT_RAMP_TO + 4 * i, to_colour(i));
     }
-    put_obj(hm, 11, 0, GameObj().handler(GLINT_START).colour(3).hp(7).anim_timer(9));
+    put_obj(hm, 11, 0, GameObj().handler(TITLE_STATE_GLINT).colour(3).hp(7).anim_timer(9));
     hm.put16(OBJ + 64, 0x4567);
-    ASSERT_TRUE(run_obj(GLINT_START, OBJ).done());
+    ASSERT_TRUE(run_obj(TITLE_STATE_GLINT, OBJ).done());
     GameObj g = GameObj::at(hm, OBJ);
     EXPECT_EQ(hm.ram16(OBJ + 64), 0x4567) << "the animation timer is cleared as a word";
-    EXPECT_EQ(g.handler(), GLINT);
+    EXPECT_EQ(g.handler(), TITLE_FX_STATE_GLINT);
     EXPECT_EQ(g.get<int32_t>(48), -8 << 16);
     EXPECT_EQ(g.get<int32_t>(44), 0);
     EXPECT_EQ(g.anim_timer(), 0);
@@ -76,11 +76,11 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     for (int cycle = 0; cycle < 2; cycle++) {
         SCOPED_TRACE(cycle);
         for (int f = 0; f < 200; f++) {
-            ASSERT_EQ(frame(GLINT), (std::vector<uint16_t>{0x0900})) << f;
+            ASSERT_EQ(frame(TITLE_FX_STATE_GLINT), (std::vector<uint16_t>{0x0900})) << f;
             EXPECT_EQ(drawn_at(0), std::make_pair(int16_t(190), int16_t(190)));
         }
         for (int f = 0; f < 117; f++) {
-            const std::vector<uint16_t> tiles = frame(GLINT);
+            const std::vector<uint16_t> tiles = frame(TITLE_FX_STATE_GLINT);
             ASSERT_EQ(tiles.size(), 2u) << f;
             EXPECT_EQ(tiles[1], f % 2 ? 0x0902 : 0x0901) << f;
             EXPECT_EQ(drawn_at(1), std::make_pair(int16_t(190 + f), int16_t(182)));
@@ -111,11 +111,11 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     // ends here on the list's second step, so the restart has an animation
     // cursor to rewind.
     for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
-    put_obj(hm, 11, 0, GameObj().handler(GLINT).timer(300));
+    put_obj(hm, 11, 0, GameObj().handler(TITLE_FX_STATE_GLINT).timer(300));
     hm.put32(OBJ + 44, 116 << 16);
     hm.put32(OBJ + 48, -8 << 16);
     hm.put16(OBJ + 58, 6);
-    const RowResult r = call_obj_row(GLINT, OBJ);
+    const RowResult r = call_obj_row(TITLE_FX_STATE_GLINT, OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(GameObj::at(hm, OBJ).timer(), 0);
     EXPECT_EQ(hm.ram16(OBJ + 58), 0);
@@ -133,11 +133,11 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     const Case cases[] = {{0x8000, 0, 1}, {0x7FFF, 0, 2}, {250, 0x80000000, 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
-        put_obj(hm, 11, 0, GameObj().handler(GLINT).timer(k.timer).anim_timer(0));
+        put_obj(hm, 11, 0, GameObj().handler(TITLE_FX_STATE_GLINT).timer(k.timer).anim_timer(0));
         hm.put16(OBJ + 58, 0);
         hm.put32(OBJ + 44, k.dx);
         hm.put32(OBJ + 48, -8 << 16);
-        EXPECT_EQ(frame(GLINT).size(), k.sprites);
+        EXPECT_EQ(frame(TITLE_FX_STATE_GLINT).size(), k.sprites);
         EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(k.timer + 1));
         EXPECT_EQ(hm.ram32(OBJ + 44), k.dx + (k.sprites == 2 ? 0x10000 : 0));
     }
@@ -164,7 +164,7 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
         runs.back().second++;
     }
     EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, size_t>>{
-                        {RUSH1, 3}, {RUSH2, 32}, {RUSH3, 32}, {RUSH4, 16}, {RUSH, 80}, {RUSH_END, 4}}));
+                        {RUSH1, 3}, {TITLE_FX_STATE_RUSH_2, 32}, {TITLE_FX_STATE_RUSH_3, 32}, {TITLE_FX_STATE_RUSH_4, 16}, {TITLE_FX_STATE_RUSH, 80}, {TITLE_FX_STATE_RUSH_END, 4}}));
 
     auto after = [&](size_t f, uint32_t addr) -> int {
         for (const RamChange& c : life.frames[f].result.ram)
@@ -208,8 +208,8 @@ TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
     hm.put16(HW_LINE_MODES, 0x00FF);
     hm.put16(HW_LINE_SPRITE_CTRL, 0x0ABC);
     hm.put16(RAM_SPRITE_CTRL, 0x0100);
-    put_obj(hm, 11, 0, GameObj().handler(RUSH4).timer(1).x(0x12345678));
-    ASSERT_TRUE(run_obj(RUSH4, OBJ).done());
+    put_obj(hm, 11, 0, GameObj().handler(TITLE_FX_STATE_RUSH_4).timer(1).x(0x12345678));
+    ASSERT_TRUE(run_obj(TITLE_FX_STATE_RUSH_4, OBJ).done());
     EXPECT_EQ(hm.ram16(HW_LINE_MODES), 0x00AA);
     EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_CTRL), 0xFABC);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0112);
@@ -220,7 +220,7 @@ TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
     // loses the speed grown by 0x2000.
     hm.put32(RAM_SHAKE, 0x10000);
     hm.put32(RAM_SPRITE_SCROLL, 0);
-    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_obj(RUSH, OBJ).done());
+    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_obj(TITLE_FX_STATE_RUSH, OBJ).done());
     EXPECT_EQ(hm.ram32(RAM_SHAKE), 0x10000u + 0x2000 + 0x4000);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL), uint32_t(-(0x2000 + 0x4000 + 0x6000)));
     EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x6000);

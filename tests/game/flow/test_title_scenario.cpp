@@ -4,6 +4,7 @@
 // show.
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/flow/seg_0B8404.h"
 #include "game/flow/seg_0B935A.h"
 #include "game/objects/objects_ram.h"
 #include "tests/support/game_views.h"
@@ -20,24 +21,10 @@ constexpr uint32_t DEMO_SLOTS = 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 
 
 // Where task 1 stands after a frame, and for how many frames of a cycle.
 enum : uint32_t {
-    LOOP = 0x0B840A,
-    NOTICE = 0x0B86A2,
-    LOGO_FADE_IN = 0x0B8986,
-    LOGO_SHOWN = 0x0B89AA,
-    LOGO_FADE_OUT = 0x0B89D6,
-    LOGO_BLANK = 0x0B89E6,
-    PICTURE = 0x0B8A24,
     TITLE = 0x0B8A44,
     TITLE_TEXTS = 0x0B8AD6,
-    DEMO_SETUP = 0x0B9062,
-    CAPTIONS_1 = 0x0B8E8C,
-    CAPTIONS_2 = 0x0B8EB0,
-    CAPTIONS_3 = 0x0B8ED4,
-    CAPTIONS_4 = 0x0B8F1E,
-    SCORES = 0x0B8F8A,
 };
 // Where task 2 stands while the intro runs.
-constexpr uint32_t INTRO_RUNNING = 0x0B9498;
 // The phase at which the test plays the game code that ends the intro.
 constexpr uint16_t INTRO_ENDS_AT = 40;
 
@@ -60,7 +47,7 @@ protected:
     // The game code that ends the intro, played once the intro has run a while.
     void end_intro(uint32_t) {
         const uint32_t active = hm.ram32(KERN_ACTIVE);
-        if (!(active & 1u << BACKGROUND) || task_context(hm, BACKGROUND).pc != INTRO_RUNNING) return;
+        if (!(active & 1u << BACKGROUND) || task_context(hm, BACKGROUND).pc != INTRO_FRAME) return;
         if (hm.ram16(RAM_BG_PHASE) == INTRO_ENDS_AT) hm.put16(INTRO_DONE, 1);
     }
 
@@ -91,9 +78,9 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
     build(rc.region);
 
     // Entry and loop head, then the notice on the first pass only.
-    ASSERT_TRUE(until(LOOP));
+    ASSERT_TRUE(until(TITLE_NOTICE_ONCE));
     EXPECT_EQ(frames.size(), 1u);
-    ASSERT_TRUE(until(rc.notice ? NOTICE : LOGO_FADE_IN));
+    ASSERT_TRUE(until(rc.notice ? TITLE_NOTICE_WOKEN : TITLE_LOGO_DRAW));
     EXPECT_EQ(frames.size(), 2u);
     if (rc.notice) {
         for (uint32_t i = 0; i < rc.notice_lines; i++)
@@ -106,13 +93,13 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
     }
 
     // The logo fades in over 60 frames and is drawn two frames later.
-    ASSERT_TRUE(until(LOGO_SHOWN));
+    ASSERT_TRUE(until(TITLE_LOGO_FADE_OUT));
     EXPECT_EQ(hm.ram32(0x610118), LOGO_CELL_VALUE);
     ASSERT_FALSE(ramp_slots(hm).empty());
     EXPECT_EQ(ramp_slots(hm).front(), (RampSlot{0, 32, 60, 0x700}));
 
     if (rc.picture) {
-        ASSERT_TRUE(until(PICTURE));
+        ASSERT_TRUE(until(TITLE_PICTURE_WOKEN));
         EXPECT_EQ(hm.ram32(HW_PF1), REGION2_CELL_VALUE);
     }
     ASSERT_TRUE(until(TITLE));
@@ -125,32 +112,32 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
     EXPECT_FALSE(frames.back().active & 1u << BACKGROUND) << "the title background ended after its banner";
     EXPECT_EQ(text_at(hm, 0x61C63E), rc.region == 1 ? "" : "REGION");
 
-    ASSERT_TRUE(until(CAPTIONS_1));
+    ASSERT_TRUE(until(TITLE_CAPTION1));
     EXPECT_EQ(frames.back().active & DEMO_SLOTS, DEMO_SLOTS) << "the demo's tasks run";
     EXPECT_EQ(hm.ram8(RAM_AUTOPILOT), 0x81);
-    ASSERT_TRUE(until(SCORES));
+    ASSERT_TRUE(until(TITLE_SCORES_WAIT));
     EXPECT_EQ(text_at(hm, 0x61C71C), "......") << "the last caption of the last round";
     EXPECT_TRUE(hm.ram8(RAM_SYS_FLAGS) & 0x02) << "paused at the end of the demo";
 
     // Back at the loop head, the demo's tasks gone; the second pass goes
     // straight to the logo.
     const size_t cycle_start = 0;
-    ASSERT_TRUE(until(LOOP));
+    ASSERT_TRUE(until(TITLE_NOTICE_ONCE));
     const size_t second = frames.size() - 1;
     EXPECT_EQ(frames.back().active, 1u << FLOW);
     EXPECT_FALSE(hm.ram8(RAM_SYS_FLAGS) & 0x02);
-    ASSERT_TRUE(until(LOGO_FADE_IN, 1));
+    ASSERT_TRUE(until(TITLE_LOGO_DRAW, 1));
 
     const std::vector<ScenarioFrame> cycle(frames.begin() + long(cycle_start), frames.begin() + long(second));
     const Screen screens[] = {
-        {LOOP, 1},           {NOTICE, rc.notice ? 180u : 0u},
-        {LOGO_FADE_IN, 2},   {LOGO_SHOWN, 120},
-        {LOGO_FADE_OUT, 60}, {LOGO_BLANK, 60},
-        {PICTURE, rc.picture ? 120u : 0u},
+        {TITLE_NOTICE_ONCE, 1},           {TITLE_NOTICE_WOKEN, rc.notice ? 180u : 0u},
+        {TITLE_LOGO_DRAW, 2},   {TITLE_LOGO_FADE_OUT, 120},
+        {TITLE_LOGO_CLEAR, 60}, {TITLE_LOGO_END, 60},
+        {TITLE_PICTURE_WOKEN, rc.picture ? 120u : 0u},
         {TITLE, 3136},       {TITLE_TEXTS, 300},
-        {DEMO_SETUP, 1},     {CAPTIONS_1, 13 * 30},
-        {CAPTIONS_2, 13 * 30}, {CAPTIONS_3, 13 * 30},
-        {CAPTIONS_4, 13 * 30}, {SCORES, 300},
+        {TITLE_SETUP_GLINT, 1},     {TITLE_CAPTION1, 13 * 30},
+        {TITLE_CAPTION2, 13 * 30}, {TITLE_CAPTION3, 13 * 30},
+        {TITLE_CAPTION4, 13 * 30}, {TITLE_SCORES_WAIT, 300},
     };
     uint32_t total = 0;
     for (const Screen& s : screens) {
@@ -158,7 +145,7 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
         total += s.frames;
     }
     EXPECT_EQ(cycle.size(), total) << "no frame outside the screens";
-    EXPECT_EQ(frames_at(frames, FLOW, NOTICE), rc.notice ? 180u : 0u) << "the notice runs on the first pass only";
+    EXPECT_EQ(frames_at(frames, FLOW, TITLE_NOTICE_WOKEN), rc.notice ? 180u : 0u) << "the notice runs on the first pass only";
 
     // Every row met, the kernel's and the segments', ran natively.
     EXPECT_EQ(row_declines(), 0u);

@@ -23,13 +23,11 @@ using namespace tq_test;
 using title_test::rom_string;
 using title_test::text_at;
 
-constexpr uint32_t SOUND_START = 0x119038, SOUND_REPEAT = 0x119062;
-constexpr uint32_t TITLE_START = 0x11907C, TITLE_ZOOM = 0x119090;
-constexpr uint32_t BANNER_START = 0x11912C, TYPE_1 = 0x119176, PAUSE_1 = 0x1191A6, TYPE_2 = 0x1191FA;
-constexpr uint32_t PAUSE_2 = 0x11922A, TYPE_3 = 0x119270, PAUSE_3 = 0x1192A0, HOLD = 0x1192AE;
+constexpr uint32_t SOUND_START = 0x119038;
+constexpr uint32_t TITLE_START = 0x11907C;
+constexpr uint32_t BANNER_START = 0x11912C;
 constexpr uint32_t LABEL_TEXT = 0x119360, LINE_TEXT = 0x11939E;
-constexpr uint32_t TYPER_LINE_1 = 0x1193E2, TYPER_LABEL = 0x119422, TYPER_PAUSE = 0x11946C;
-constexpr uint32_t TYPER_LINE_3 = 0x11949A, TYPER_END = 0x1194C2;
+constexpr uint32_t TYPER_LINE_1 = 0x1193E2;
 constexpr uint8_t ZONE_OVER = 0x08;
 constexpr uint32_t TITLE_FRAMES = 0x1C7000;  // eight one-tile frames, 8 bytes apart
 constexpr uint32_t TYPER_TEXT_1 = 0x1C8000;
@@ -122,14 +120,14 @@ TEST_F(Banners, SoundPlaysTheAlternativeSetWhenItIsOn) {
     EXPECT_EQ(rec().get<uint16_t>(34), 6);
     EXPECT_EQ(rec().timer(), 80);
     hm.put16(obj + 6, 1);
-    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
+    EXPECT_EQ(played(frame(BANNER_STATE_SOUND)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
     EXPECT_EQ(rec().get<uint16_t>(34), 5);
     // The plays left are compared unsigned: 0x8000 is many more, not an end.
     hm.put16(obj + 34, 0x8000);
     hm.put16(obj + 6, 1);
-    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
+    EXPECT_EQ(played(frame(BANNER_STATE_SOUND)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
     EXPECT_EQ(rec().get<uint16_t>(34), 0x7FFF);
-    EXPECT_EQ(rec().handler(), SOUND_REPEAT);
+    EXPECT_EQ(rec().handler(), BANNER_STATE_SOUND);
 }
 
 // ---- the title --------------------------------------------------------------------------
@@ -141,7 +139,7 @@ TEST_F(Banners, TitleStartClearsTheDrawingFieldsAndSetsTheDepth) {
     put_obj(hm, 11, 3, o);
     ASSERT_TRUE(frame(TITLE_START).done());
     const GameObj r = rec();
-    EXPECT_EQ(r.handler(), TITLE_ZOOM);
+    EXPECT_EQ(r.handler(), BANNER_STATE_TITLE);
     EXPECT_EQ(r.get<int16_t>(34), 255);
     EXPECT_EQ(r.get<uint16_t>(28), 0);
     EXPECT_EQ(r.get<uint16_t>(30), 0);
@@ -160,9 +158,9 @@ TEST_F(Banners, TitleSpritesZoomInOneAfterAnotherAndStayFlat) {
     ASSERT_TRUE(frame(TITLE_START).done());
     std::vector<std::vector<Drawn>> frames;
     for (int k = 0; k <= 75; k++) {
-        ASSERT_TRUE(frame(TITLE_ZOOM).done()) << k;
+        ASSERT_TRUE(frame(BANNER_STATE_TITLE).done()) << k;
         frames.push_back(drawn());
-        ASSERT_EQ(rec().handler(), TITLE_ZOOM);
+        ASSERT_EQ(rec().handler(), BANNER_STATE_TITLE);
     }
     EXPECT_EQ(frames[0], (std::vector<Drawn>{{0x701, 67, 76, 0xFF00}}));
     EXPECT_EQ(frames[1], (std::vector<Drawn>{{0x701, 67, 76, 0xF900}}));
@@ -188,7 +186,7 @@ TEST_F(Banners, TitleSpritesZoomInOneAfterAnotherAndStayFlat) {
 
     // A sprite at depth 256 exactly is not drawn yet: from 64 only three are.
     hm.put16(obj_addr(11, 3) + 34, 64);
-    ASSERT_TRUE(frame(TITLE_ZOOM).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TITLE).done());
     const std::vector<Drawn> from_64 = drawn();
     ASSERT_EQ(from_64.size(), 3u);
     EXPECT_EQ(from_64.back().zoom, 0xC000);
@@ -196,22 +194,22 @@ TEST_F(Banners, TitleSpritesZoomInOneAfterAnotherAndStayFlat) {
 
     // Only bit 3 of the game flags ends it.
     hm.put8(RAM_GAME_FLAGS, uint8_t(~ZONE_OVER));
-    ASSERT_TRUE(frame(TITLE_ZOOM).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TITLE).done());
     EXPECT_FALSE(obj_is_free(hm, 11, 3));
     // The end of the zone: the title still draws, then is freed.
     hm.put8(RAM_GAME_FLAGS, ZONE_OVER);
-    ASSERT_TRUE(frame(TITLE_ZOOM).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TITLE).done());
     EXPECT_EQ(drawn().size(), 8u);
     EXPECT_TRUE(obj_is_free(hm, 11, 3));
 }
 
 TEST_F(Banners, TitleDeclinesOnAnOversizedFrameOnlyOnceThatSpriteIsShown) {
     hm.poke_rom32(TITLE_FRAMES + 8 * 3, 0);  // sprite 3: a grid of 65536 x 65536 cells
-    put_obj(hm, 11, 3, GameObj().handler(TITLE_ZOOM));
+    put_obj(hm, 11, 3, GameObj().handler(BANNER_STATE_TITLE));
     hm.put16(obj + 34, 255 - 6 * 31);  // sprite 3 at 261: not drawn
-    ASSERT_TRUE(frame(TITLE_ZOOM).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TITLE).done());
     EXPECT_EQ(drawn().size(), 3u);
-    EXPECT_TRUE(declined_clean(frame(TITLE_ZOOM)));  // at 255 it would be
+    EXPECT_TRUE(declined_clean(frame(BANNER_STATE_TITLE)));  // at 255 it would be
 }
 
 // ---- the banner -------------------------------------------------------------------------
@@ -251,9 +249,9 @@ TEST_F(Banners, BannerTypesItsThreeLinesThreeFramesACharacter) {
         size_t frame;
         uint32_t state;
     };
-    for (const At& a : {At{0, BANNER_START}, At{8, TYPE_1}, At{9, TYPE_1}, At{10, PAUSE_1}, At{33, PAUSE_1},
-                        At{34, TYPE_2}, At{55, PAUSE_2}, At{79, TYPE_3}, At{91, PAUSE_3}, At{114, PAUSE_3},
-                        At{115, HOLD}, At{129, HOLD}})
+    for (const At& a : {At{0, BANNER_START}, At{8, BANNER_STATE_TYPE_1}, At{9, BANNER_STATE_TYPE_1}, At{10, BANNER_STATE_PAUSE_1}, At{33, BANNER_STATE_PAUSE_1},
+                        At{34, BANNER_STATE_TYPE_2}, At{55, BANNER_STATE_PAUSE_2}, At{79, BANNER_STATE_TYPE_3}, At{91, BANNER_STATE_PAUSE_3}, At{114, BANNER_STATE_PAUSE_3},
+                        At{115, BANNER_STATE_HOLD}, At{129, BANNER_STATE_HOLD}})
         EXPECT_EQ(life.frames[a.frame].state, a.state) << a.frame;
 
     EXPECT_EQ(text_at(hm, cell(11, 16)), "HI");
@@ -281,13 +279,13 @@ TEST_F(Banners, BannerTypesItsThreeLinesThreeFramesACharacter) {
 TEST_F(Banners, TypingStepsRedrawFinishedLinesButNotTheLineBeingTyped) {
     hm.put16(RAM_ZONE, 6);
     put_obj(hm, 11, 3, GameObj().handler(BANNER_START));
-    ASSERT_EQ(run_life(40).last_state, TYPE_2);  // "ZO" typed, the next character due at frame 42
+    ASSERT_EQ(run_life(40).last_state, BANNER_STATE_TYPE_2);  // "ZO" typed, the next character due at frame 42
     hm.put8(cell(11, 16) + 1, '#');
     hm.put8(cell(8, 18) + 1, '#');
-    ASSERT_TRUE(frame(TYPE_2).done());
-    ASSERT_TRUE(frame(TYPE_2).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TYPE_2).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TYPE_2).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "#I") << "no redraw between steps";
-    ASSERT_TRUE(frame(TYPE_2).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TYPE_2).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "HI");
     EXPECT_EQ(text_at(hm, cell(8, 18)), "#ON");
 }
@@ -295,22 +293,22 @@ TEST_F(Banners, TypingStepsRedrawFinishedLinesButNotTheLineBeingTyped) {
 TEST_F(Banners, HoldRedrawsEveryFrameAndErasesTheLinesAtTheEndOfTheZone) {
     hm.put16(RAM_ZONE, 27);
     put_obj(hm, 11, 3, GameObj().handler(BANNER_START));
-    ASSERT_EQ(run_life(118).last_state, HOLD);
+    ASSERT_EQ(run_life(118).last_state, BANNER_STATE_HOLD);
     EXPECT_EQ(text_at(hm, cell(8, 18)), "ZONE 27");
     for (uint32_t row : {16u, 18u, 20u}) hm.put8(cell(row == 18 ? 8 : 11, row) + 1, '#');
-    ASSERT_TRUE(frame(HOLD).done());
+    ASSERT_TRUE(frame(BANNER_STATE_HOLD).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "HI");
     EXPECT_EQ(text_at(hm, cell(8, 18)), "ZONE 27");
     EXPECT_EQ(text_at(hm, cell(11, 20)), "GO!");
-    EXPECT_EQ(rec().handler(), HOLD);
+    EXPECT_EQ(rec().handler(), BANNER_STATE_HOLD);
     // Only bit 3 of the game flags erases it.
     hm.put8(RAM_GAME_FLAGS, uint8_t(~ZONE_OVER));
-    ASSERT_TRUE(frame(HOLD).done());
+    ASSERT_TRUE(frame(BANNER_STATE_HOLD).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "HI");
     EXPECT_FALSE(obj_is_free(hm, 11, 3));
 
     hm.put8(RAM_GAME_FLAGS, ZONE_OVER);
-    ASSERT_TRUE(frame(HOLD).done());
+    ASSERT_TRUE(frame(BANNER_STATE_HOLD).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "--------");
     EXPECT_EQ(text_at(hm, cell(8, 18)), "--------");
     EXPECT_EQ(text_at(hm, cell(11, 20)), "--------");
@@ -322,12 +320,12 @@ TEST_F(Banners, AnEmptyLineEndsAtItsFirstStepWithoutWritingACell) {
     rom_string(hm, BANNER_TEXT_1, "");
     put_obj(hm, 11, 3, GameObj().handler(BANNER_START));
     ASSERT_TRUE(frame(BANNER_START).done());
-    ASSERT_TRUE(frame(TYPE_1).done());
-    ASSERT_TRUE(frame(TYPE_1).done());
-    const RowResult r = frame(TYPE_1);
+    ASSERT_TRUE(frame(BANNER_STATE_TYPE_1).done());
+    ASSERT_TRUE(frame(BANNER_STATE_TYPE_1).done());
+    const RowResult r = frame(BANNER_STATE_TYPE_1);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{obj, obj + 107}}));
-    EXPECT_EQ(rec().handler(), PAUSE_1);
+    EXPECT_EQ(rec().handler(), BANNER_STATE_PAUSE_1);
     EXPECT_EQ(rec().timer(), 24);
     EXPECT_EQ(rec().get<uint16_t>(58), 1);
 }
@@ -340,9 +338,9 @@ TEST_F(Banners, PausesSetUpTheNextLineAndRecordIt) {
         uint16_t column, colour;
         uint32_t next;
     };
-    const Case cases[] = {{PAUSE_1, 0, ROM_ZONE_NAMES, 8, 8, TYPE_2},
-                          {PAUSE_1, 27, ROM_ZONE_NAMES + 675, 8, 8, TYPE_2},
-                          {PAUSE_2, 27, BANNER_TEXT_3, 11, 7, TYPE_3}};
+    const Case cases[] = {{BANNER_STATE_PAUSE_1, 0, ROM_ZONE_NAMES, 8, 8, BANNER_STATE_TYPE_2},
+                          {BANNER_STATE_PAUSE_1, 27, ROM_ZONE_NAMES + 675, 8, 8, BANNER_STATE_TYPE_2},
+                          {BANNER_STATE_PAUSE_2, 27, BANNER_TEXT_3, 11, 7, BANNER_STATE_TYPE_3}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         hm.put16(RAM_ZONE, k.zone);
@@ -366,9 +364,9 @@ TEST_F(Banners, PausesSetUpTheNextLineAndRecordIt) {
         EXPECT_EQ(o.get<uint16_t>(58), 2) << "the typing state counts the line";
     }
     // Before its expiry a pause only counts down.
-    put_obj(hm, 11, 3, GameObj().handler(PAUSE_1).timer(2));
-    ASSERT_TRUE(frame(PAUSE_1).done());
-    EXPECT_EQ(rec().handler(), PAUSE_1);
+    put_obj(hm, 11, 3, GameObj().handler(BANNER_STATE_PAUSE_1).timer(2));
+    ASSERT_TRUE(frame(BANNER_STATE_PAUSE_1).done());
+    EXPECT_EQ(rec().handler(), BANNER_STATE_PAUSE_1);
     EXPECT_EQ(rec().timer(), 1);
 }
 
@@ -397,11 +395,11 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
         const Lifecycle life = run_life(108);
         ASSERT_EQ(life.end, LifecycleEnd::frame_cap);
         EXPECT_EQ(life.frames[6].state, TYPER_LINE_1);
-        EXPECT_EQ(life.frames[7].state, TYPER_LABEL);
-        EXPECT_EQ(life.frames[12].state, TYPER_LABEL);
-        EXPECT_EQ(life.frames[13].state, TYPER_PAUSE);
-        EXPECT_EQ(life.frames[37].state, TYPER_LINE_3);
-        EXPECT_EQ(life.frames[49].state, TYPER_END);
+        EXPECT_EQ(life.frames[7].state, BANNER_STATE_LABEL);
+        EXPECT_EQ(life.frames[12].state, BANNER_STATE_LABEL);
+        EXPECT_EQ(life.frames[13].state, BANNER_STATE_LINE_3);
+        EXPECT_EQ(life.frames[37].state, BANNER_STATE_TYPE_LINE_3);
+        EXPECT_EQ(life.frames[49].state, BANNER_STATE_END);
         EXPECT_EQ(text_at(hm, cell(1, 17)), k.line);
         std::vector<uint8_t> colours{10, 10};  // the spawner's colour, then the label's
         colours.resize(k.line.size(), 14);
@@ -409,7 +407,7 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
         EXPECT_EQ(text_at(hm, cell(12, 19)), "END");
         EXPECT_FALSE(obj_is_free(hm, 11, 4));
 
-        const RowResult end = frame(TYPER_END);
+        const RowResult end = frame(BANNER_STATE_END);
         ASSERT_TRUE(end.done());
         EXPECT_EQ(text_at(hm, cell(6, 17)), "~~~~");
         EXPECT_EQ(text_at(hm, cell(12, 19)), "~~~~");
@@ -418,13 +416,13 @@ TEST_F(Banners, TypewriterAddsTheApostropheOnlyAfterZones21And27) {
         EXPECT_TRUE(obj_is_free(hm, 11, 4));
     }
     // The pause before line 3 sets its own colour, whatever the line before left.
-    put_obj(hm, 11, 3, GameObj().handler(TYPER_PAUSE).timer(1));
+    put_obj(hm, 11, 3, GameObj().handler(BANNER_STATE_LINE_3).timer(1));
     hm.put16(obj + 24, 17);
     hm.put16(obj + 28, 5);
-    const RowResult r = frame(TYPER_PAUSE);
+    const RowResult r = frame(BANNER_STATE_LINE_3);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{obj, obj + 107}}));
-    EXPECT_EQ(rec().handler(), TYPER_LINE_3);
+    EXPECT_EQ(rec().handler(), BANNER_STATE_TYPE_LINE_3);
     EXPECT_EQ(rec().frame(), TYPER_TEXT_3);
     EXPECT_EQ(rec().get<uint16_t>(20), 12);
     EXPECT_EQ(rec().get<uint16_t>(24), 19);
@@ -518,10 +516,10 @@ TEST_F(Banners, BrokenTextDeclinesBeforeAnyWrite) {
         uint8_t flags;
     };
     const Case cases[] = {
-        {"typing: a finished line without end", TYPE_2, 1, LONG_TEXT, 0},
-        {"hold: a finished line without end", HOLD, 3, LONG_TEXT, 0},
-        {"hold: more lines than the object holds", HOLD, 6, BANNER_TEXT_1, 0},
-        {"pause: a record past the object", PAUSE_2, 5, BANNER_TEXT_1, 0},
+        {"typing: a finished line without end", BANNER_STATE_TYPE_2, 1, LONG_TEXT, 0},
+        {"hold: a finished line without end", BANNER_STATE_HOLD, 3, LONG_TEXT, 0},
+        {"hold: more lines than the object holds", BANNER_STATE_HOLD, 6, BANNER_TEXT_1, 0},
+        {"pause: a record past the object", BANNER_STATE_PAUSE_2, 5, BANNER_TEXT_1, 0},
     };
     for (const Case& k : cases) {
         put_obj(hm, 11, 3, GameObj().handler(k.row).timer(1).frame(BANNER_TEXT_3));
@@ -545,13 +543,13 @@ TEST_F(Banners, BrokenTextDeclinesBeforeAnyWrite) {
 
     // The erase strings without end: the typewriter's, then the banner's.
     for (uint32_t i = 0; i < 5000; i++) hm.poke_rom8(TYPER_ERASE + i, 'X');
-    put_obj(hm, 11, 3, GameObj().handler(TYPER_END).timer(1).param(companion));
-    EXPECT_TRUE(declined_clean(frame(TYPER_END)));
+    put_obj(hm, 11, 3, GameObj().handler(BANNER_STATE_END).timer(1).param(companion));
+    EXPECT_TRUE(declined_clean(frame(BANNER_STATE_END)));
     for (uint32_t i = 0; i < 5000; i++) hm.poke_rom8(BANNER_ERASE + i, 'X');
-    put_obj(hm, 11, 3, GameObj().handler(HOLD));
+    put_obj(hm, 11, 3, GameObj().handler(BANNER_STATE_HOLD));
     hm.put16(obj + 58, 0);
     hm.put8(RAM_GAME_FLAGS, ZONE_OVER);
-    EXPECT_TRUE(declined_clean(frame(HOLD)));
+    EXPECT_TRUE(declined_clean(frame(BANNER_STATE_HOLD)));
 }
 
 // ---- rows ------------------------------------------------------------------------------------------

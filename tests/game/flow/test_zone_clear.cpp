@@ -28,24 +28,17 @@ using namespace boss_test;
 
 enum : uint32_t {
     START_WAIT = 0x13DBB8,
-    START_WOKEN = 0x13DBBA,
     PICTURE_WAIT = 0x13DBF8,
-    PICTURE_WAIT_2 = 0x13DBFA,
-    PICTURE_DRAW = 0x13DBFC,
     ZOOM_YIELD = 0x13DC38,
     ZOOM = 0x13DC3A,
     BURST1_WAIT = 0x13DC9A,
-    BURST1_WOKEN = 0x13DC9C,
     RAMP_WAIT = 0x13DCFC,
-    RAMP_WOKEN = 0x13DCFE,
     BURST2_YIELD = 0x13DD56,
     BURST2 = 0x13DD58,
     BURST3_YIELD = 0x13DDA4,
     BURST3 = 0x13DDA6,
     HOLD_WAIT = 0x13DDB0,
-    HOLD_WOKEN = 0x13DDB2,
     END_WAIT = 0x13DDEE,
-    END_WOKEN = 0x13DDF0,
 };
 
 using Msgs = std::vector<std::vector<uint8_t>>;
@@ -178,7 +171,7 @@ TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWait
 
     // Frozen: the wait does not count.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
-    RowResult r = call_row(START_WOKEN, with_low(in(), 7, 0));
+    RowResult r = call_row(ZONE_CLEAR_START_WOKEN, with_low(in(), 7, 0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, START_WAIT);
     EXPECT_EQ(r.regs.d[7] & 0xFFFF, 0u);
@@ -186,7 +179,7 @@ TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWait
 
     hm.put8(RAM_GAME_FLAGS, 0x00);
     const native_regs_t regs = with_low(in(), 7, 0);
-    r = call_row(START_WOKEN, regs);
+    r = call_row(ZONE_CLEAR_START_WOKEN, regs);
     ASSERT_TRUE(r.done());
     native_regs_t want = regs;
     want.d[7] |= 0xFFFF;
@@ -207,7 +200,7 @@ TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWait
 TEST_F(ZoneClear, ZoomInRunsSixteenStepsFrozenOrNot) {
     hm.put32(0x612004, 0xFFFFFFFF);
     native_regs_t regs = with_low(with_low(in(), 0, 0), 1, 0x8000);
-    RowResult r = call_row(PICTURE_DRAW, regs);
+    RowResult r = call_row(ZONE_CLEAR_PICTURE_DRAW, regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(HW_PF3), PICTURE_LITERAL ^ 0x02000000u);
     EXPECT_EQ(hm.ram32(0x612004), 0x02000000u) << "a zero-run cell takes the flag bit";
@@ -297,7 +290,7 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
         hm.put8(RAM_CLEAR_PHASE, 0);
         for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, 0);
         const native_regs_t regs = with_low(in(), 7, 0);
-        RowResult r = call_row(BURST1_WOKEN, regs);
+        RowResult r = call_row(ZONE_CLEAR_BURST1_WOKEN, regs);
         ASSERT_TRUE(r.done());
         native_regs_t want = regs;
         want.d[0] = PAL_RAMPS + 6;
@@ -315,7 +308,7 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
 
         // With one free slot the flash takes it and the ramp reports none.
         for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, i == 9 ? 0 : 1);
-        r = call_row(BURST1_WOKEN, regs);
+        r = call_row(ZONE_CLEAR_BURST1_WOKEN, regs);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
     }
@@ -324,7 +317,7 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
 TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
     pool_taken_but({{1, 3}, {4, 4}});
     const native_regs_t regs = with_low(in(), 7, 0);
-    RowResult r = call_row(RAMP_WOKEN, regs);
+    RowResult r = call_row(ZONE_CLEAR_RAMP_WOKEN, regs);
     ASSERT_TRUE(r.done());
     native_regs_t want = regs;
     want.d[0] = 0xFFFFFFFF;
@@ -421,7 +414,7 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
         ASSERT_TRUE(call_row(ZONE_CLEAR, in()).done());  // starts the jingles
         hm.put8(RAM_PLAYER_FLAGS, 0x94);
         const native_regs_t regs = with_low(in(), 7, 0);
-        const RowResult r = call_row(HOLD_WOKEN, regs);
+        const RowResult r = call_row(ZONE_CLEAR_HOLD_WOKEN, regs);
         ASSERT_TRUE(r.done());
         native_regs_t want = regs;
         want.d[7] = (regs.d[7] & 0xFFFF0000) | 59;
@@ -445,12 +438,12 @@ TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
     hm.put32(STACK_TOP - 4, 0x13F3A2);
 
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
-    RowResult r = call_row(END_WOKEN, regs);
+    RowResult r = call_row(ZONE_CLEAR_END_WOKEN, regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, END_WAIT) << "frozen";
 
     hm.put8(RAM_GAME_FLAGS, 0x00);
-    r = call_row(END_WOKEN, regs);
+    r = call_row(ZONE_CLEAR_END_WOKEN, regs);
     ASSERT_TRUE(r.done());
     native_regs_t want = regs;
     want.d[7] |= 0xFFFF;
@@ -462,7 +455,7 @@ TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
 }
 
 TEST_F(ZoneClear, WaitPointsReturnThemselvesAndOtherPointsAreNone) {
-    expect_waits_return_themselves({START_WAIT, PICTURE_WAIT, PICTURE_WAIT_2, ZOOM_YIELD, BURST1_WAIT, RAMP_WAIT,
+    expect_waits_return_themselves({START_WAIT, PICTURE_WAIT, ZONE_CLEAR_PICTURE_WAIT_2, ZOOM_YIELD, BURST1_WAIT, RAMP_WAIT,
                                     BURST2_YIELD, BURST3_YIELD, HOLD_WAIT, END_WAIT},
                                    in());
     expect_no_points(Seg_13DAD4, {0x13DAD6, 0x13DC3C, 0x13DE06});

@@ -20,7 +20,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t ANIM_FAR = 0x13E018, ANIM_NEAR = 0x13E032;
 constexpr uint32_t FRAME_FAR = 0x1D4000, FRAME_NEAR = 0x1D4100;
 constexpr uint32_t PARAMS = 0x1D4200;
 constexpr uint32_t WARP_TILES = 0x6E164;
@@ -173,8 +172,8 @@ protected:
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(ROM_PLAY_AREA + 2 * i, uint16_t(bounds[i]));
         put_grid_frame(hm, FRAME_FAR, 2, 1, 0x0100);
         put_tile_frame(hm, FRAME_NEAR, 0x0200);
-        put_anim_list(hm, ANIM_FAR, {{5, FRAME_FAR}});
-        put_anim_list(hm, ANIM_NEAR, {{5, FRAME_NEAR}});
+        put_anim_list(hm, ROM_CLEAR_ANIM_FAR, {{5, FRAME_FAR}});
+        put_anim_list(hm, ROM_CLEAR_ANIM_NEAR, {{5, FRAME_NEAR}});
     }
     void put_particle(int32_t x, int32_t y, int32_t z, uint8_t variant, int16_t vx = 0, int16_t vy = 0,
                       int16_t vz = 0) {
@@ -278,7 +277,7 @@ TEST_F(ParticleFlight, MovesBy64ThVelocityStepsAndStopsWhenTheBurstsEnd) {
 }
 
 TEST_F(ParticleFlight, DeclinesWhenItsAnimationListHasNoFrame) {
-    put_anim_list(hm, ANIM_FAR, {{-1, 0}});
+    put_anim_list(hm, ROM_CLEAR_ANIM_FAR, {{-1, 0}});
     put_particle(0, 0, 1 << 16, 0);
     const RowResult r = run_obj(OBJ_STATE_CLEAR_PARTICLE_FLY, obj);
     EXPECT_FALSE(r.done());

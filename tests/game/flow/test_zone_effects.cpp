@@ -8,6 +8,8 @@
 #include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/flow/fn_19F270.h"
+#include "game/flow/obj_13EF62.h"
 #include "game/flow/stage_timeline.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -206,7 +208,6 @@ TEST_F(ZoneFx, ZoneClearJingleByStage) {
 
 // Bytes +3 .. +9 by stage: stage 7 lands past the nine the reset copies.
 TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
-    constexpr uint32_t ROUTE = 0x40CBC4;
     fill_rom_pattern(hm, 0x190000, 0x19FFFF);
     for (uint32_t i = 0; i < 12; i++) hm.poke_rom8(0x19F28E + i, uint8_t(0xA0 + i));
     for (uint32_t z = 0; z < 28; z++) {
@@ -216,9 +217,9 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
     RowResult r = rts(0x19F270);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, back()));
-    for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(hm.ram8(ROUTE + i), 0xA0 + i) << i;
+    for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(hm.ram8(RAM_ROUTE_RECORD + i), 0xA0 + i) << i;
     const uint32_t a7 = StackCall{}.entry_a7();
-    EXPECT_TRUE(writes_only(r, {{ROUTE, ROUTE + 8}, {a7 - 12, a7 - 1}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_ROUTE_RECORD, RAM_ROUTE_RECORD + 8}, {a7 - 12, a7 - 1}}));
     // D0, A1 and A2 as saved.
     EXPECT_EQ((std::vector<uint32_t>{hm.ram32(a7 - 12), hm.ram32(a7 - 8), hm.ram32(a7 - 4)}),
               (std::vector<uint32_t>{entry_regs().d[0], entry_regs().a[1], entry_regs().a[2]}));
@@ -235,8 +236,8 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
         hm.put16(RAM_ZONE, k.zone);
         r = rts(0x19F29C);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(ROUTE + k.byte), k.code);
-        EXPECT_TRUE(writes_only(r, {{ROUTE + k.byte, ROUTE + k.byte}}));
+        EXPECT_EQ(hm.ram8(RAM_ROUTE_RECORD + k.byte), k.code);
+        EXPECT_TRUE(writes_only(r, {{RAM_ROUTE_RECORD + k.byte, RAM_ROUTE_RECORD + k.byte}}));
     }
 }
 
@@ -265,7 +266,7 @@ TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
 
 class MusicCue : public ZoneFx {
 protected:
-    static constexpr uint32_t EVENTS = 0x140000, CUES = 0x13F0EE;
+    static constexpr uint32_t EVENTS = 0x140000;
     uint32_t obj = obj_addr(11, 0);
     MusicCue() {
         put_alt_sound_commands(hm);  // 5 on channel 6, 88 on channel 9
@@ -275,7 +276,7 @@ protected:
         hm.poke_rom_bytes(0x186030, {0, 14, 0x34});
     }
     void cue(uint16_t zone, uint16_t music, int16_t at, int16_t lower, int16_t boss, int16_t boss_after) {
-        const uint32_t rec = CUES + 10 * zone;
+        const uint32_t rec = MUSIC_ROM_CUES + 10 * zone;
         hm.poke_rom16(rec, music);
         hm.poke_rom16(rec + 2, uint16_t(at));
         hm.poke_rom16(rec + 4, uint16_t(lower));
@@ -309,7 +310,7 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
         const GameObj o = GameObj::at(hm, obj);
         EXPECT_EQ(o.handler(), 0x13EFA0u);
         EXPECT_EQ(o.timer(), 0);
-        EXPECT_EQ(o.param(), CUES + 40);
+        EXPECT_EQ(o.param(), MUSIC_ROM_CUES + 40);
         EXPECT_EQ(hm.ram16(obj + 34), 40);
         EXPECT_EQ(hm.ram8(RAM_SND_ALT), k.alt);
     }
@@ -320,7 +321,7 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
         native_regs_t regs = entry_regs();
         regs.a[0] = obj;
         ASSERT_TRUE(call_row(0x13EF62, StackCall{}, regs).done());
-        EXPECT_EQ(GameObj::at(hm, obj).param(), CUES - 10);
+        EXPECT_EQ(GameObj::at(hm, obj).param(), MUSIC_ROM_CUES - 10);
     }
     // A timeline without an end event: the scan gives up.
     hm.put32(RAM_TIMELINE_EVENT, 0x41C000);
@@ -379,7 +380,7 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
         hm.put16(RAM_ZONE, 2);
         hm.put16(RAM_STAGE, 3);
         cue(2, b.zone_music, 3, 10, b.code, 20);
-        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(MUSIC_ROM_CUES + 20));
         hm.put16(obj + 34, b.end);
         using Msgs = std::vector<std::vector<uint8_t>>;
         struct Frame {
@@ -425,7 +426,7 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
 TEST_F(MusicCue, BossMusicEqualToTheZonesKeepsPlaying) {
     hm.put16(RAM_ZONE, 2);
     cue(2, 5, 3, 10, 5, 20);
-    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(MUSIC_ROM_CUES + 20));
     hm.put16(obj + 34, 100);
     ASSERT_FALSE(frame(3).sound_msgs.empty());
     for (uint16_t t : {110, 410, 120}) {
@@ -460,7 +461,7 @@ TEST_F(MusicCue, MusicThatDoesNotGiveWay) {
         SCOPED_TRACE(std::to_string(k.music) + " then " + std::to_string(k.boss));
         hm.put16(0x40B304, 0x1234);
         cue(2, k.music, 3, 10, k.boss, 20);
-        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(MUSIC_ROM_CUES + 20));
         hm.put16(obj + 34, 100);
         RowResult r = frame(3);
         ASSERT_FALSE(r.sound_msgs.empty());
@@ -487,7 +488,7 @@ TEST_F(MusicCue, LastStagePlaysTheAlternativeAndRaisesItsVolume) {
     hm.put16(RAM_STAGE, 7);
     hm.put8(RAM_SND_ALT, 0xFF);
     cue(2, 5, 3, 10, -1, 20);
-    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+    put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(MUSIC_ROM_CUES + 20));
     const RowResult r = frame(3);
     ASSERT_TRUE(r.done());
     const std::vector<std::vector<uint8_t>> want = {{3, 0x81, 9}, {4, 0x86, 9, 0x32}, {7, 0x89, 9, 0, 0x32, 69, 0}};
@@ -511,7 +512,7 @@ TEST_F(MusicCue, AlternativeSetRaisesCodesUpTo64) {
     for (const Case k : {Case{64, 21}, Case{65, 22}}) {
         SCOPED_TRACE(k.code);
         cue(2, k.code, 3, 10, -1, 20);
-        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(MUSIC_ROM_CUES + 20));
         const RowResult r = frame(3);
         ASSERT_FALSE(r.sound_msgs.empty());
         EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, k.channel}));
@@ -528,7 +529,7 @@ TEST_F(MusicCue, AZoneWithoutMusicPlaysNothingAtItsFrame) {
         hm.poke_rom32(0x185000 + 4 * uint32_t(code & 0x7FFF), 0x186000);
         hm.put16(0x40B302, 0x1234);
         cue(2, code, 3, 10, -1, 20);
-        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
+        put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(MUSIC_ROM_CUES + 20));
         const RowResult r = frame(3);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(r.sound_msgs.empty());

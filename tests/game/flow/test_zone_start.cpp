@@ -11,6 +11,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/flow/fn_13F25C.h"
 #include "game/flow/stage_timeline.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -23,8 +24,6 @@ namespace {
 using namespace gfx_test;
 
 constexpr uint32_t TERRAIN_LIST = 0x0B2000, GLYPH_LIST = 0x0B0000, ZONE_TIMELINE = 0x150000;
-constexpr uint32_t ROUTES = 0x40CBC7;
-constexpr uint32_t CUE = 0x13EF62;
 
 class ZoneStart : public GfxTest {
 protected:
@@ -84,9 +83,9 @@ protected:
         const std::vector<PalUpload> ups = pal_uploads(hm);
         ASSERT_FALSE(ups.empty());
         EXPECT_EQ(ups.back(), (PalUpload{1, 0x1FB40, 0}));
-        EXPECT_EQ(hm.ram8(ROUTES + 2), 0x77);
+        EXPECT_EQ(hm.ram8(TIMELINE_RAM_ROUTES + 2), 0x77);
         ASSERT_NE(cue(), 0u);
-        EXPECT_EQ(GameObj::at(hm, cue()).handler(), CUE);
+        EXPECT_EQ(GameObj::at(hm, cue()).handler(), TIMELINE_MUSIC_CUE_STATE);
         EXPECT_EQ(GameObj::at(hm, cue()).parent(), PAL_BANK_TABLE_B);
         EXPECT_EQ(GameObj::at(hm, cue()).param(), 0u);
     }
@@ -103,7 +102,7 @@ protected:
         EXPECT_EQ(hm.ram32(a7 - 4), 0u);
         EXPECT_EQ(hm.ram16(a7 - 6), 1);
         EXPECT_EQ(hm.ram16(a7 - 8), 11);
-        EXPECT_EQ(hm.ram32(a7 - 12), CUE) << "the spawn's arguments stay below A7";
+        EXPECT_EQ(hm.ram32(a7 - 12), TIMELINE_MUSIC_CUE_STATE) << "the spawn's arguments stay below A7";
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
+#include "game/flow/seg_0B8404.h"
 #include "game/flow/seg_0B935A.h"
 
 #include "tests/support/game_kit.h"
@@ -18,8 +19,8 @@ namespace title_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t NOTICE_LINES = 0x0B86AC, NOTICE_LINES_R2 = 0x0B87E2;
-inline constexpr uint32_t TITLE_TEXT = 0x0B8D94, TITLE_TEXT_R2 = 0x0B8DBA, TITLE_TEXT_R3 = 0x0B8DE0;
+inline constexpr uint32_t NOTICE_LINES = 0x0B86AC;
+inline constexpr uint32_t TITLE_TEXT = 0x0B8D94;
 inline constexpr uint32_t TITLE_LINE2 = 0x0B8E06;
 inline constexpr uint32_t CAPTION_PRESS = 0x0B8F4C, CAPTION_BLANK = 0x0B8F70;
 inline constexpr uint32_t CAPTION_CREDIT = 0x0B8F58, CAPTION_FREE = 0x0B8F64;
@@ -83,10 +84,10 @@ inline void rom_timed_words(HandMachine& hm, uint32_t at, const std::vector<Time
 inline void title_rom(HandMachine& hm, uint16_t region) {
     hm.poke_rom16(ROM_REGION_WORD, region);
     for (uint32_t i = 0; i < 10; i++) rom_string(hm, NOTICE_LINES + 31 * i, "NOTICE " + std::to_string(i));
-    for (uint32_t i = 0; i < 12; i++) rom_string(hm, NOTICE_LINES_R2 + 31 * i, "R2 NOTICE " + std::to_string(i));
+    for (uint32_t i = 0; i < 12; i++) rom_string(hm, TITLE_NOTICE_LINES_REGION2 + 31 * i, "R2 NOTICE " + std::to_string(i));
     rom_string(hm, TITLE_TEXT, "TITLE");
-    rom_string(hm, TITLE_TEXT_R2, "TITLE R2");
-    rom_string(hm, TITLE_TEXT_R3, "TITLE R3");
+    rom_string(hm, TITLE_TEXT_REGION2, "TITLE R2");
+    rom_string(hm, TITLE_TEXT_REGION3, "TITLE R3");
     rom_string(hm, TITLE_LINE2, "LINE2");
     rom_string(hm, CAPTION_PRESS, "PRESS!");
     rom_string(hm, CAPTION_BLANK, "......");

@@ -72,9 +72,6 @@ struct Ship : ObjFields<Ship, PLAYER_REC_SIZE> {
 inline constexpr uint32_t CHANNEL[2] = {0x40A100, 0x40A104};
 
 // ROM strings of the panel: each a few letters that name it.
-inline constexpr uint32_t 
-                          S_MANY = 0x0C9543, S_BLANK = 0x0C9599, S_DEMO = 0x0C954D, S_OVER = 0x0C9586,
-                          S_CONTINUE = 0x0C9560, S_ICONS = 0x0C95D3;
 
 
 class PlayerTaskTest : public EffectTest {
@@ -86,12 +83,12 @@ protected:
         put_string(player_task::TXT_INSERT_COIN, "INS");
         put_string(player_task::TXT_BEFORE_COUNT, "NEED");
         put_string(player_task::TXT_ONE_COIN, "COIN");
-        put_string(S_MANY, "COINS");
-        put_string(S_BLANK, "___");
-        put_string(S_DEMO, "DEMO");
-        put_string(S_OVER, "OVER");
-        put_string(S_CONTINUE, "CONT");
-        put_string(S_ICONS, "..");
+        put_string(player_task::TXT_COINS, "COINS");
+        put_string(player_task::TXT_BLANK, "___");
+        put_string(player_task::TXT_DEMO, "DEMO");
+        put_string(player_task::TXT_GAME_OVER, "OVER");
+        put_string(player_task::TXT_CONTINUE, "CONT");
+        put_string(player_task::ROM_BLANK_ICONS, "..");
         // Panel places by player index: {column, row}.
         rom_words(hm, player_task::ROM_PANEL_POS, 4, [](uint32_t i) { return std::array<uint16_t, 4>{3, 21, 40, 5}[i]; });
         rom_words(hm, 0x0C915A, 2, [](uint32_t i) { return uint16_t(0x0700 + 0x0100 * i + 6); });

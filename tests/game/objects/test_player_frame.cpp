@@ -380,7 +380,7 @@ TEST_F(PlayerFrame, AFrameInWhichPlayerOneSoundsRunsToItsEnd) {
 }
 
 TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
-    put_string(S_DEMO, std::string(5000, 'D'));  // runs over the tables behind it, placed again below
+    put_string(player_task::TXT_DEMO, std::string(5000, 'D'));  // runs over the tables behind it, placed again below
     hm.poke_rom32(0x0CA55C, 0x1D1000);
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);

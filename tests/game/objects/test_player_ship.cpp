@@ -4,6 +4,7 @@
 #include "game/core/collision.h"
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
+#include "game/objects/player_task.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t MOVE_ROW = 0x0C691A, ARM_ROW = 0x0C6CE6, RESPAWN_ROW = 0x0C6D0E, POOL_ROW = 0x0C6DEC,
-                   ALIVE_ROW = 0x0C793E;
+constexpr uint32_t MOVE_ROW = 0x0C691A, ARM_ROW = 0x0C6CE6, RESPAWN_ROW = 0x0C6D0E, POOL_ROW = 0x0C6DEC;
 constexpr uint32_t FRAMES = 0x1D0000;  // one-tile frames: tile 0x0E00 + i at FRAMES + 8i
 constexpr uint32_t SHOT_PATTERN = 0x1D1000, MISSILE_PATTERN = 0x1D1100;
 constexpr uint16_t SHOT_SOUNDS[2] = {41, 42}, MISSILE_SOUNDS[2] = {43, 44}, DEATH_SOUNDS[2] = {45, 46};
@@ -676,7 +676,7 @@ TEST_F(PlayerShip, RespawnRowDeclinesAndArmingAndPoolResetWriteTheirFields) {
     native_regs_t regs = entry_regs();
     regs.a[0] = PLAYER_RECS[1];
     const StackCall stack;
-    r = call_row(ALIVE_ROW, stack, regs);
+    r = call_row(SHIP_ARMING, stack, regs);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_EQ(ship_at(1).handler(), SHIP_ALIVE);
