@@ -9,9 +9,6 @@ namespace {
 
 constexpr uint32_t SEG_DECLINE = 0xFFFFFFFF;
 
-constexpr uint32_t TIMELINE_YIELD = 0x13F2CA;
-constexpr uint32_t TIMELINE_END = 0x13F342;
-
 }  // namespace
 
 int tq_wrap_frame_return(native_reg_fn fn, native_ctx_t* c, native_regs_t* r) {

@@ -12,6 +12,11 @@
 #include "native/tq_native_rows.h"
 #include "native/vqmem_shim.h"
 
+// Where the stage timeline's wrapper resumes the 68k after a yield, and where
+// the timeline's end continues.
+inline constexpr uint32_t TIMELINE_YIELD = 0x13F2CA;
+inline constexpr uint32_t TIMELINE_END = 0x13F342;
+
 // Shapes of translated routines.
 using native_reg_fn = int (*)(native_ctx_t* ctx, native_regs_t* regs);    // 0 done, negative declined
 using native_obj_fn = int (*)(native_ctx_t* ctx, uint32_t obj);           // object handler

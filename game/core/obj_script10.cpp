@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t STATE_SCRIPT_SHOT = 0x1915AE;
-
 using Sounds = ScriptSounds;
 
 uint16_t operand(native_ctx_t* c, uint32_t obj, uint32_t at) { return rd16(c, rd32(c, obj + OBJ_SCRIPT) + at); }
@@ -144,7 +142,7 @@ bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
         wr16(c, obj + OBJ_VELOCITY2, rd16(c, e + E_O2));
         wr16(c, obj + OBJ_SCRIPT_WORD, rd16(c, e + E_O3));
         return true;
-    case SCRIPT_OP_SPAWN_SHOT: Obj_Spawn(c, obj, STATE_SCRIPT_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, 0); return true;
+    case SCRIPT_OP_SPAWN_SHOT: Obj_Spawn(c, obj, OBJ_STATE_SCRIPT_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, 0); return true;
     default: return false;
     }
 }

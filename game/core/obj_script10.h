@@ -29,6 +29,8 @@ inline constexpr uint32_t ROM_RANK_SPEED_BONUS = 0x1849D6;
 // The scripted bosses' parent mover that the boss-part step spawns: it flies
 // a list script and moves its parent by as much.
 inline constexpr uint32_t OBJ_STATE_PARENT_MOVER = 0x17933A;
+// The shot the spawn-shot step starts.
+inline constexpr uint32_t OBJ_STATE_SCRIPT_SHOT = 0x1915AE;
 
 // 0, or -1 when the walker meets a step it does not know (or a run of
 // zero-frame entries that does not end).

@@ -20,7 +20,6 @@ constexpr uint16_t TEXT_COLOUR = 7;
 constexpr uint32_t HISCORE_ENTRIES = 5, HISCORE_SIZE = 12;
 constexpr uint32_t HISCORE_END = RAM_HISCORES + HISCORE_ENTRIES * HISCORE_SIZE;
 enum : uint32_t { HS_SCORE = 0, HS_STAGE = 4, HS_ROUTE = 5, HS_INITIALS = 6 };
-constexpr uint32_t DEFEAT_OBJECT = 0x11A956;
 
 uint32_t text_cell(uint16_t column, uint16_t row) { return GFX_TEXT_RAM + ext_l(128u * row + 2u * column); }
 
@@ -129,7 +128,7 @@ int Player_DefeatBookKeeping(native_ctx_t* c, uint32_t rec) {
         }
         wr8(c, rec + PL_DEFEAT, uint8_t(rd8(c, rec + PL_DEFEAT) | 0x80));
         wr32(c, rec + PL_SCORE, 0);
-        Obj_Spawn(c, rec, DEFEAT_OBJECT, PLAYER_GROUP_FIRST, GROUP_PAIR, 0);
+        Obj_Spawn(c, rec, PLAYER_DEFEAT_OBJECT, PLAYER_GROUP_FIRST, GROUP_PAIR, 0);
     }
     return Player_Respawn(c, rec);
 }

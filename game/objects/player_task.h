@@ -88,6 +88,8 @@ inline constexpr uint32_t ENTRY_EFFECT_END = 0x0C9752;
 // ROM gauge descriptors.
 inline constexpr uint32_t GAUGE_A_DESC = 0x0C9008;
 inline constexpr uint32_t GAUGE_B_DESC = 0x0C9022;
+// The item carrier a defeated player's record spawns.
+inline constexpr uint32_t PLAYER_DEFEAT_OBJECT = 0x11A956;
 
 // ---- control frame and scene set-up ----------------------------------------------------
 
