@@ -10,6 +10,7 @@
 #include "game/bosses/scripted/obj_191486.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_script10.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
@@ -26,7 +27,6 @@ template <class T> GameObj with(GameObj o, uint32_t off, T v) {
     return o;
 }
 
-constexpr uint32_t EMITTER_START = 0x1915AE;
 
 constexpr uint32_t FRAME = 0x1C0000, FRAME_OPEN = 0x1C0008, CLOSED_ANIM = 0x1C4000, OPEN_ANIM = 0x1C4020;
 constexpr uint32_t OFFSETS = 0x1C4100, FRAME_OFFSETS = 0x1C4140, REC = 0x1C4200, TIP_REC = 0x1C4220;
@@ -333,7 +333,7 @@ TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
 
 TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     pool_all_free(hm);
-    put_obj(hm, 5, 0, GameObj{}.handler(EMITTER_START).world_x(fixed(7)));
+    put_obj(hm, 5, 0, GameObj{}.handler(OBJ_STATE_SCRIPT_SHOT).world_x(fixed(7)));
     hm.put16(CB_PUFF_COUNT, 4);
     // The countdown is 5 plus a draw of the second generator, at the start and at each puff.
     const auto countdown_from = [&](uint32_t seed) {
@@ -343,7 +343,7 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
         return n;
     };
     const int16_t first = countdown_from(0x0BADCAFE);
-    ASSERT_TRUE(run(EMITTER_START).done());
+    ASSERT_TRUE(run(OBJ_STATE_SCRIPT_SHOT).done());
     EXPECT_EQ(obj(O).handler(), CB_WATER_STATE_OUT);
     EXPECT_EQ(obj(O).pixel_x(), 314);
     EXPECT_EQ(obj(O).pixel_y(), 168);

@@ -4,6 +4,7 @@
 #include "game/flow/fn_11A312.h"
 
 #include "game/core/rng.h"
+#include "game/objects/player_task.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/obj_lifecycle.h"
 #include "tests/support/rom_tables.h"
@@ -13,7 +14,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t CARRIER = obj_addr(7, 2);
-constexpr uint32_t CARRIER_START = 0x11A956;
 constexpr uint32_t FRAMES = 0x1D0000;
 constexpr uint32_t SHIP = PLAYER_RECS[1];
 
@@ -58,8 +58,8 @@ protected:
 };
 
 TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
-    put_obj(hm, 7, 2, GameObj().handler(CARRIER_START).parent(SHIP).flip(1).hp(7).x(5));
-    RowResult r = call(CARRIER_START, CARRIER);
+    put_obj(hm, 7, 2, GameObj().handler(PLAYER_DEFEAT_OBJECT).parent(SHIP).flip(1).hp(7).x(5));
+    RowResult r = call(PLAYER_DEFEAT_OBJECT, CARRIER);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, returned(CARRIER)));
     EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), 20);

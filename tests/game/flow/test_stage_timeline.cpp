@@ -14,6 +14,7 @@
 #include "native/tq_game_ram.h"
 #include "native/tq_native_rules.h"
 #include "native/tq_native_table.h"
+#include "native/tq_wrappers.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
@@ -22,7 +23,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t YIELD = 0x13F2CA, END = 0x13F342;
 constexpr uint32_t LOOP_ROW = 0x13F2CC, STEP_ROW = 0x13F2D4;
 
 struct Ev {
@@ -79,15 +79,15 @@ TEST_F(Timeline, EventsOfOneTimeSpawnTogetherAndTheEndWaitsForItsTime) {
     frame();
     EXPECT_TRUE(dispatchers().empty());
     RowResult r = frame();
-    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_EQ(r.regs.pc, TIMELINE_YIELD);
     EXPECT_EQ(dispatchers(), (std::vector<uint32_t>{rec(0), rec(1)}));
     frame();
     EXPECT_EQ(dispatchers().size(), 3u);
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 24);
     r = frame();  // whole part 4: the end event is not due yet
-    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_EQ(r.regs.pc, TIMELINE_YIELD);
     r = frame();
-    EXPECT_EQ(r.regs.pc, END);
+    EXPECT_EQ(r.regs.pc, TIMELINE_END);
     EXPECT_EQ(r.regs.a[0], rec(3));
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 24) << "the cursor stays on the end event";
     EXPECT_EQ(hm.ram16(TL_PREVIOUS), 5);
@@ -109,7 +109,7 @@ TEST_F(Timeline, AnEventAtATimeTheClockNeverShowsBlocksTheList) {
         hm.put16(TL_PREVIOUS, 0xFFFF);
         hm.put32(TL_SPEED, c.speed);
         events(c.evs);
-        for (int f = 0; f < 8; f++) EXPECT_EQ(frame().regs.pc, YIELD) << f;
+        for (int f = 0; f < 8; f++) EXPECT_EQ(frame().regs.pc, TIMELINE_YIELD) << f;
         EXPECT_TRUE(dispatchers().empty());
         EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS);
     }
@@ -123,17 +123,17 @@ TEST_F(Timeline, ASlowClockScansEachWholePartOnce) {
         EXPECT_EQ(dispatchers().size(), f >= 4 ? 1u : 0u) << f;
     }
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x0001C000u);
-    EXPECT_EQ(frame().regs.pc, END);
+    EXPECT_EQ(frame().regs.pc, TIMELINE_END);
 }
 
 TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
     events({{1, 0, 3}, {2, 0, 3}, {9, 0x80, 0}});
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     RowResult r = frame();
-    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_EQ(r.regs.pc, TIMELINE_YIELD);
     EXPECT_TRUE(r.ram.empty());
     r = frame(STEP_ROW);
-    EXPECT_EQ(r.regs.pc, YIELD);
+    EXPECT_EQ(r.regs.pc, TIMELINE_YIELD);
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x00010000u);
     EXPECT_EQ(dispatchers(), std::vector<uint32_t>{rec(0)});
     // Every other flag of the game leaves the loop stepping.
@@ -157,7 +157,7 @@ TEST_F(Timeline, DispatchersTakeGroupFiveThenSix) {
         hm.put32(RAM_TIMELINE_POS, 0);
         hm.put16(TL_PREVIOUS, 0xFFFF);
         events({{1, 0, 3}, {2, 0x80, 0}});
-        EXPECT_EQ(frame().regs.pc, YIELD);
+        EXPECT_EQ(frame().regs.pc, TIMELINE_YIELD);
         for (uint32_t g = 4; g <= 7; g++) {
             uint32_t busy = 0;
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) busy += obj_is_free(hm, g, s) ? 0 : 1;
@@ -172,9 +172,9 @@ TEST_F(Timeline, FullGroupsConsumeTheEventWithoutAnObject) {
     for (uint32_t g : {5u, 6u})
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
     events({{1, 0, 3}, {1, 0, 5}, {2, 0x80, 0}});
-    EXPECT_EQ(frame().regs.pc, YIELD);
+    EXPECT_EQ(frame().regs.pc, TIMELINE_YIELD);
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 16);
-    EXPECT_EQ(frame().regs.pc, END);
+    EXPECT_EQ(frame().regs.pc, TIMELINE_END);
 
     // The plain form's counter counts the events consumed, objects or not,
     // and not the end event.
@@ -271,7 +271,7 @@ TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(r.regs.pc, END);
+            EXPECT_EQ(r.regs.pc, TIMELINE_END);
             EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 8 * k.due);
         }
     }
