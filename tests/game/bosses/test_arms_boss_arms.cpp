@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/fn_19853C.h"
+#include "game/bosses/scripted/fn_19A1A0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/list_script.h"
@@ -550,14 +551,14 @@ TEST_F(ArmsBossArms, TheGunStartsClearedOnItsFrameAndOffset) {
 // it fires the fan for a target player level with it or to its right, or
 // the other fan, and goes on in the game's own state.
 TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
-    constexpr uint32_t G = obj_addr(3, 10), LEFT = 0x19A3E2, RIGHT = 0x19A3EE;
+    constexpr uint32_t G = obj_addr(3, 10);
     put_grid_frame(hm, 0x45B8C, 2, 3, 0x500);
     // What a record at address 0 would give as its x: right of the gun.
     hm.poke_rom16(0x14, 300);
     const uint32_t left[3] = {0x00010080, 0x00020090, 0x000300A0}, right[3] = {0x00040000, 0x00050010, 0x00060020};
     for (uint32_t i = 0; i < 3; i++) {
-        hm.poke_rom32(LEFT + 4 * i, left[i]);
-        hm.poke_rom32(RIGHT + 4 * i, right[i]);
+        hm.poke_rom32(ARMS_GUN_FAN_LEFT + 4 * i, left[i]);
+        hm.poke_rom32(ARMS_GUN_FAN_RIGHT + 4 * i, right[i]);
     }
     struct Case {
         bool fire;

@@ -13,6 +13,7 @@
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/enemies/stage_enemies_3/fn_116922.h"
 #include "game/flow/bg_middle.h"
 #include "tests/game/flow/register_state_test.h"
 #include "tests/support/game_views.h"
@@ -310,7 +311,7 @@ TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
 // (D0, A0, A1 as saved, the return address, the record pushed), only the
 // record's own free bit is set, and every register comes back as it was.
 TEST_F(LateZoneBg, StackFormOfTheFreeLeavesTheCallBelowA7) {
-    constexpr uint32_t RECORDER = 0x1176D0, BODY = obj_addr(5, 0);
+    constexpr uint32_t BODY = obj_addr(5, 0);
     constexpr uint8_t DYING = 0x10;
     struct Case {
         uint32_t group, slot, stack_top;
@@ -321,7 +322,8 @@ TEST_F(LateZoneBg, StackFormOfTheFreeLeavesTheCallBelowA7) {
         GameObj body = GameObj().handler(0x100000);
         body.put<uint8_t>(80, uint8_t(DYING | 0x21));
         put_obj(hm, 5, 0, body);
-        const uint32_t rec = put_obj(hm, k.group, k.slot, GameObj().handler(RECORDER).parent(BODY));
+        const uint32_t rec =
+            put_obj(hm, k.group, k.slot, GameObj().handler(CAPTURED_RING_STATE_RECORDER_TICK).parent(BODY));
         // Neighbours in the record's group and the same place in the next group stay taken.
         for (const uint32_t j : {(k.slot + 1) & 31, (k.slot + 31) & 31}) put_obj(hm, k.group, j, GameObj());
         put_obj(hm, k.group + 1, k.slot, GameObj());
@@ -329,7 +331,7 @@ TEST_F(LateZoneBg, StackFormOfTheFreeLeavesTheCallBelowA7) {
         stack.top = k.stack_top;
         native_regs_t in = entry_regs();
         in.a[0] = rec;
-        const RowResult r = call_row(RECORDER, stack, in);
+        const RowResult r = call_row(CAPTURED_RING_STATE_RECORDER_TICK, stack, in);
         ASSERT_TRUE(r.done());
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
