@@ -86,6 +86,10 @@ uint32_t page_frame(native_ctx_t* c, native_regs_t* r, const page_t& p) {
         // The EEPROM's port writes cannot be taken back, so everything after
         // them must run: the page returns only to the menu's known resume.
         if (rd32(c, r->a[7] + FRAME_BYTES) != SVC_PAGE_RETURN) return SVC_DECLINE;
+        // The high-score page's 68k code clears D2 before its reload; nothing
+        // can see that 0. The reload takes no register argument and keeps
+        // only A2 on the stack, and leaving takes D2 back from the frame
+        // before the menu runs again.
         const int done = action == action_t::reload_then_leave ? svc_reload_settings(c, r, ret)
                                                                  : svc_hiscore_defaults(c, r, ret);
         if (done < 0) return SVC_DECLINE;

@@ -673,7 +673,8 @@ TEST_F(Checker, SceneViewerSetUpKeepsAChosenEntryAndStartsAnUnsetOne) {
     // The registers are those of the line-RAM set-up, as its own row leaves them.
     const RowResult line_ram = call_row(0x005B0C, StackCall());
     ASSERT_TRUE(line_ram.done());
-    for (uint32_t entry_before : {0u, 0x0ACC00u}) {
+    // Entries in low ROM (high word 0) and on a 64 KB boundary (low word 0) are set.
+    for (uint32_t entry_before : {0u, 0x0ACC00u, 0x009F40u, 0x0A0000u}) {
         SCOPED_TRACE(hex(entry_before));
         hm.put32(SCN_ENTRY, entry_before);
         hm.put32(PAL_RAM, 0x00FFFFFF);

@@ -478,6 +478,10 @@ TEST_F(HiscorePage, SecondAnswerReloadsAgainWithoutWriting) {
     EXPECT_TRUE(image_is_chip());
     EXPECT_EQ(chip(16), 0x4000 + 0x0101 * 16) << "nothing written";
     EXPECT_EQ(hm.ram32(r.a[7] - 4), 0x1A0A42u) << "the reload's return";
+    // The choice in D2 goes with the page's frame: the menu gets its own D2 back.
+    const uint32_t menu_d2 = hm.ram32(r.a[7]);
+    ASSERT_GT(menu_d2, 1u);
+    EXPECT_EQ(done.regs.d[2], menu_d2);
 }
 
 TEST_F(HiscorePage, DeclinesBeforeTheEepromWhenItCannotAnswerOrTheWriteFails) {

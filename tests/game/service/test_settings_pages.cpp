@@ -424,6 +424,7 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     r = levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
     EXPECT_EQ(attr_at(cell(9, 9)), 16);
+    EXPECT_EQ(attr_at(cell(9, 13)), 16) << "the value text in the row's colour too";
     EXPECT_EQ(r.d[5], cell(9, 17));
     const struct {
         uint32_t row;
