@@ -96,6 +96,12 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     EXPECT_EQ(hm.ram8(CORE + 78), 0);
     EXPECT_EQ(obj(CORE).behaviour(), ARMS_CORE_OPENING_ANIM);
     EXPECT_EQ(obj(CORE).flags() & 0x02, 0x02) << "the script goes on next frame";
+    // A flight count found at 0 has 255 frames to go.
+    core(2);
+    hm.put8(CORE + 78, 0);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(hm.ram8(CORE + 78), 255);
+    EXPECT_EQ(obj(CORE).behaviour(), ANIM);
 
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
@@ -140,6 +146,18 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
 
     core(5);
     EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
+    // A script step past the last instruction, to decode or already decoded,
+    // leaves the frame to the interpreter.
+    put_script(hm, SCRIPT + 0x40, {{29, 0}});
+    for (const bool decode : {true, false}) {
+        SCOPED_TRACE(decode ? "to decode" : "decoded");
+        core(2);
+        hm.put8(CORE + 78, 9);
+        hm.put8(CORE + 7, decode ? 0x02 : 0);
+        hm.put32(CORE + 68, SCRIPT + 0x40);
+        hm.put8(CORE + 32, decode ? 0 : 29);
+        EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
+    }
 }
 
 TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
@@ -237,6 +255,7 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         bool blast;
         uint32_t full_groups = 0;  // 1: group 3, 2: groups 3 and 4
         uint8_t lost = 15;
+        uint8_t flags = 0;  // +7 as the script left it
     };
     const Case cases[] = {
         {"all arms gone on screen", 60, fix(5), 0, 0, true},
@@ -250,12 +269,14 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         {"cleared", 60, fix(5), 0x20, 0, true},
         {"destroyed while cleared", 60, 0, 0x20, 1000, true},
         {"three arms gone", 60, fix(5), 0, 0, false, 0, 7},
+        {"all arms gone, flagged off screen by its script", 60, fix(5), 0, 0, false, 0, 15, 0x08},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(4, k.x, 90, k.hp);
+        hm.put8(CORE + 7, k.flags);
         hm.put8(CORE + 34, k.lost);
         hm.put32(CORE + 84, arm_at(0));
         for (uint32_t i = 0; i < 4; i++) arm(i, 0);
@@ -265,14 +286,22 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         // The free record still holds an earlier object's drift: only its two words are cleared.
         const uint32_t free_rec = obj_addr(k.full_groups ? 4 : 3, 0);
         for (uint32_t off = 86; off < 100; off++) hm.put8(free_rec + off, uint8_t(0x30 + off));
-        ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+        native_regs_t entry;
+        const RowResult r = run_fn(CORE_ROW, CORE, &entry);
+        ASSERT_TRUE(r.done());
         const bool stays = k.lost != 15 && k.hp > 0 && k.clear == 0;
         EXPECT_EQ(obj(CORE).handler(), stays ? CORE_ROW : OBJ_DYING1);
         EXPECT_EQ(obj(CORE).timer_byte(), stays ? 4 : 0);
         EXPECT_EQ(score(0), k.points);
         const std::vector<uint32_t> blasts = live(k.full_groups ? 4 : 3, EXPL_STATE_EXPLOSION_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
+        if (k.full_groups == 2) {
+            EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "the refused spawn's result";
+            EXPECT_EQ(r.regs.a[1], entry.a[1]) << "A1 names an explosion only when there is one";
+        }
         if (k.blast) {
+            EXPECT_EQ(r.regs.d[0], blasts[0]);
+            EXPECT_EQ(r.regs.a[1], blasts[0]);
             EXPECT_EQ(blasts[0], free_rec);
             EXPECT_EQ(obj(blasts[0]).x(), fix(k.x + 16));
             EXPECT_EQ(obj(blasts[0]).y(), fix(106));
