@@ -543,8 +543,11 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     fill_group(4, 0);
     core(4, 100, 100);
     arm(2, 3, 168, 70, 0, 0);
-    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
+    r = run_fn(ARM_ROW, arm_at(2));
+    ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(arm_at(2)).x(), fix(152)) << "one step back, then no record was free";
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "the refused spawn's result";
+    EXPECT_EQ(r.regs.a[1], obj_addr(3, 0)) << "the one explosion";
 
     // With group 3 full the chain goes on in group 4; the sound of the other
     // set while that is on.
@@ -601,6 +604,11 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
     core(4);
     arm(0, 4);
     EXPECT_TRUE(declined_clean(run_fn(ARM_ROW, arm_at(0))));
+    // An out arm pointing away from the ended core would explode without end.
+    pool_all_free(hm);
+    core(0, 100, 100);
+    arm(0, 3, 140, 70, 180);
+    EXPECT_TRUE(declined_clean(run_fn(ARM_ROW, arm_at(0))));
 }
 
 TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToTheArm) {
@@ -637,6 +645,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put32(seg + 20, uint32_t(fix(159)));
     hm.put32(seg + 24, uint32_t(fix(40) - 0x8000));
     put_coll_list(hm, COLL_HAZARDS, {});
+    put_coll_list(hm, COLL_TARGETS, {});
 
     // A hit on the segment reaches the arm in the same frame, fractions and all.
     hm.put32(arm_at(0) + 36, uint32_t(fix(5) + 0x4000));
@@ -653,6 +662,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     EXPECT_EQ(s.hit_by(), 0);
     EXPECT_EQ(uint32_t(s.x()), uint32_t(fix(159)) - (vx + 0x10000));
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{seg});
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{seg}) << "shootable as well";
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(r.regs.a[4], arm_at(0));
 
