@@ -109,6 +109,32 @@ TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
         EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, engine}, {5, impact}, {26, engine}}));
     }
     hm.put8(RAM_SND_ALT, 0);
+
+    // Over a longer stroke the engine sounds every 5 frames lowering and
+    // every 10 raising: down to 44 by frame 13, the wait to frame 33, up to
+    // 0 by frame 55, idle at 56.
+    clear_terrain(hm);
+    put_terrain(hm, 110, 40 + 30 + 48);
+    press(1);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(124 - 23).pixel_y(200));
+    std::vector<std::pair<int, uint8_t>> sounds;
+    for (int n = 1; n <= 60; n++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = run_obj(PRESS_STATE_MAIN, P);
+        ASSERT_TRUE(r.done()) << n;
+        for (const uint8_t s : played(r)) sounds.push_back({n, s});
+        if (n == 1) put_player(hm, 0, PlayerRec{}.lives(-1));
+        if (n == 13) {
+            EXPECT_EQ(lowered(), 44);
+        }
+        if (n == 55) {
+            EXPECT_EQ(state(), 3);
+        }
+    }
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, SOUND_ENGINE}, {7, SOUND_ENGINE}, {12, SOUND_ENGINE},
+                                                            {13, SOUND_LANDING}, {34, SOUND_ENGINE}, {44, SOUND_ENGINE},
+                                                            {54, SOUND_ENGINE}}));
 }
 
 TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
@@ -275,8 +301,12 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
     ys.clear();
-    for (const uint32_t b : live(4, IMPACT_BURST_PLACED)) ys.push_back(obj(b).pixel_y());
+    for (const uint32_t b : live(4, IMPACT_BURST_PLACED)) {
+        ys.push_back(obj(b).pixel_y());
+        EXPECT_EQ(obj(b).pixel_x(), 140) << "up the right column, 40 from the press";
+    }
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38}));
+    EXPECT_EQ(obj(RIGHT).pixel_x(), 140);
 
     // Both gone: the press falls with growing speed until the head lands.
     std::vector<uint16_t> lows;
@@ -311,38 +341,45 @@ TEST_F(Press, ARodlessPressFallsFromAnyStateAndRodsPayOnlyAPlayersHit) {
         EXPECT_EQ(lowered(), 16) << int(s);
     }
 
-    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
     const struct {
         const char* what;
         uint8_t press_state;
         int32_t hp;
         uint8_t hit_by;
         bool listed, breaks;
+        uint8_t gone = 0;  // the press's +7 as the other rod left it
+        uint32_t paid = 0;
     } cases[] = {
         {"the press idle", 1, fix(2), 0, false, false},
         {"the press lowering", 2, fix(2), 0, true, false},
         {"shot by no player's hit", 2, 0, 3, false, true},
         {"the press wrecked", 5, fix(2), 0, false, true},
+        {"a fraction of a hit point left", 2, 0x8000, 2, true, false},
+        {"a fraction below 0, player 1's hit", 2, -0x8000, 2, false, true, 0, 1000},
+        {"shot in the frame the other rod broke", 2, 0, 2, false, true, 2, 1000},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         press(k.press_state, 16);
         put_obj(hm, 8, 0, GameObj{}.handler(ROD_START).parent(P).frame(0));
         ASSERT_TRUE(run_obj(ROD_START, LEFT).done());
         GameObj l = obj(LEFT);
         l.hp(k.hp).hit_by(k.hit_by).hit_partner(PLAYER_RECS[0]);
         l.write(hm, LEFT);
+        hm.put8(P + 7, k.gone);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run_obj(PRESS_STATE_ROD_MAIN, LEFT).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(obj(LEFT).handler(), k.breaks ? OBJ_DYING1 : PRESS_STATE_ROD_MAIN);
-        EXPECT_EQ(hm.ram8(P + 7), k.breaks ? 1 : 0);
+        EXPECT_EQ(hm.ram8(P + 7), k.gone | (k.breaks ? 1 : 0));
         EXPECT_EQ(live(3, IMPACT_BURST_PLACED).empty(), !k.breaks);
-        EXPECT_EQ(score(0) + score(1), 0u);
+        EXPECT_EQ(score(0), k.paid);
+        EXPECT_EQ(score(1), 0u);
     }
 }
 
@@ -419,6 +456,22 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         }
         EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)})) << "the top row alone";
         hm.put8(RAM_BOMB_STATE, 0);
+    }
+
+    // The vortex reaches the press by its reference point, 24 right of its
+    // x: at x 260 that is 284, the last the vortex takes.
+    for (const auto& [x, wrecked] : {std::pair<int16_t, bool>{260, true}, {261, false}}) {
+        SCOPED_TRACE(x);
+        pool_all_free(hm);
+        press(2, 16, x);
+        hm.put8(RAM_BOMB_STATE, 2);
+        int got = -1;
+        capture([&] { got = state_preamble(&ctx, P); });
+        hm.put8(RAM_BOMB_STATE, 0);
+        EXPECT_EQ(got, wrecked ? 1 : 0);
+        EXPECT_EQ(state(), wrecked ? 5 : 2);
+        EXPECT_EQ(obj(P).x(), fix(x + 24));
+        EXPECT_EQ(live(9, PRESS_STATE_WRECK_PIECE).size(), wrecked ? 3u : 0u);
     }
 }
 
