@@ -127,14 +127,28 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
+// At 179 degrees between angles 1 and 2 the first term lifts the rock 1.75
+// pixels (its whole word -2); the second term turns that word to +2 and
+// takes the rock 2 pixels down along 270, to 0.25 below the anchor line.
 TEST_F(RockEmitters, ARockWhosePathIsNotAboveItsAnchorEndsWithoutBeingDrawn) {
-    rock(2, 0, 100, 0, 0);
-    const RowResult r = run_fn(ROCK, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(OBJ).timer_byte(), 0);
-    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
-    EXPECT_EQ(r.regs.d[0], uint32_t(fix(100))) << "the x of the path: 100 along angle 0";
+    const struct {
+        uint16_t a1;
+        uint32_t x;  // the path's x, as D0 leaves it
+    } cases[] = {
+        {0, uint32_t(fix(100))},
+        {179, 2u * uint32_t(dir_entry(50, 179)) + 2u * uint32_t(dir_entry(1, 270))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.a1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        rock(2, k.a1, 100, 0, 0);
+        const RowResult r = run_fn(ROCK, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
+        EXPECT_EQ(obj(OBJ).timer_byte(), 0);
+        EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+        EXPECT_EQ(r.regs.d[0], k.x);
+    }
 }
 
 // Paths that come back exactly to the anchor line (V = 0), one for each way
@@ -313,6 +327,12 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     hm.put8(OBJ + 35, 1);
     ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
     EXPECT_EQ(live(10, ROCK_STATE_LEFT_PUFF_START).size(), 1u);
+    // A countdown found at 0 has 255 frames to go: no puff, the side kept.
+    hm.put8(OBJ + 35, 0);
+    ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
+    EXPECT_EQ(obj(OBJ).aux(), 255);
+    EXPECT_EQ(obj(OBJ).player_index(), 0xFF);
+    EXPECT_EQ(live(10, ROCK_STATE_LEFT_PUFF_START).size() + live(10, ROCK_STATE_RIGHT_PUFF_START).size(), 1u);
 
     parent(0);
     ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
