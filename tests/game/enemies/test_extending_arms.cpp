@@ -666,19 +666,23 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(r.regs.a[4], arm_at(0));
 
-    // Within 12 of the core's centre, as drawn, it ends; so does every
-    // segment of a gone arm.
+    // Within 12 of the core's centre (x 108), as drawn, it ends, coming from
+    // the right or from the left; so does every segment of a gone arm.
     hm.put32(CORE + 58, fix(40));
-    hm.put16(seg + 20, 100 + 8 + 14);
-    hm.put32(seg + 80, 0x00010000);
     hm.put32(RAM_SCROLL_VEL, 0);
-    r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(seg).pixel_x(), 121);
-    EXPECT_EQ(obj(seg).handler(), EXTENDING_ARM_STATE_SEGMENT);
-    EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
-    ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());
-    EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
+    for (const int side : {1, -1}) {
+        SCOPED_TRACE(side);
+        hm.put32(seg, EXTENDING_ARM_STATE_SEGMENT);
+        hm.put16(seg + 20, uint16_t(100 + 8 + 14 * side));
+        hm.put32(seg + 80, uint32_t(side * 0x10000));
+        r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(seg).pixel_x(), 108 + 13 * side);
+        EXPECT_EQ(obj(seg).handler(), EXTENDING_ARM_STATE_SEGMENT);
+        EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
+        ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());
+        EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
+    }
     put_obj(hm, 9, 0, GameObj{}.handler(EXTENDING_ARM_STATE_SEGMENT).parent(arm_at(0)).param(CORE));
     hm.put8(arm_at(0) + 6, 0);
     ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());

@@ -677,6 +677,19 @@ TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(EMIT).timer_byte(), 1);
+    // Countdowns found at 0 have 255 frames to go: a rest goes on, and a
+    // burst fires no shot.
+    for (const uint8_t phase : {0, 1}) {
+        SCOPED_TRACE(int(phase));
+        pool_all_free(hm);
+        put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(phase).counter(0).aux(phase ? 30 : 0).x(fix(200)).y(fix(50)));
+        const RowResult z = run_obj(EMITTER, EMIT);
+        ASSERT_TRUE(z.done());
+        EXPECT_TRUE(played(z).empty());
+        EXPECT_EQ(obj(EMIT).timer_byte(), phase);
+        EXPECT_EQ(phase ? obj(EMIT).counter() : obj(EMIT).aux(), 255);
+        EXPECT_TRUE(live_in(9, STEER_STATE_START).empty());
+    }
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     hm.put32(RAM_SCROLL_VEL, fix(1));
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());

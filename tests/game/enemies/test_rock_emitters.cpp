@@ -207,6 +207,17 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 36 + 83 : 36)});
         EXPECT_EQ(obj(OBJ).pixel_y(), 199);
     }
+    // The angle is taken after this frame's turn: from 165 it plays, from 166 not.
+    for (const auto& [a1, sounds] : {std::pair<uint16_t, bool>{165, true}, {166, false}}) {
+        SCOPED_TRACE(a1);
+        rock(2, a1, 100, 180, 0);
+        hm.put32(W + 12, 0x00010000);
+        r = run_fn(ROCK, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(W + 8), a1 + 1);
+        EXPECT_EQ(played(r).size(), sounds ? 1u : 0u);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).empty(), false) << "drawn";
+    }
 }
 
 // A frame too large for the sprite list is the one thing that declines the
