@@ -127,6 +127,20 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
     EXPECT_EQ(hm.ram16(CORE + 80), 4) << "a wait of 5 frames, one of them run";
 
+    // A homing step turns it by at most its record's turn, 3 degrees a
+    // frame: from heading 0 toward player 1 below it, back to 357.
+    put_mover(hm, CORE_MOVER, {.turn = 0x00030000});
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(200));
+    put_player(hm, 1, PlayerRec{}.lives(-1));
+    core(2);
+    hm.put8(CORE + 78, 9);
+    hm.put8(CORE + 32, MOVE_OP_HOME);
+    hm.put16(CORE + 80, 5);
+    hm.put32(CORE + 88, 0);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).heading(), int32_t(357u << 16));
+    EXPECT_EQ(hm.ram16(CORE + 80), 4);
+
     // Dormant, it wakes once its x comes within 335, its script going on next frame.
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335, true}, {336, false}}) {
         core(1, x);
