@@ -413,15 +413,23 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
         EXPECT_EQ(int32_t(hm.ram32(P + 84)), k.speed_after);
         EXPECT_EQ(played(r), k.sounds);
     }
-    // Fallen out, it still draws its top row and leaves its place at the head, fraction and all.
-    press(6, 20, 100, 40);
-    hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
-    hm.put32(P + 24, 0);
-    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
-    EXPECT_EQ(obj(P).x(), fix(100));
-    EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
-    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
+    // Fallen out or wrecked, it still draws its top row and leaves its place
+    // at the head, fraction and all, but is no target or hazard.
+    for (const uint8_t s : {6, 5}) {
+        SCOPED_TRACE(int(s));
+        press(s, 20, 100, 40);
+        hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
+        hm.put32(P + 24, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+        EXPECT_EQ(obj(P).x(), fix(100));
+        EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+        EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    }
 }
 
 TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
@@ -613,6 +621,20 @@ TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
 }
 
 TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
+    // It keeps its place in the scenery: the scroll takes it to its limit,
+    // then past it.
+    hm.put32(RAM_SCROLL_VEL, fix(2));
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    press(1, 0, -38);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(obj(P).handler(), PRESS_STATE_MAIN);
+    EXPECT_EQ(obj(P).pos_x(), fix(-40));
+    EXPECT_EQ(obj(P).pos_y(), fix(40) - 0x18000);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+
     press(1, 0, -41);
     ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
     EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
@@ -661,9 +683,13 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
 TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
     fill_group(9);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     ASSERT_EQ(live(10, STEER_STATE_START).size(), 1u) << "past a full group 9";
     EXPECT_EQ(obj(live(10, STEER_STATE_START)[0]).x(), fix(200));
+    EXPECT_EQ(obj(live(10, STEER_STATE_START)[0]).y(), fix(50) - 0x18000) << "from where the scroll took it";
+    EXPECT_EQ(obj(EMIT).y(), fix(50) - 0x18000);
     fill_group(10);
     hm.put8(EMIT + 33, 1);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());

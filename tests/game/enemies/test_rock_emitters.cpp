@@ -371,6 +371,7 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         EXPECT_EQ(obj(OBJ).pixel_x(), 130 + k.dx);
         EXPECT_EQ(obj(OBJ).y(), fix(100));
         EXPECT_EQ(r.regs.d[0] & 0xFFFF, k.attr);
+        EXPECT_EQ(obj(OBJ).flip(), k.attr) << "the animation's, set after the set-up clears the byte";
         EXPECT_EQ(r.regs.a[1], PARENT);
         EXPECT_EQ(obj(OBJ).handler(), k.main);
         ASSERT_TRUE(run_fn(k.main, OBJ).done());
