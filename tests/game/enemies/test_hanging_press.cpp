@@ -75,6 +75,14 @@ protected:
 TEST_F(Press, RowsAreOfTheSubsystem) { expect_obj_rows({PRESS_FIRST, PRESS_STATE_MAIN, ROD_START, PRESS_STATE_ROD_MAIN, EMITTER}, 9); }
 
 TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
+    // Its first frame only hands it to the state that runs it from then on.
+    press(1);
+    hm.put32(P, PRESS_FIRST);
+    const RowResult first = run_obj(PRESS_FIRST, P);
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(obj(P).handler(), PRESS_STATE_MAIN);
+    EXPECT_TRUE(writes_only(first, {{P, P + 3}}));
+
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt ? "the alternative sounds" : "the sounds");
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
@@ -253,6 +261,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(obj(RIGHT).hp(), fix(2));
     EXPECT_EQ(obj(RIGHT).flip(), 0x61);
     EXPECT_EQ(obj(RIGHT).fire_point(), 0xABCD0001u);
+    EXPECT_EQ(obj(RIGHT).coll_flags(), 0) << "the set-up's no-damage bit cleared: a rod can be shot";
 
     // While the press works, the rods are targets and hazards; hit while lit
     // 0x40, a rod flashes to 0x42 and its hit is spent.
