@@ -229,6 +229,16 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
 
+    // Two middle cells: the middle frame twice in each row, the last one last.
+    press(3, 20);
+    hm.put8(P + 78, 2);
+    hm.put8(P + 35, 5);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(9), tile(9), tile(10), tile(10), tile(0), tile(1),
+                                                                tile(1), tile(2), tile(3), tile(4), tile(4), tile(5)}));
+    EXPECT_EQ(drawn_sprites(hm).back().x, 100 + 48);
+
     // A column's cells reach up to the top of the press at y 32 and no further:
     // lowered 15 the second cell would stand at 31, lowered 16 at 32.
     for (const auto& [lowered, per_column] : {std::pair<uint16_t, size_t>{15, 1}, {16, 2}}) {
@@ -474,6 +484,17 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)})) << "the top row alone";
         hm.put8(RAM_BOMB_STATE, 0);
     }
+
+    // Two middle cells make four pieces, the middle frame twice.
+    pool_all_free(hm);
+    press(2, 16);
+    hm.put8(P + 78, 2);
+    hm.put8(RAM_BOMB_STATE, 2);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    hm.put8(RAM_BOMB_STATE, 0);
+    std::vector<uint32_t> frames;
+    for (const uint32_t piece : live(9, PRESS_STATE_WRECK_PIECE)) frames.push_back(obj(piece).frame());
+    EXPECT_EQ(frames, (std::vector<uint32_t>{WRECK, WRECK + 10, WRECK + 10, WRECK + 20}));
 
     // The vortex reaches the press by its reference point, 24 right of its
     // x: at x 260 that is 284, the last the vortex takes.
