@@ -257,6 +257,23 @@ TEST_F(ExtendingArms, AFrameTooLargeForTheSpriteListDeclinesTheCoresFrame) {
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 23u);
         }
     }
+    // Taken by the vortex, the core is drawn by the capture: there too.
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken ? "vortex, too large" : "vortex");
+        core(4, 100, 100, 1);
+        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        if (broken) hm.poke_rom32(frame(0), 0x00000003);
+        const RowResult r = run_fn(CORE_ROW, CORE);
+        hm.put8(RAM_BOMB_STATE, 0);
+        put_tile_frame(hm, frame(0), 0x300);
+        if (broken) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x300});
+        }
+    }
 }
 
 TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
