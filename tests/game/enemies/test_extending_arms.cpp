@@ -79,11 +79,16 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     core(2);
     hm.put8(CORE + 78, 2);
-    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    const RowResult flying = run_fn(CORE_ROW, CORE);
+    ASSERT_TRUE(flying.done());
     EXPECT_EQ(hm.ram8(CORE + 78), 1);
     EXPECT_EQ(obj(CORE).pos_x(), fix(100));
     EXPECT_EQ(obj(CORE).pos_y(), fix(100) - 0x8000);
     EXPECT_EQ(obj(CORE).colour(), 0x40) << "hit: the flash's first frame";
+    EXPECT_EQ(obj(CORE).behaviour_timer(), 2) << "its animation steps";
+    // The draw's registers: A1 past the sprite, D0 the x word over the tile's attribute.
+    EXPECT_EQ(flying.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+    EXPECT_EQ(flying.regs.d[0] >> 16, 100u);
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     core(2);
