@@ -716,8 +716,11 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
         EXPECT_EQ(obj(seg).pixel_x(), 108 + 13 * side);
         EXPECT_EQ(obj(seg).handler(), EXTENDING_ARM_STATE_SEGMENT);
         EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
-        ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());
+        r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
+        ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
+        EXPECT_EQ(r.regs.a[1], CORE) << "the core it reached";
+        EXPECT_EQ(r.regs.d[0] & 0xFFFF, 12u);
     }
     put_obj(hm, 9, 0, GameObj{}.handler(EXTENDING_ARM_STATE_SEGMENT).parent(arm_at(0)).param(CORE));
     hm.put8(arm_at(0) + 6, 0);
