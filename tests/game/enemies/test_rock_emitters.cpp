@@ -322,6 +322,7 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     const uint8_t gap = uint8_t((byte_draw(seed) & 3) + 3);
     r = run_fn(ROCK_STATE_PUFF_EMITTER, OBJ);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.a[1], PARENT);
     EXPECT_EQ(obj(OBJ).pixel_x(), 132);
     EXPECT_EQ(obj(OBJ).pixel_y(), 105);
     EXPECT_EQ(obj(OBJ).player_index(), 0xFF);
@@ -374,7 +375,9 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         EXPECT_EQ(obj(OBJ).flip(), k.attr) << "the animation's, set after the set-up clears the byte";
         EXPECT_EQ(r.regs.a[1], PARENT);
         EXPECT_EQ(obj(OBJ).handler(), k.main);
-        ASSERT_TRUE(run_fn(k.main, OBJ).done());
+        r = run_fn(k.main, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the draw's";
         EXPECT_EQ(obj(OBJ).x(), fix(130 + k.dx) - 0x10000 + k.drift);
         EXPECT_EQ(obj(OBJ).y(), fix(100) - 0x8000);
         EXPECT_EQ(obj(OBJ).handler(), k.main) << "shown while its animation runs";
@@ -464,7 +467,9 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
 
         hm.put32(spark + 24, fix(228));
         const uint16_t timer = obj(spark).behaviour_timer();
-        ASSERT_TRUE(run_fn(SPARK, spark).done());
+        r = run_fn(SPARK, spark);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the draw's";
         EXPECT_EQ(obj(spark).behaviour_timer(), timer - 1) << "its animation steps";
         EXPECT_EQ(obj(spark).y(), fix(231) - 0x8000);
         EXPECT_EQ(obj(spark).x(), fix(99 + dx));
