@@ -398,6 +398,7 @@ TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
     EXPECT_EQ(obj(arm_at(0)).pixel_x(), 108) << "anchored 16 in from the core, drawn 8 up and left";
     EXPECT_EQ(obj(arm_at(0)).pixel_y(), 68);
     EXPECT_EQ(r.regs.a[4], CORE);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 1u) << "its state";
     hm.put8(CORE + 6, 4);
     r = run_fn(ARM_ROW, arm_at(0));
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH});
