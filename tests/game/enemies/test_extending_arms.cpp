@@ -79,11 +79,16 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     core(2);
     hm.put8(CORE + 78, 2);
-    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    const RowResult flying = run_fn(CORE_ROW, CORE);
+    ASSERT_TRUE(flying.done());
     EXPECT_EQ(hm.ram8(CORE + 78), 1);
     EXPECT_EQ(obj(CORE).pos_x(), fix(100));
     EXPECT_EQ(obj(CORE).pos_y(), fix(100) - 0x8000);
     EXPECT_EQ(obj(CORE).colour(), 0x40) << "hit: the flash's first frame";
+    EXPECT_EQ(obj(CORE).behaviour_timer(), 2) << "its animation steps";
+    // The draw's registers: A1 past the sprite, D0 the x word over the tile's attribute.
+    EXPECT_EQ(flying.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+    EXPECT_EQ(flying.regs.d[0] >> 16, 100u);
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     core(2);
@@ -96,6 +101,12 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     EXPECT_EQ(hm.ram8(CORE + 78), 0);
     EXPECT_EQ(obj(CORE).behaviour(), ARMS_CORE_OPENING_ANIM);
     EXPECT_EQ(obj(CORE).flags() & 0x02, 0x02) << "the script goes on next frame";
+    // A flight count found at 0 has 255 frames to go.
+    core(2);
+    hm.put8(CORE + 78, 0);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(hm.ram8(CORE + 78), 255);
+    EXPECT_EQ(obj(CORE).behaviour(), ANIM);
 
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
@@ -121,6 +132,20 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
     EXPECT_EQ(hm.ram16(CORE + 80), 4) << "a wait of 5 frames, one of them run";
 
+    // A homing step turns it by at most its record's turn, 3 degrees a
+    // frame: from heading 0 toward player 1 below it, back to 357.
+    put_mover(hm, CORE_MOVER, {.turn = 0x00030000});
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(200));
+    put_player(hm, 1, PlayerRec{}.lives(-1));
+    core(2);
+    hm.put8(CORE + 78, 9);
+    hm.put8(CORE + 32, MOVE_OP_HOME);
+    hm.put16(CORE + 80, 5);
+    hm.put32(CORE + 88, 0);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).heading(), int32_t(357u << 16));
+    EXPECT_EQ(hm.ram16(CORE + 80), 4);
+
     // Dormant, it wakes once its x comes within 335, its script going on next frame.
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335, true}, {336, false}}) {
         core(1, x);
@@ -140,6 +165,18 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
 
     core(5);
     EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
+    // A script step past the last instruction, to decode or already decoded,
+    // leaves the frame to the interpreter.
+    put_script(hm, SCRIPT + 0x40, {{29, 0}});
+    for (const bool decode : {true, false}) {
+        SCOPED_TRACE(decode ? "to decode" : "decoded");
+        core(2);
+        hm.put8(CORE + 78, 9);
+        hm.put8(CORE + 7, decode ? 0x02 : 0);
+        hm.put32(CORE + 68, SCRIPT + 0x40);
+        hm.put8(CORE + 32, decode ? 0 : 29);
+        EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
+    }
 }
 
 TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
@@ -225,6 +262,23 @@ TEST_F(ExtendingArms, AFrameTooLargeForTheSpriteListDeclinesTheCoresFrame) {
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 23u);
         }
     }
+    // Taken by the vortex, the core is drawn by the capture: there too.
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken ? "vortex, too large" : "vortex");
+        core(4, 100, 100, 1);
+        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        if (broken) hm.poke_rom32(frame(0), 0x00000003);
+        const RowResult r = run_fn(CORE_ROW, CORE);
+        hm.put8(RAM_BOMB_STATE, 0);
+        put_tile_frame(hm, frame(0), 0x300);
+        if (broken) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x300});
+        }
+    }
 }
 
 TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
@@ -237,6 +291,7 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         bool blast;
         uint32_t full_groups = 0;  // 1: group 3, 2: groups 3 and 4
         uint8_t lost = 15;
+        uint8_t flags = 0;  // +7 as the script left it
     };
     const Case cases[] = {
         {"all arms gone on screen", 60, fix(5), 0, 0, true},
@@ -250,12 +305,14 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         {"cleared", 60, fix(5), 0x20, 0, true},
         {"destroyed while cleared", 60, 0, 0x20, 1000, true},
         {"three arms gone", 60, fix(5), 0, 0, false, 0, 7},
+        {"all arms gone, flagged off screen by its script", 60, fix(5), 0, 0, false, 0, 15, 0x08},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(4, k.x, 90, k.hp);
+        hm.put8(CORE + 7, k.flags);
         hm.put8(CORE + 34, k.lost);
         hm.put32(CORE + 84, arm_at(0));
         for (uint32_t i = 0; i < 4; i++) arm(i, 0);
@@ -265,14 +322,22 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         // The free record still holds an earlier object's drift: only its two words are cleared.
         const uint32_t free_rec = obj_addr(k.full_groups ? 4 : 3, 0);
         for (uint32_t off = 86; off < 100; off++) hm.put8(free_rec + off, uint8_t(0x30 + off));
-        ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+        native_regs_t entry;
+        const RowResult r = run_fn(CORE_ROW, CORE, &entry);
+        ASSERT_TRUE(r.done());
         const bool stays = k.lost != 15 && k.hp > 0 && k.clear == 0;
         EXPECT_EQ(obj(CORE).handler(), stays ? CORE_ROW : OBJ_DYING1);
         EXPECT_EQ(obj(CORE).timer_byte(), stays ? 4 : 0);
         EXPECT_EQ(score(0), k.points);
         const std::vector<uint32_t> blasts = live(k.full_groups ? 4 : 3, EXPL_STATE_EXPLOSION_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
+        if (k.full_groups == 2) {
+            EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "the refused spawn's result";
+            EXPECT_EQ(r.regs.a[1], entry.a[1]) << "A1 names an explosion only when there is one";
+        }
         if (k.blast) {
+            EXPECT_EQ(r.regs.d[0], blasts[0]);
+            EXPECT_EQ(r.regs.a[1], blasts[0]);
             EXPECT_EQ(blasts[0], free_rec);
             EXPECT_EQ(obj(blasts[0]).x(), fix(k.x + 16));
             EXPECT_EQ(obj(blasts[0]).y(), fix(106));
@@ -333,6 +398,7 @@ TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
     EXPECT_EQ(obj(arm_at(0)).pixel_x(), 108) << "anchored 16 in from the core, drawn 8 up and left";
     EXPECT_EQ(obj(arm_at(0)).pixel_y(), 68);
     EXPECT_EQ(r.regs.a[4], CORE);
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 1u) << "its state";
     hm.put8(CORE + 6, 4);
     r = run_fn(ARM_ROW, arm_at(0));
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH});
@@ -514,8 +580,11 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     fill_group(4, 0);
     core(4, 100, 100);
     arm(2, 3, 168, 70, 0, 0);
-    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
+    r = run_fn(ARM_ROW, arm_at(2));
+    ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(arm_at(2)).x(), fix(152)) << "one step back, then no record was free";
+    EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "the refused spawn's result";
+    EXPECT_EQ(r.regs.a[1], obj_addr(3, 0)) << "the one explosion";
 
     // With group 3 full the chain goes on in group 4; the sound of the other
     // set while that is on.
@@ -572,6 +641,11 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
     core(4);
     arm(0, 4);
     EXPECT_TRUE(declined_clean(run_fn(ARM_ROW, arm_at(0))));
+    // An out arm pointing away from the ended core would explode without end.
+    pool_all_free(hm);
+    core(0, 100, 100);
+    arm(0, 3, 140, 70, 180);
+    EXPECT_TRUE(declined_clean(run_fn(ARM_ROW, arm_at(0))));
 }
 
 TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToTheArm) {
@@ -608,6 +682,7 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     hm.put32(seg + 20, uint32_t(fix(159)));
     hm.put32(seg + 24, uint32_t(fix(40) - 0x8000));
     put_coll_list(hm, COLL_HAZARDS, {});
+    put_coll_list(hm, COLL_TARGETS, {});
 
     // A hit on the segment reaches the arm in the same frame, fractions and all.
     hm.put32(arm_at(0) + 36, uint32_t(fix(5) + 0x4000));
@@ -624,22 +699,30 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     EXPECT_EQ(s.hit_by(), 0);
     EXPECT_EQ(uint32_t(s.x()), uint32_t(fix(159)) - (vx + 0x10000));
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{seg});
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{seg}) << "shootable as well";
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(r.regs.a[4], arm_at(0));
 
-    // Within 12 of the core's centre, as drawn, it ends; so does every
-    // segment of a gone arm.
+    // Within 12 of the core's centre (x 108), as drawn, it ends, coming from
+    // the right or from the left; so does every segment of a gone arm.
     hm.put32(CORE + 58, fix(40));
-    hm.put16(seg + 20, 100 + 8 + 14);
-    hm.put32(seg + 80, 0x00010000);
     hm.put32(RAM_SCROLL_VEL, 0);
-    r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(seg).pixel_x(), 121);
-    EXPECT_EQ(obj(seg).handler(), EXTENDING_ARM_STATE_SEGMENT);
-    EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
-    ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());
-    EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
+    for (const int side : {1, -1}) {
+        SCOPED_TRACE(side);
+        hm.put32(seg, EXTENDING_ARM_STATE_SEGMENT);
+        hm.put16(seg + 20, uint16_t(100 + 8 + 14 * side));
+        hm.put32(seg + 80, uint32_t(side * 0x10000));
+        r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(seg).pixel_x(), 108 + 13 * side);
+        EXPECT_EQ(obj(seg).handler(), EXTENDING_ARM_STATE_SEGMENT);
+        EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
+        r = run_fn(EXTENDING_ARM_STATE_SEGMENT, seg);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
+        EXPECT_EQ(r.regs.a[1], CORE) << "the core it reached";
+        EXPECT_EQ(r.regs.d[0] & 0xFFFF, 12u);
+    }
     put_obj(hm, 9, 0, GameObj{}.handler(EXTENDING_ARM_STATE_SEGMENT).parent(arm_at(0)).param(CORE));
     hm.put8(arm_at(0) + 6, 0);
     ASSERT_TRUE(run_fn(EXTENDING_ARM_STATE_SEGMENT, seg).done());

@@ -75,6 +75,14 @@ protected:
 TEST_F(Press, RowsAreOfTheSubsystem) { expect_obj_rows({PRESS_FIRST, PRESS_STATE_MAIN, ROD_START, PRESS_STATE_ROD_MAIN, EMITTER}, 9); }
 
 TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
+    // Its first frame only hands it to the state that runs it from then on.
+    press(1);
+    hm.put32(P, PRESS_FIRST);
+    const RowResult first = run_obj(PRESS_FIRST, P);
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(obj(P).handler(), PRESS_STATE_MAIN);
+    EXPECT_TRUE(writes_only(first, {{P, P + 3}}));
+
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt ? "the alternative sounds" : "the sounds");
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
@@ -109,6 +117,32 @@ TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
         EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, engine}, {5, impact}, {26, engine}}));
     }
     hm.put8(RAM_SND_ALT, 0);
+
+    // Over a longer stroke the engine sounds every 5 frames lowering and
+    // every 10 raising: down to 44 by frame 13, the wait to frame 33, up to
+    // 0 by frame 55, idle at 56.
+    clear_terrain(hm);
+    put_terrain(hm, 110, 40 + 30 + 48);
+    press(1);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(124 - 23).pixel_y(200));
+    std::vector<std::pair<int, uint8_t>> sounds;
+    for (int n = 1; n <= 60; n++) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = run_obj(PRESS_STATE_MAIN, P);
+        ASSERT_TRUE(r.done()) << n;
+        for (const uint8_t s : played(r)) sounds.push_back({n, s});
+        if (n == 1) put_player(hm, 0, PlayerRec{}.lives(-1));
+        if (n == 13) {
+            EXPECT_EQ(lowered(), 44);
+        }
+        if (n == 55) {
+            EXPECT_EQ(state(), 3);
+        }
+    }
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, SOUND_ENGINE}, {7, SOUND_ENGINE}, {12, SOUND_ENGINE},
+                                                            {13, SOUND_LANDING}, {34, SOUND_ENGINE}, {44, SOUND_ENGINE},
+                                                            {54, SOUND_ENGINE}}));
 }
 
 TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
@@ -195,6 +229,16 @@ TEST_F(Press, ColumnsThenTheHeadCellsAreDrawnAndThePressEndsAtItsHead) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
 
+    // Two middle cells: the middle frame twice in each row, the last one last.
+    press(3, 20);
+    hm.put8(P + 78, 2);
+    hm.put8(P + 35, 5);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(9), tile(9), tile(10), tile(10), tile(0), tile(1),
+                                                                tile(1), tile(2), tile(3), tile(4), tile(4), tile(5)}));
+    EXPECT_EQ(drawn_sprites(hm).back().x, 100 + 48);
+
     // A column's cells reach up to the top of the press at y 32 and no further:
     // lowered 15 the second cell would stand at 31, lowered 16 at 32.
     for (const auto& [lowered, per_column] : {std::pair<uint16_t, size_t>{15, 1}, {16, 2}}) {
@@ -227,6 +271,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(obj(RIGHT).hp(), fix(2));
     EXPECT_EQ(obj(RIGHT).flip(), 0x61);
     EXPECT_EQ(obj(RIGHT).fire_point(), 0xABCD0001u);
+    EXPECT_EQ(obj(RIGHT).coll_flags(), 0) << "the set-up's no-damage bit cleared: a rod can be shot";
 
     // While the press works, the rods are targets and hazards; hit while lit
     // 0x40, a rod flashes to 0x42 and its hit is spent.
@@ -275,8 +320,12 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
     ys.clear();
-    for (const uint32_t b : live(4, IMPACT_BURST_PLACED)) ys.push_back(obj(b).pixel_y());
+    for (const uint32_t b : live(4, IMPACT_BURST_PLACED)) {
+        ys.push_back(obj(b).pixel_y());
+        EXPECT_EQ(obj(b).pixel_x(), 140) << "up the right column, 40 from the press";
+    }
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38}));
+    EXPECT_EQ(obj(RIGHT).pixel_x(), 140);
 
     // Both gone: the press falls with growing speed until the head lands.
     std::vector<uint16_t> lows;
@@ -311,38 +360,45 @@ TEST_F(Press, ARodlessPressFallsFromAnyStateAndRodsPayOnlyAPlayersHit) {
         EXPECT_EQ(lowered(), 16) << int(s);
     }
 
-    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
     const struct {
         const char* what;
         uint8_t press_state;
         int32_t hp;
         uint8_t hit_by;
         bool listed, breaks;
+        uint8_t gone = 0;  // the press's +7 as the other rod left it
+        uint32_t paid = 0;
     } cases[] = {
         {"the press idle", 1, fix(2), 0, false, false},
         {"the press lowering", 2, fix(2), 0, true, false},
         {"shot by no player's hit", 2, 0, 3, false, true},
         {"the press wrecked", 5, fix(2), 0, false, true},
+        {"a fraction of a hit point left", 2, 0x8000, 2, true, false},
+        {"a fraction below 0, player 1's hit", 2, -0x8000, 2, false, true, 0, 1000},
+        {"shot in the frame the other rod broke", 2, 0, 2, false, true, 2, 1000},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         press(k.press_state, 16);
         put_obj(hm, 8, 0, GameObj{}.handler(ROD_START).parent(P).frame(0));
         ASSERT_TRUE(run_obj(ROD_START, LEFT).done());
         GameObj l = obj(LEFT);
         l.hp(k.hp).hit_by(k.hit_by).hit_partner(PLAYER_RECS[0]);
         l.write(hm, LEFT);
+        hm.put8(P + 7, k.gone);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run_obj(PRESS_STATE_ROD_MAIN, LEFT).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(obj(LEFT).handler(), k.breaks ? OBJ_DYING1 : PRESS_STATE_ROD_MAIN);
-        EXPECT_EQ(hm.ram8(P + 7), k.breaks ? 1 : 0);
+        EXPECT_EQ(hm.ram8(P + 7), k.gone | (k.breaks ? 1 : 0));
         EXPECT_EQ(live(3, IMPACT_BURST_PLACED).empty(), !k.breaks);
-        EXPECT_EQ(score(0) + score(1), 0u);
+        EXPECT_EQ(score(0), k.paid);
+        EXPECT_EQ(score(1), 0u);
     }
 }
 
@@ -376,15 +432,23 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
         EXPECT_EQ(int32_t(hm.ram32(P + 84)), k.speed_after);
         EXPECT_EQ(played(r), k.sounds);
     }
-    // Fallen out, it still draws its top row and leaves its place at the head, fraction and all.
-    press(6, 20, 100, 40);
-    hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
-    hm.put32(P + 24, 0);
-    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
-    EXPECT_EQ(obj(P).x(), fix(100));
-    EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
-    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
+    // Fallen out or wrecked, it still draws its top row and leaves its place
+    // at the head, fraction and all, but is no target or hazard.
+    for (const uint8_t s : {6, 5}) {
+        SCOPED_TRACE(int(s));
+        press(s, 20, 100, 40);
+        hm.put32(P + 62, uint32_t(fix(40) + 0x8000));
+        hm.put32(P + 24, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+        EXPECT_EQ(obj(P).x(), fix(100));
+        EXPECT_EQ(obj(P).y(), fix(40 + 20 + 2) + 0x8000);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)}));
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+        EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    }
 }
 
 TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
@@ -419,6 +483,33 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         }
         EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(0), tile(1), tile(2)})) << "the top row alone";
         hm.put8(RAM_BOMB_STATE, 0);
+    }
+
+    // Two middle cells make four pieces, the middle frame twice.
+    pool_all_free(hm);
+    press(2, 16);
+    hm.put8(P + 78, 2);
+    hm.put8(RAM_BOMB_STATE, 2);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    hm.put8(RAM_BOMB_STATE, 0);
+    std::vector<uint32_t> frames;
+    for (const uint32_t piece : live(9, PRESS_STATE_WRECK_PIECE)) frames.push_back(obj(piece).frame());
+    EXPECT_EQ(frames, (std::vector<uint32_t>{WRECK, WRECK + 10, WRECK + 10, WRECK + 20}));
+
+    // The vortex reaches the press by its reference point, 24 right of its
+    // x: at x 260 that is 284, the last the vortex takes.
+    for (const auto& [x, wrecked] : {std::pair<int16_t, bool>{260, true}, {261, false}}) {
+        SCOPED_TRACE(x);
+        pool_all_free(hm);
+        press(2, 16, x);
+        hm.put8(RAM_BOMB_STATE, 2);
+        int got = -1;
+        capture([&] { got = state_preamble(&ctx, P); });
+        hm.put8(RAM_BOMB_STATE, 0);
+        EXPECT_EQ(got, wrecked ? 1 : 0);
+        EXPECT_EQ(state(), wrecked ? 5 : 2);
+        EXPECT_EQ(obj(P).x(), fix(x + 24));
+        EXPECT_EQ(live(9, PRESS_STATE_WRECK_PIECE).size(), wrecked ? 3u : 0u);
     }
 }
 
@@ -560,6 +651,20 @@ TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
 }
 
 TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
+    // It keeps its place in the scenery: the scroll takes it to its limit,
+    // then past it.
+    hm.put32(RAM_SCROLL_VEL, fix(2));
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
+    press(1, 0, -38);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(obj(P).handler(), PRESS_STATE_MAIN);
+    EXPECT_EQ(obj(P).pos_x(), fix(-40));
+    EXPECT_EQ(obj(P).pos_y(), fix(40) - 0x18000);
+    ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
+    EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+
     press(1, 0, -41);
     ASSERT_TRUE(run_obj(PRESS_STATE_MAIN, P).done());
     EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
@@ -608,9 +713,13 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
 TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
     fill_group(9);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     ASSERT_EQ(live(10, STEER_STATE_START).size(), 1u) << "past a full group 9";
     EXPECT_EQ(obj(live(10, STEER_STATE_START)[0]).x(), fix(200));
+    EXPECT_EQ(obj(live(10, STEER_STATE_START)[0]).y(), fix(50) - 0x18000) << "from where the scroll took it";
+    EXPECT_EQ(obj(EMIT).y(), fix(50) - 0x18000);
     fill_group(10);
     hm.put8(EMIT + 33, 1);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
@@ -624,6 +733,19 @@ TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(EMIT).timer_byte(), 1);
+    // Countdowns found at 0 have 255 frames to go: a rest goes on, and a
+    // burst fires no shot.
+    for (const uint8_t phase : {0, 1}) {
+        SCOPED_TRACE(int(phase));
+        pool_all_free(hm);
+        put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(phase).counter(0).aux(phase ? 30 : 0).x(fix(200)).y(fix(50)));
+        const RowResult z = run_obj(EMITTER, EMIT);
+        ASSERT_TRUE(z.done());
+        EXPECT_TRUE(played(z).empty());
+        EXPECT_EQ(obj(EMIT).timer_byte(), phase);
+        EXPECT_EQ(phase ? obj(EMIT).counter() : obj(EMIT).aux(), 255);
+        EXPECT_TRUE(live_in(9, STEER_STATE_START).empty());
+    }
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     hm.put32(RAM_SCROLL_VEL, fix(1));
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());

@@ -127,14 +127,28 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
+// At 179 degrees between angles 1 and 2 the first term lifts the rock 1.75
+// pixels (its whole word -2); the second term turns that word to +2 and
+// takes the rock 2 pixels down along 270, to 0.25 below the anchor line.
 TEST_F(RockEmitters, ARockWhosePathIsNotAboveItsAnchorEndsWithoutBeingDrawn) {
-    rock(2, 0, 100, 0, 0);
-    const RowResult r = run_fn(ROCK, OBJ);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(OBJ).timer_byte(), 0);
-    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
-    EXPECT_EQ(r.regs.d[0], uint32_t(fix(100))) << "the x of the path: 100 along angle 0";
+    const struct {
+        uint16_t a1;
+        uint32_t x;  // the path's x, as D0 leaves it
+    } cases[] = {
+        {0, uint32_t(fix(100))},
+        {179, 2u * uint32_t(dir_entry(50, 179)) + 2u * uint32_t(dir_entry(1, 270))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.a1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        rock(2, k.a1, 100, 0, 0);
+        const RowResult r = run_fn(ROCK, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
+        EXPECT_EQ(obj(OBJ).timer_byte(), 0);
+        EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+        EXPECT_EQ(r.regs.d[0], k.x);
+    }
 }
 
 // Paths that come back exactly to the anchor line (V = 0), one for each way
@@ -192,6 +206,17 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 36 + 83 : 36)});
         EXPECT_EQ(obj(OBJ).pixel_y(), 199);
+    }
+    // The angle is taken after this frame's turn: from 165 it plays, from 166 not.
+    for (const auto& [a1, sounds] : {std::pair<uint16_t, bool>{165, true}, {166, false}}) {
+        SCOPED_TRACE(a1);
+        rock(2, a1, 100, 180, 0);
+        hm.put32(W + 12, 0x00010000);
+        r = run_fn(ROCK, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(W + 8), a1 + 1);
+        EXPECT_EQ(played(r).size(), sounds ? 1u : 0u);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).empty(), false) << "drawn";
     }
 }
 
@@ -297,6 +322,7 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     const uint8_t gap = uint8_t((byte_draw(seed) & 3) + 3);
     r = run_fn(ROCK_STATE_PUFF_EMITTER, OBJ);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.a[1], PARENT);
     EXPECT_EQ(obj(OBJ).pixel_x(), 132);
     EXPECT_EQ(obj(OBJ).pixel_y(), 105);
     EXPECT_EQ(obj(OBJ).player_index(), 0xFF);
@@ -313,6 +339,12 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     hm.put8(OBJ + 35, 1);
     ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
     EXPECT_EQ(live(10, ROCK_STATE_LEFT_PUFF_START).size(), 1u);
+    // A countdown found at 0 has 255 frames to go: no puff, the side kept.
+    hm.put8(OBJ + 35, 0);
+    ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
+    EXPECT_EQ(obj(OBJ).aux(), 255);
+    EXPECT_EQ(obj(OBJ).player_index(), 0xFF);
+    EXPECT_EQ(live(10, ROCK_STATE_LEFT_PUFF_START).size() + live(10, ROCK_STATE_RIGHT_PUFF_START).size(), 1u);
 
     parent(0);
     ASSERT_TRUE(run_fn(ROCK_STATE_PUFF_EMITTER, OBJ).done());
@@ -340,9 +372,12 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         EXPECT_EQ(obj(OBJ).pixel_x(), 130 + k.dx);
         EXPECT_EQ(obj(OBJ).y(), fix(100));
         EXPECT_EQ(r.regs.d[0] & 0xFFFF, k.attr);
+        EXPECT_EQ(obj(OBJ).flip(), k.attr) << "the animation's, set after the set-up clears the byte";
         EXPECT_EQ(r.regs.a[1], PARENT);
         EXPECT_EQ(obj(OBJ).handler(), k.main);
-        ASSERT_TRUE(run_fn(k.main, OBJ).done());
+        r = run_fn(k.main, OBJ);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the draw's";
         EXPECT_EQ(obj(OBJ).x(), fix(130 + k.dx) - 0x10000 + k.drift);
         EXPECT_EQ(obj(OBJ).y(), fix(100) - 0x8000);
         EXPECT_EQ(obj(OBJ).handler(), k.main) << "shown while its animation runs";
@@ -432,7 +467,9 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
 
         hm.put32(spark + 24, fix(228));
         const uint16_t timer = obj(spark).behaviour_timer();
-        ASSERT_TRUE(run_fn(SPARK, spark).done());
+        r = run_fn(SPARK, spark);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the draw's";
         EXPECT_EQ(obj(spark).behaviour_timer(), timer - 1) << "its animation steps";
         EXPECT_EQ(obj(spark).y(), fix(231) - 0x8000);
         EXPECT_EQ(obj(spark).x(), fix(99 + dx));
