@@ -91,7 +91,8 @@ TEST_F(ChainGuns, TheJawStartsAsAChainElementWithItsOwnLengthAndFrame) {
 
 // Heading m = (x >> 2) + (x >> 3) + 54 of x = (heading byte - 80) as s8:
 // up to 50 the first band, 51-57 the second, from 58 the third; muzzle,
-// box and the record of the phase from the band's table.
+// box and the record of the phase from the band's table. The box is taken
+// before the jaw is listed, so a jaw with no box yet is listed in that frame.
 TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
     struct Case {
         uint8_t heading;
@@ -104,6 +105,8 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         hm.put16(LINK + 32, uint16_t(k.heading << 8));
         hm.put32(ARM_BEND, 0);
         hm.put16(jaw + 58, 2);
+        hm.put32(jaw + 44, 0);  // no box: left and right 0
+        put_coll_list(hm, COLL_HAZARDS, {});
         const RowResult r = run(JAW_STATE_FRAME, jaw);
         ASSERT_TRUE(r.done());
         const GameObj j = obj(jaw);
@@ -119,6 +122,7 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         EXPECT_EQ(j.flip(), 2);
         EXPECT_EQ(s16(jaw + DRAW_X), int(10 * k.band + 2));
         EXPECT_EQ(s16(jaw + DRAW_Y), -int(10 * k.band + 2));
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{jaw});
         EXPECT_EQ(j.base_colour(), 0x21);
     }
 }
