@@ -275,8 +275,9 @@ TEST_F(ChainArm, TheBodysKillFlagFreesEveryElement) {
 }
 
 // Links of section B (indices 7-16) shed a scale a frame while cmd1 bit 2 is
-// set and are listed for collisions while the boss can be hit; their colour
-// follows the boss head's.
+// set; every link is listed for collisions while the boss can be hit, its
+// direction's box taken first, so a link with no box yet is listed in that
+// frame; their colour follows the boss head's.
 TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
     struct Case {
         uint16_t index;
@@ -288,6 +289,7 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
         pool_all_free(hm);
         const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, 0x4000);
         const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, k.index, 0x4000);
+        hm.put32(l + 44, 0);  // no box: left and right 0
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -389,8 +391,12 @@ protected:
 
 // The tip draws itself, then every element back to the body, each moved by
 // its offsets less 8 pixels a tile of its frame; the walk ends at +68 = 0.
+// It takes its direction's box before it is listed, so with no box yet it
+// is listed in that frame; its base colour is the head's.
 TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     build();
+    hm.put32(TIP_OBJ + 44, 0);  // no box: left and right 0
+    put_coll_list(hm, COLL_HAZARDS, {});
     hm.put32(ARM_BEND, 0);
     for (const uint32_t e : {link(0), link(1)}) {
         hm.put16(e + 32, 0x4000);
@@ -416,6 +422,9 @@ TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     EXPECT_EQ(d[3].x, 200 + 4 - 8 * 3);
     EXPECT_EQ(d[3].y, 90 - 6 - 8 * 2);
     EXPECT_EQ(s16(BODY + 20), 200 + 4 - 24) << "the walk leaves the moved position";
+    EXPECT_EQ(obj(TIP_OBJ).box_left(), -int(i + 1));
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{TIP_OBJ});
+    EXPECT_EQ(obj(TIP_OBJ).base_colour(), 0x21);
 }
 
 // A drawing walk that never reaches +68 = 0 declines at its cap.

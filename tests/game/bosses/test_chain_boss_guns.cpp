@@ -91,7 +91,8 @@ TEST_F(ChainGuns, TheJawStartsAsAChainElementWithItsOwnLengthAndFrame) {
 
 // Heading m = (x >> 2) + (x >> 3) + 54 of x = (heading byte - 80) as s8:
 // up to 50 the first band, 51-57 the second, from 58 the third; muzzle,
-// box and the record of the phase from the band's table.
+// box and the record of the phase from the band's table. The box is taken
+// before the jaw is listed, so a jaw with no box yet is listed in that frame.
 TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
     struct Case {
         uint8_t heading;
@@ -104,6 +105,8 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         hm.put16(LINK + 32, uint16_t(k.heading << 8));
         hm.put32(ARM_BEND, 0);
         hm.put16(jaw + 58, 2);
+        hm.put32(jaw + 44, 0);  // no box: left and right 0
+        put_coll_list(hm, COLL_HAZARDS, {});
         const RowResult r = run(JAW_STATE_FRAME, jaw);
         ASSERT_TRUE(r.done());
         const GameObj j = obj(jaw);
@@ -119,6 +122,7 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         EXPECT_EQ(j.flip(), 2);
         EXPECT_EQ(s16(jaw + DRAW_X), int(10 * k.band + 2));
         EXPECT_EQ(s16(jaw + DRAW_Y), -int(10 * k.band + 2));
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{jaw});
         EXPECT_EQ(j.base_colour(), 0x21);
     }
 }
@@ -206,7 +210,9 @@ TEST_F(ChainTurret, TheTurretStartsWithItsDirectionTable) {
 }
 
 // On its link's pixel position and heading, moved by the direction frame's
-// offsets, drawn; the link's position fractions are not copied.
+// offsets, drawn; the link's position fractions are not copied. It takes its
+// direction's box before it is listed, so a turret with no box yet is listed
+// in that frame; its base colour is the head's.
 TEST_F(ChainTurret, TheTurretSitsOnItsLinkAndIsDrawnByItsDirection) {
     turret();
     for (const uint16_t h : {0x1000, 0x9000}) {
@@ -214,8 +220,14 @@ TEST_F(ChainTurret, TheTurretSitsOnItsLinkAndIsDrawnByItsDirection) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(LINK + 32, h);
         hm.put16(TURRET_OBJ + 22, 0x5555);
+        hm.put32(TURRET_OBJ + 44, 0);  // no box: left and right 0
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(step(TURRET_OBJ).done());
         const uint32_t i = dir_entry_of(h);
+        EXPECT_EQ(obj(TURRET_OBJ).box_left(), -int(i + 1));
+        EXPECT_EQ(obj(TURRET_OBJ).box_right(), int(i + 3));
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{TURRET_OBJ});
+        EXPECT_EQ(obj(TURRET_OBJ).base_colour(), 0x21);
         const int dx = dir_mirrored(h) ? -int(i + 5) : int(i + 5), dy = dir_mirrored(h) ? int(i + 6) : -int(i + 6);
         EXPECT_EQ(obj(TURRET_OBJ).pixel_x(), 150 + dx);
         EXPECT_EQ(obj(TURRET_OBJ).rel_x(), 0x5555);

@@ -163,10 +163,13 @@ TEST_F(Armour, APoseShowsItsFixedRecordAndPoseZeroTheOwnAnimation) {
     }
 }
 
+// The record's box is loaded before the piece is listed: with no box yet it
+// is listed in that frame.
 TEST_F(Armour, ALivePieceJoinsTheListsWhileTheBossCanBeHitAndFlashes) {
     for (const uint8_t no_hit : {uint8_t(0), uint8_t(0xFF)}) {
         SCOPED_TRACE(int(no_hit));
         piece(PIECE_A, BLOCK_A, 1);  // the least it can have left
+        hm.put32(P + 44, 0);         // no box: left and right 0
         block().no_hit(no_hit).write(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -478,8 +481,11 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
 
 // ---- kind B ---------------------------------------------------------------------------------------
 
+// The box is taken before the piece is listed: with no box yet it is listed
+// in its first frame.
 TEST_F(Armour, AKindBPieceShowsTheFrameAndBoxOfItsAnimationsRecord) {
     piece(PIECE_B, BLOCK_B);
+    hm.put32(P + 44, 0);  // no box: left and right 0
     hm.put16(P + 80, uint16_t(-7));
     hm.put16(P + 82, 5);
     std::vector<uint16_t> tiles;

@@ -114,11 +114,14 @@ protected:
 
 // ---- gun ----------------------------------------------------------------------------------------------
 
+// The pose's box is taken before the gun is listed: with no box yet it is
+// listed in that frame.
 TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
     for (uint8_t pose : {0, 3}) {
         SCOPED_TRACE(int(pose));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10));
+        hm.put32(P + 44, 0);  // no box: left and right 0
         hm.put16(P + 82, 20);
         hm.put8(RAM_PIECES_POSE, pose);
         native_regs_t want;
