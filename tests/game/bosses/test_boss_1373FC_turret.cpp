@@ -331,6 +331,56 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
     }
 }
 
+// A frame the sprite list cannot take (a 0 x 0 grid) declines the frame of
+// each state that draws: the glow after its base is drawn, the aiming one
+// on a firing frame before its shot and sound.
+TEST_F(Boss1373FCTurret, AFrameTheSpriteListCannotTakeDeclinesTheFrame) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint32_t frame;
+        uint16_t tile;
+    } cases[] = {
+        {"emerging", EMERGING, POPUP_TURRET_GLOW_FRAME, 0x07F8},
+        {"the glow's base", GLOW, POPUP_TURRET_BASE_FRAME, 0x07F0},
+        {"the glow's flare", GLOW, POPUP_TURRET_GLOW_FRAME, 0x07F8},
+        {"opening", OPENING, OPEN_A, 0x0A00},
+        {"aiming", AIMING, AIM_FRAMES + 8 * 2, 0x0902},  // the barrel's 0x7200
+    };
+    phase(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
+    hm.put16(RAM_GAME_FRAME, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto set_up = [&] {
+            new_frame();
+            if (k.state == AIMING) {
+                aiming(0x7000);
+                return;
+            }
+            put_obj(hm, 4, 0, obj(TURRET).handler(k.state).hp(fix(15)).frame(POPUP_TURRET_GLOW_FRAME));
+            hm.put16(TURRET + 30, k.state == EMERGING ? 0x8080 : 0x0808);
+            hm.put16(TURRET + 34, 0x0400);
+            hm.put16(TURRET + 58, 0);
+            hm.put16(TURRET + 62, 0);
+        };
+        // The frame as it is draws and, aiming, fires.
+        set_up();
+        const RowResult drawn = step(TURRET);
+        ASSERT_TRUE(drawn.done());
+        EXPECT_FALSE(drawn_sprites(hm).empty());
+        EXPECT_EQ(!drawn.sound_msgs.empty(), k.state == AIMING);
+
+        set_up();
+        hm.poke_rom32(k.frame, 0);
+        const RowResult r = step(TURRET);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        put_tile_frame(hm, k.frame, k.tile);
+    }
+}
+
 // 30000 points, debris and sound 53; the delay 200 - q, q growing with the
 // rank, handed to the 68k state, or straight back to waiting at 0.
 TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
