@@ -552,6 +552,23 @@ TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
 
 // Boss parts ended: debris sized by the mine's frame, sound 53, freed. The
 // vortex pays the scoring player and takes it, its colour left as it was.
+// A frame the sprite list cannot take (a 0 x 0 grid) declines the frame of
+// each state: emerging, thrown and drifting.
+TEST_F(DriftingMine, AFrameTheSpriteListCannotTakeDeclinesTheFrame) {
+    constexpr uint32_t BROKEN = 0x1AA800;  // unwritten ROM
+    put_anim_list(hm, EMERGE_LIST, {{2, BROKEN}, {-1, 0}});
+    put_anim_list(hm, DRIFT_LIST, {{2, BROKEN}, {-1, 0}});
+    hm.poke_rom32(MINE_FRAME, 0);
+    for (uint32_t state : {EMERGING, THROWN, DRIFTING}) {
+        SCOPED_TRACE(hex(state));
+        new_frame();
+        if (state == EMERGING) emerging(0x40);
+        else drifting(100, 100, 0, 0, 16);
+        put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10));
+        EXPECT_TRUE(declined_clean(step(MINE)));
+    }
+}
+
 TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
     for (uint32_t state : {THROWN, DRIFTING}) {
         SCOPED_TRACE(hex(state));
