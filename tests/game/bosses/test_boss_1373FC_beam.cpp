@@ -302,6 +302,20 @@ TEST_F(Boss1373FCFragments, ItIsFreedPastTheLeftEdgeWithoutABurst) {
     }
 }
 
+// A spin frame the sprite list cannot take (a 0 x 0 grid) declines the
+// frame, in flight and when the vortex draws it.
+TEST_F(Boss1373FCFragments, AFrameTheSpriteListCannotTakeDeclinesTheFrame) {
+    for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(FRAGMENT_ROM_FRAMES + 4 * i, FRAMES + 0x80);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    for (const uint8_t bomb : {uint8_t(0), VORTEX_OPEN}) {
+        SCOPED_TRACE(int(bomb));
+        hm.put8(RAM_BOMB_STATE, bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        fragment(FRAGMENT_FLYING, 100, 0x0300, 100, 0);
+        EXPECT_TRUE(declined_clean(step(F)));
+    }
+}
+
 // Shot down it pays its points to the shooter's player; ended with the boss
 // parts it pays nobody; the vortex pays the scoring player and takes it over.
 TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
