@@ -373,20 +373,24 @@ TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
 
 // A flight frame the sprite routine cannot draw declines the frame, in the
 // states that move and show the dasher; so do a transformation frame and a
-// spin frame in the launch phase.
+// spin frame in the launch phase, and any of them when the vortex draws it.
 TEST_F(Dasher, ABrokenFlightFrameDeclinesTheFrame) {
     constexpr uint32_t BROKEN = 0x1A3800;  // unwritten ROM: a grid of 65536 x 65536
     put_anim_list(hm, DASHER_ROM_FLIGHT_LIST, {{2, BROKEN}, {-1, 0}});
     put_anim_list(hm, DASHER_ROM_CHANGE_LIST, {{2, BROKEN}, {-1, 0}});
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(DASHER_ROM_SPIN_FRAMES + 4 * i, BROKEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
     struct Case {
         uint32_t state;
         int16_t x;
         uint16_t dash;  // in the launch phase, its high byte the launch step
+        uint8_t bomb = 0;  // open: the vortex draws it
     } cases[] = {{CARRIER, 100, 0x0200}, {DASHING, 100, 0x0200}, {DASHING, 300, 0x0200}, {APPROACHING, 100, 0x0200},
-                 {APPROACHING, 100, 1},  {LAUNCHING, 100, 0x0000}, {LAUNCHING, 100, 0x0100}, {LAUNCHING, 100, 0x0200}};
+                 {APPROACHING, 100, 1},  {LAUNCHING, 100, 0x0000}, {LAUNCHING, 100, 0x0100}, {LAUNCHING, 100, 0x0200},
+                 {CARRIER, 100, 0x0200, VORTEX_OPEN}, {LAUNCHING, 100, 0x0200, VORTEX_OPEN}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x) + " " + hex(k.dash));
+        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x) + " " + hex(k.dash) + (k.bomb ? " in the vortex" : ""));
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         dasher(k.state, k.x, 100, 0, k.dash, 3);
         EXPECT_TRUE(declined_clean(run_own(k.state, D)));
     }
