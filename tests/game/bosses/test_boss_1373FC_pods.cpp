@@ -213,6 +213,12 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     put_grid_frame(hm, FRAMES + 0x40, 0, 0, 1);
     launched(ROTOR, 100, 80);
     EXPECT_TRUE(declined_clean(step(POD)));
+    // And the pod frame the vortex draws it in.
+    put_tile_frame(hm, FRAMES + 0x40, rotor_tile(0));
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    launched(ROTOR, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
 }
 
 // The arc: 1 pixel right and 0.75 down (up when upside down) at the start,
