@@ -167,6 +167,11 @@ TEST_F(B12CB72Flyer, AFlightFrameThatCannotBeDrawnDeclines) {
     put_coll_list(hm, COLL_HAZARDS, {});
     flyer(fix(100), fix(80), 0x0030, 5);
     EXPECT_TRUE(declined_clean(step(F)));
+    // So does the frame in which the vortex draws it.
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    flyer(fix(100), fix(80), 0x0030, 5);
+    EXPECT_TRUE(declined_clean(step(F)));
 }
 
 // The vortex takes it on screen after its animation step: base colour, the
