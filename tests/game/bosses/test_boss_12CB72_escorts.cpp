@@ -292,6 +292,10 @@ TEST_F(B12CB72Gun, ABrokenFrameDeclinesBeforeTheHoldsSound) {
     hm.put16(G + 62, 0);
     hm.put32(G + 16, 0x1A4400);  // unwritten ROM: a grid of 65536 x 65536
     EXPECT_TRUE(declined_clean(run(GUN, G)));
+    // Off the hold, its draw declines the frame.
+    hm.poke_rom32(GUN_LIST + 2, 0x1A4400);
+    hm.put16(G + 58, 0);
+    EXPECT_TRUE(declined_clean(run(GUN, G)));
 }
 
 // The ending bit of the boss's mode frees the gun at once, undrawn.
