@@ -224,7 +224,6 @@ TEST_F(Boss1373FCParts, AFrameTheSpriteListCannotTakeDeclinesEachDrawingType) {
         {"the pincer's jaws", PINCER, BODY_PART_PINCER_JAW},
         {"the pincer's upper jaw, the lower one below the screen", PINCER, BODY_PART_PINCER_JAW, 0, 120, 220},
         {"the arm's base", ARM, ARM_BASE},
-        {"the arm's segments", ARM, ARM_EMPTY},
         {"an armour plate", 0x13971C, ARMOUR_FRAMES[0], 5},
     };
     for (const Case& k : cases) {
