@@ -770,6 +770,13 @@ TEST_F(Boss12CB72Body, TheDrawerDrawsTheListInItsOrderLeavingItselfOutAndGoesWit
     hm.put32(member(1) + M_DRAW_NEXT, member(2));  // a loop
     EXPECT_TRUE(declined_clean(tick(d)));
 
+    // A member's frame the sprite list cannot take (a grid of no rows).
+    body({Member{}, Member{}, Member{}}, {2, 0, 1});
+    for (uint32_t i = 0; i < 3; i++) hm.put32(member(i) + 16, view(i).frame);
+    put_grid_frame(hm, 0x1BF000, 0, 2, 0x7F0);
+    hm.put32(member(0) + 16, 0x1BF000);
+    EXPECT_TRUE(declined_clean(tick(drawer_of(3))));
+
     for (uint8_t bit : {DYING, LEFT}) {
         body({Member{}});
         block().mode(bit).write(hm);
