@@ -557,6 +557,13 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     const RowResult rest = step(ARM);
     EXPECT_TRUE(declined_clean(rest));
     EXPECT_TRUE(rest.sound_msgs.empty());
+    // Growing and folding, the layout declines the frame.
+    for (const uint32_t state : {GROWING, FOLDING}) {
+        SCOPED_TRACE(hex(state));
+        new_frame();
+        arm(state, 0x0100, {0x40, 0x40});
+        EXPECT_TRUE(declined_clean(step(ARM)));
+    }
     // Destroyed: the frame that sheds a link declines before its sound, and
     // a frame between the losses at its layout.
     for (const uint32_t state : {DESTROYED, SHEDDING}) {
