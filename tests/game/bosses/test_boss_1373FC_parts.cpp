@@ -360,6 +360,13 @@ TEST_F(Boss1373FCParts, TheVentAnimatesOnCmd0Bit7ThrowingAFragmentPerMarker) {
     EXPECT_EQ(sprites[0].y, 88 + 32);
     EXPECT_EQ(sprites[1].y, 88);
     EXPECT_EQ(hm.ram32(PART + 84), 0u);
+    // A glow frame the sprite list cannot take (a grid of 256 x 256) declines the frame.
+    new_frame();
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x80);
+    hm.put16(PART + 58, 10);
+    hm.put16(PART + 62, 0);
+    hm.poke_rom32(VENT_GLOW, 0x01000100);
+    EXPECT_TRUE(declined_clean(frame()));
 }
 
 // A run of fragment markers beyond one group's worth comes only from a
