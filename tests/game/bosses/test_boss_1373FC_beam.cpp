@@ -214,13 +214,19 @@ TEST_F(Boss1373FCBeam, ABrokenBeamFrameDeclinesBeforeTheSound) {
     EXPECT_TRUE(declined_clean(step(E))) << "the glow at charge 2";
 }
 
+// Before the fire bit is looked at, so also while the bit is clear.
 TEST_F(Boss1373FCBeam, TheParentsEndFreesTheEmitter) {
-    firing(true);
-    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
-    const RowResult r = run(EMITTER, E);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(obj_is_free(hm, 4, 0));
-    EXPECT_TRUE(drawn_sprites(hm).empty());
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        put_obj(hm, 4, 0, GameObj{}.handler(EMITTER).parent(END_CHECK));
+        hm.put16(E + 62, 30);
+        firing(on);
+        hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
+        const RowResult r = run(EMITTER, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 4, 0));
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
 }
 
 // ---- fragments ------------------------------------------------------------------------------------
