@@ -454,12 +454,16 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.speed(), 0);
     }
-    // A count already at 0 ends the throw too; the bob still starts from 0.
-    put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(0));
-    new_frame();
-    ASSERT_TRUE(run_own(THROWN, MINE).done());
-    EXPECT_EQ(obj(MINE).handler(), DRIFTING);
-    EXPECT_EQ(obj(MINE).timer(), 0);
+    // A count already at 0, negative or 0x8000 (signed) ends the throw too;
+    // the bob still starts from 0.
+    for (const uint16_t count : {0x0000, 0xFFFF, 0x8000}) {
+        SCOPED_TRACE(hex(count));
+        put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(count));
+        new_frame();
+        ASSERT_TRUE(run_own(THROWN, MINE).done());
+        EXPECT_EQ(obj(MINE).handler(), DRIFTING);
+        EXPECT_EQ(obj(MINE).timer(), 0);
+    }
 }
 
 // The bob velocity swings between -384 and 384 by its step; the mine drifts
