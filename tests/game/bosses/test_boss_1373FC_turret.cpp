@@ -159,19 +159,30 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(hm.ram16(TURRET + 62), 0u);
 }
 
-// The glow ends on the frame whose zoom before its step is 0xF7F8 or more.
-TEST_F(Boss1373FCTurret, TheGlowEndsOnAZoomOf0xF7F8) {
+// The glow ends on the frame whose zoom before its step is 0xF7F8 or more;
+// the emerging on the frame whose zoom before its step is 0x403 or less,
+// compared unsigned.
+TEST_F(Boss1373FCTurret, TheGlowAndTheEmergingEndAtTheirZoomLimits) {
     phase(2);
-    for (uint16_t zoom : {0xF7F7, 0xF7F8}) {
-        SCOPED_TRACE(hex(zoom));
-        put_obj(hm, 4, 0, obj(TURRET).handler(GLOW));
-        hm.put16(TURRET + 30, zoom);
+    struct Case {
+        uint32_t state;
+        uint16_t zoom;
+        bool ends;
+    } cases[] = {{GLOW, 0xF7F7, false}, {GLOW, 0xF7F8, true}, {EMERGING, 0x0404, false}, {EMERGING, 0x0403, true},
+                 {EMERGING, 0xFC00, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + hex(k.zoom));
+        put_obj(hm, 4, 0, obj(TURRET).handler(k.state).frame(POPUP_TURRET_GLOW_FRAME));
+        hm.put16(TURRET + 30, k.zoom);
         hm.put16(TURRET + 34, 0x0100);
         new_frame();
         ASSERT_TRUE(step(TURRET).done());
-        const bool ends = zoom == 0xF7F8;
-        EXPECT_EQ(obj(TURRET).handler(), ends ? OPENING : GLOW);
-        EXPECT_EQ(hm.ram16(TURRET + 30), ends ? 0 : uint16_t(zoom + 0x808));
+        const bool glow = k.state == GLOW;
+        EXPECT_EQ(obj(TURRET).handler(), k.ends ? (glow ? OPENING : GLOW) : k.state);
+        EXPECT_EQ(hm.ram16(TURRET + 30), k.ends ? 0 : uint16_t(glow ? k.zoom + 0x808 : k.zoom - 0x404));
+        if (k.ends && !glow) {
+            EXPECT_EQ(hm.ram16(TURRET + 34), 0x800);
+        }
     }
 }
 
