@@ -96,6 +96,7 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{launch_tile(f)});
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         if (f < 2) {
             EXPECT_EQ(obj(M).handler(), LAUNCH);
             EXPECT_EQ(obj(M).param(), LAUNCH_LIST + 4 * (f + 1));
