@@ -735,6 +735,11 @@ TEST_F(Boss12CB72Homing, AFlightFrameThatCannotBeDrawnDeclines) {
     put_coll_list(hm, COLL_HAZARDS, {});
     shot(150, 100, 0x8000);
     EXPECT_TRUE(declined_clean(fly(false)));
+    // So does the frame in which the vortex draws it.
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    shot(150, 100, 0x8000);
+    EXPECT_TRUE(declined_clean(fly(false)));
 }
 
 TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAreGone) {

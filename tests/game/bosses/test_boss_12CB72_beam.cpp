@@ -553,8 +553,10 @@ TEST_F(Boss12CB72Collapse, AFrameThatCannotBeDrawnDeclinesTheFrameBeforeAnySound
     } cases[] = {
         {"the charge's preview", CHARGING, 19, 0, true, false, false, false},
         {"the charge's glow, on its last frame", CHARGING, 1, 0, false, true, false, false},
+        {"the charge's base", CHARGING, 30, 0, false, false, false, true},
         {"the opening's row", OPENING, 3, 160, false, false, true, false},
         {"the firing's previews", FIRING, 5, 8, true, false, false, false},
+        {"the firing's base", FIRING, 5, 8, false, false, false, true},
         {"the closing's base, on its last frame", CLOSING, 1, 233, false, false, false, true},
         {"the collapse's row", B12CB72_STATE_BEAM_COLLAPSE, 16, 0, false, false, true, false},
         {"the collapse's glow, on its last frame", B12CB72_STATE_BEAM_COLLAPSE, 16, 248, false, false, false, true},

@@ -700,6 +700,12 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
     EXPECT_EQ(m(1).colour(), 3) << "the boss object's colour in the end";
     EXPECT_EQ(m(1).angle(), 0x0000) << "the predecessor's heading";
     EXPECT_EQ(hm.ram16(member(1) + M_INDEX), 1) << "and its own index";
+
+    // A neck frame the sprite list cannot take (a 0 x 0 grid) declines the frame.
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = 0, .y3 = 0, .z3 = fix(200), .angle = 0x0000},
+          Member{.kind = B12CB72_KIND_NECK, .x3 = fix(1), .z3 = fix(1)}, Member{.kind = B12CB72_KIND_GUNNER, .angle = 0x4000}});
+    hm.poke_rom32(NECK_FRAME, 0);
+    EXPECT_TRUE(declined_clean(tick(member(1))));
 }
 
 TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {
@@ -763,6 +769,13 @@ TEST_F(Boss12CB72Body, TheDrawerDrawsTheListInItsOrderLeavingItselfOutAndGoesWit
 
     hm.put32(member(1) + M_DRAW_NEXT, member(2));  // a loop
     EXPECT_TRUE(declined_clean(tick(d)));
+
+    // A member's frame the sprite list cannot take (a grid of no rows).
+    body({Member{}, Member{}, Member{}}, {2, 0, 1});
+    for (uint32_t i = 0; i < 3; i++) hm.put32(member(i) + 16, view(i).frame);
+    put_grid_frame(hm, 0x1BF000, 0, 2, 0x7F0);
+    hm.put32(member(0) + 16, 0x1BF000);
+    EXPECT_TRUE(declined_clean(tick(drawer_of(3))));
 
     for (uint8_t bit : {DYING, LEFT}) {
         body({Member{}});

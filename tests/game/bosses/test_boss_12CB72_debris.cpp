@@ -207,6 +207,13 @@ TEST_F(B12CB72Debris, AFrameThatCannotBeDrawnDeclinesTheHoverAndTheFlight) {
     debris(FLYING, fix(20), -fix(10), uint32_t(fix(100)));
     hm.put32(D + 16, FLIGHT_FRAME);
     EXPECT_TRUE(declined_clean(step(D)));
+    // So does the flight frame in which the vortex draws it.
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    debris(FLYING, fix(20), 0, uint32_t(fix(4)));
+    hm.put16(D + 68, 0x0300);
+    hm.put32(D + 16, FLIGHT_FRAME);
+    EXPECT_TRUE(declined_clean(step(D)));
 }
 
 // Bit 4 of ram_game_flags frees it in either state; the vortex takes it in

@@ -167,6 +167,11 @@ TEST_F(B12CB72Flyer, AFlightFrameThatCannotBeDrawnDeclines) {
     put_coll_list(hm, COLL_HAZARDS, {});
     flyer(fix(100), fix(80), 0x0030, 5);
     EXPECT_TRUE(declined_clean(step(F)));
+    // So does the frame in which the vortex draws it.
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    flyer(fix(100), fix(80), 0x0030, 5);
+    EXPECT_TRUE(declined_clean(step(F)));
 }
 
 // The vortex takes it on screen after its animation step: base colour, the
@@ -286,6 +291,10 @@ TEST_F(B12CB72Gun, ABrokenFrameDeclinesBeforeTheHoldsSound) {
     hm.put16(G + 58, 6);
     hm.put16(G + 62, 0);
     hm.put32(G + 16, 0x1A4400);  // unwritten ROM: a grid of 65536 x 65536
+    EXPECT_TRUE(declined_clean(run(GUN, G)));
+    // Off the hold, its draw declines the frame.
+    hm.poke_rom32(GUN_LIST + 2, 0x1A4400);
+    hm.put16(G + 58, 0);
     EXPECT_TRUE(declined_clean(run(GUN, G)));
 }
 

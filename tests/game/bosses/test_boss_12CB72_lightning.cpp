@@ -125,6 +125,27 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
     EXPECT_EQ(live(6, 1, LIGHTNING_SEGMENT_START), std::vector<uint32_t>{obj_addr(6, 0)});
 }
 
+// A frame the sprite list cannot take (a 0 x 0 grid) declines the emitter's
+// frame, on the throwing frame before its sound, and a segment's frame.
+TEST_F(B12CB72Lightning, AFrameThatCannotBeDrawnDeclinesBeforeTheThrow) {
+    constexpr uint32_t BROKEN = 0x1A5800;  // unwritten ROM
+    put_anim_list(hm, LIGHTNING_ROM_EMITTER_LIST, {{3, BROKEN}, {-1, 0}});
+    for (const uint16_t countdown : {400, 320}) {
+        SCOPED_TRACE(countdown);
+        new_frame();
+        emitter(countdown);
+        const RowResult r = run(EMITTER, E);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
+    new_frame();
+    put_obj(hm, 5, 0, GameObj{}.handler(SEGMENT).parent(E));
+    hm.put32(seg(0) + 68, E);
+    hm.put32(seg(0) + 88, BROKEN);
+    hm.put32(seg(0) + 92, BROKEN);
+    EXPECT_TRUE(declined_clean(run(SEGMENT, seg(0))));
+}
+
 // The shutdown bit and the vortex (wherever the emitter is) end it at once,
 // undrawn; with no segment thrown there is nothing to cut.
 TEST_F(B12CB72Lightning, TheShutdownAndTheVortexEndTheEmitterAtOnce) {

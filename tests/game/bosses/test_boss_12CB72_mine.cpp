@@ -288,16 +288,20 @@ TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
 // A frame the sprite routine cannot draw (a grid of no rows) declines the
 // dive's frame and the blast's, their moves and list entries undone.
 TEST_F(B12CB72Mine, AFrameThatCannotBeDrawnDeclines) {
+    hm.put16(RAM_VORTEX_RADIUS, 0);
     struct Case {
         const char* what;
         uint32_t state, broken;
+        bool vortex = false;
     } cases[] = {
         {"the dive's direction frame", DIVING, FRAMES_AT},  // heading 0x4000: frame 0
         {"the blast's frame", BLASTING, FRAMES_AT + 0x80},
+        {"the dive's frame, drawn by the vortex", DIVING, FRAMES_AT, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         new_frame();
+        hm.put8(RAM_BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
         put_grid_frame(hm, k.broken, 0, 2, 0x7F0);
         hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 0);
         mine(100, 100, 0x4000);

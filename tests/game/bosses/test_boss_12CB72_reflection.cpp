@@ -186,17 +186,26 @@ TEST_F(B12CB72Reflection, TheReflectionShowsOnlyWhileTheAnchorIsLowEnough) {
 }
 
 // A wake frame the sprite routine cannot draw declines the whole frame,
-// the head's draws and the phase step undone.
+// the head's draws and the phase step undone; so does a head frame.
 TEST_F(B12CB72Reflection, ABrokenWakeFrameDeclinesTheFrame) {
     anchor(120, 100);
-    for (uint32_t broken : {0u, 3u}) {
-        SCOPED_TRACE(broken);
-        hm.poke_rom32(WAKE_FRAMES + 4 * broken, 0x1A7800);  // unwritten ROM: a grid of 65536 x 65536
+    struct Case {
+        const char* what;
+        uint32_t table, first, count, good;
+    } cases[] = {
+        {"wake frame 0", WAKE_FRAMES, 0, 1, FRAMES_AT + 0x40},
+        {"wake frame 3", WAKE_FRAMES, 3, 1, FRAMES_AT + 0x40},
+        {"the head's frames", HEAD_FRAMES, 0, 4, FRAMES_AT},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint32_t i = k.first; i < k.first + k.count; i++)
+            hm.poke_rom32(k.table + 4 * i, 0x1A7800);  // unwritten ROM: a grid of 65536 x 65536
         for (uint32_t state : {REFLECTING, FADING}) {
             effect(state, 0x0000, 0xFC00);
             EXPECT_TRUE(declined_clean(run(state, FX))) << hex(state);
         }
-        hm.poke_rom32(WAKE_FRAMES + 4 * broken, FRAMES_AT + 0x40 + 8 * broken);
+        for (uint32_t i = k.first; i < k.first + k.count; i++) hm.poke_rom32(k.table + 4 * i, k.good + 8 * i);
     }
 }
 

@@ -557,6 +557,26 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     const RowResult rest = step(ARM);
     EXPECT_TRUE(declined_clean(rest));
     EXPECT_TRUE(rest.sound_msgs.empty());
+    // Growing and folding, the layout declines the frame.
+    for (const uint32_t state : {GROWING, FOLDING}) {
+        SCOPED_TRACE(hex(state));
+        new_frame();
+        arm(state, 0x0100, {0x40, 0x40});
+        EXPECT_TRUE(declined_clean(step(ARM)));
+    }
+    // Destroyed: the frame that sheds a link declines before its sound, and
+    // a frame between the losses at its layout.
+    for (const uint32_t state : {DESTROYED, SHEDDING}) {
+        for (const int16_t timer : {1, 3}) {
+            SCOPED_TRACE(hex(state) + " timer " + std::to_string(timer));
+            new_frame();
+            arm(state, 0x0200, {0x40, 0x40, 0x40}, -1);
+            hm.put16(ARM + 6, uint16_t(timer));
+            const RowResult shed = step(ARM);
+            EXPECT_TRUE(declined_clean(shed));
+            EXPECT_TRUE(shed.sound_msgs.empty());
+        }
+    }
 
     // A claw frame too large: at rest with the attack bit the layout declines
     // as well (the smallest positive hit points still show the claw), but a

@@ -174,33 +174,59 @@ TEST_F(Boss1373FCBeam, TheAnimationWrapsAndAMouthAtTheEdgeDrawsNoSegment) {
 }
 
 // The firing frame draws after its sound: any beam or mouth frame too large
-// for the sprite list is found before the sound is played.
+// for the sprite list is found before the sound is played; on the frames
+// after it (charge 61) the draw itself declines. A glow frame too large
+// declines a charging frame.
 TEST_F(Boss1373FCBeam, ABrokenBeamFrameDeclinesBeforeTheSound) {
     block().anchor_x(fix(233)).write(hm);
     const std::pair<uint32_t, uint32_t> entries[] = {
         {BEAM_ROM_FRAMES, FRAMES + 0x40}, {BEAM_ROM_FRAMES + 4, FRAMES + 0x48}, {BEAM_ROM_FRAMES + 8, FRAMES + 0x50},
         {BEAM_ROM_MOUTH_FRAMES + 4, FRAMES + 8}};
-    for (const auto& [broken, good] : entries) {
-        SCOPED_TRACE(hex(broken));
-        hm.poke_rom32(broken, FRAMES + 0x80);  // unwritten: a 0 x 0 grid
-        firing(true);
-        hm.put16(E + 62, 60);
-        hm.put16(E + 58, 0x00C0);
-        new_frame();
-        const RowResult r = step(E);
-        EXPECT_TRUE(declined_clean(r));
-        EXPECT_TRUE(r.sound_msgs.empty());
-        hm.poke_rom32(broken, good);
+    for (const uint16_t charge : {60, 61}) {
+        for (const auto& [broken, good] : entries) {
+            SCOPED_TRACE(hex(broken) + " charge " + std::to_string(charge));
+            hm.poke_rom32(broken, FRAMES + 0x80);  // unwritten: a 0 x 0 grid
+            firing(true);
+            hm.put16(E + 62, charge);
+            hm.put16(E + 58, 0x00C0);
+            new_frame();
+            const RowResult r = step(E);
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            hm.poke_rom32(broken, good);
+        }
     }
+    // A mouth at the edge draws no segment: its own beam frame declines, a
+    // grid of 256 x 256 reaching on screen from x 0.
+    block().anchor_x(fix(133)).write(hm);
+    hm.poke_rom16(FRAMES + 0x90, 0x100);
+    hm.poke_rom16(FRAMES + 0x92, 0x100);
+    hm.poke_rom32(BEAM_ROM_FRAMES + 4, FRAMES + 0x90);
+    hm.put16(E + 62, 61);
+    hm.put16(E + 58, 0x00C0);
+    new_frame();
+    EXPECT_TRUE(declined_clean(step(E))) << "the beam frame at the mouth";
+    hm.poke_rom32(BEAM_ROM_FRAMES + 4, FRAMES + 0x48);
+
+    hm.poke_rom32(BEAM_GLOW_FRAME, 0);
+    hm.put16(E + 62, 1);
+    new_frame();
+    EXPECT_TRUE(declined_clean(step(E))) << "the glow at charge 2";
 }
 
+// Before the fire bit is looked at, so also while the bit is clear.
 TEST_F(Boss1373FCBeam, TheParentsEndFreesTheEmitter) {
-    firing(true);
-    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
-    const RowResult r = run(EMITTER, E);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(obj_is_free(hm, 4, 0));
-    EXPECT_TRUE(drawn_sprites(hm).empty());
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        put_obj(hm, 4, 0, GameObj{}.handler(EMITTER).parent(END_CHECK));
+        hm.put16(E + 62, 30);
+        firing(on);
+        hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
+        const RowResult r = run(EMITTER, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 4, 0));
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
 }
 
 // ---- fragments ------------------------------------------------------------------------------------
@@ -279,6 +305,20 @@ TEST_F(Boss1373FCFragments, ItIsFreedPastTheLeftEdgeWithoutABurst) {
         EXPECT_EQ(obj_is_free(hm, 6, 3), x < -31);
         EXPECT_TRUE(r.sound_msgs.empty());
         EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
+    }
+}
+
+// A spin frame the sprite list cannot take (a 0 x 0 grid) declines the
+// frame, in flight and when the vortex draws it.
+TEST_F(Boss1373FCFragments, AFrameTheSpriteListCannotTakeDeclinesTheFrame) {
+    for (uint32_t i = 0; i < 8; i++) hm.poke_rom32(FRAGMENT_ROM_FRAMES + 4 * i, FRAMES + 0x80);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    for (const uint8_t bomb : {uint8_t(0), VORTEX_OPEN}) {
+        SCOPED_TRACE(int(bomb));
+        hm.put8(RAM_BOMB_STATE, bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        fragment(FRAGMENT_FLYING, 100, 0x0300, 100, 0);
+        EXPECT_TRUE(declined_clean(step(F)));
     }
 }
 

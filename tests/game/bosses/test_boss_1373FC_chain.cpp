@@ -586,6 +586,22 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
     EXPECT_TRUE(obj_is_free(hm, 3, 10));
 }
 
+// A frame the sprite list cannot take (0 x 0 grids) declines a flying
+// segment's frame, and the frame in which the vortex draws it.
+TEST_F(Boss1373FCChain, AFlyingFrameThatCannotBeDrawnDeclines) {
+    constexpr uint32_t BROKEN = 0x1A3000;
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(SEG_CHAIN_ROM_FRAMES + 4 * i, BROKEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    for (const uint8_t bomb : {uint8_t(0), VORTEX_OPEN}) {
+        SCOPED_TRACE(int(bomb));
+        hm.put8(RAM_BOMB_STATE, bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t f = flyer(100, 100, 0x0100);
+        hm.put32(f + 16, BROKEN);
+        EXPECT_TRUE(declined_clean(step(f)));
+    }
+}
+
 // The release frame draws after its sound: a frame that cannot be drawn
 // is found before anything is played. The frame drawn is the one for the
 // heading after the first spin step of 16 (here across a sixteenth: 0x23F8

@@ -117,6 +117,13 @@ TEST_F(Boss1373FCCore, AwakeItOrbitsFourSpritesAroundItself) {
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{CORE}));
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR)) << "the last orb's draw";
     EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(s[3].x));
+
+    // An orb frame the sprite list cannot take (a 0 x 0 grid) declines the
+    // frame, a hit relayed before it undone.
+    hm.poke_rom32(BODY_PART_PINCER_JAW, 0);
+    boss_hp(fix(50));
+    hit(0x10000, 0);
+    EXPECT_TRUE(declined_clean(step(CORE)));
 }
 
 // Kind 1 reaches the boss as an eighth, kinds above 1 as a sixteenth, the

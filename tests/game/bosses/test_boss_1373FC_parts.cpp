@@ -197,6 +197,53 @@ TEST_F(Boss1373FCParts, ATypeOutsideTheFifteenDeclinesWithItsDamageUndone) {
     }
 }
 
+// A frame the sprite list cannot take (a grid of 256 x 256) declines the
+// frame of each type that draws, with the frame's damage undone.
+TEST_F(Boss1373FCParts, AFrameTheSpriteListCannotTakeDeclinesEachDrawingType) {
+    hm.put16(B1373FC_WING_LEFT_X, 500);
+    hm.put16(B1373FC_WING_LEFT_Y, 180);
+    hm.put16(B1373FC_WING_RIGHT_X, 450);
+    hm.put16(B1373FC_WING_RIGHT_Y, 20);
+    hm.poke_rom16(PINCER_LIST, 1);
+    hm.poke_rom32(PINCER_LIST + 2, 0x20400005);
+    hm.poke_rom16(PINCER_LIST + 6, 0xFFFF);
+    struct Case {
+        const char* what;
+        uint32_t type, frame;
+        int16_t phase = 0;
+        int16_t anchor_x = 120, anchor_y = 100;
+    } cases[] = {
+        {"the vent at rest", VENT, VENT_REST},
+        {"the rotor", ROTOR, ROTOR_FRAMES},
+        {"the spinning rotor", ROTOR, ROTOR_FRAMES, 3},
+        {"the spinning rotor, drawn at the anchor off screen", ROTOR, ROTOR_FRAMES, 3, 400},
+        {"the hatch", HATCH, HATCH_FRAME},
+        {"a wing's mount", BODY_PART_WING_LEFT, WING_MOUNT},
+        {"a wing's flap", BODY_PART_WING_RIGHT, WING_FRAMES},
+        {"the pincer's base", PINCER, PINCER_BASE},
+        {"the pincer's jaws", PINCER, BODY_PART_PINCER_JAW},
+        {"the pincer's upper jaw, the lower one below the screen", PINCER, BODY_PART_PINCER_JAW, 0, 120, 220},
+        {"the arm's base", ARM, ARM_BASE},
+        {"an armour plate", 0x13971C, ARMOUR_FRAMES[0], 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        new_frame();
+        block().anchor_x(fix(k.anchor_x)).anchor_y(fix(k.anchor_y)).write(hm);
+        phase(k.phase);
+        part(k.type);
+        hit(0x10000, 1);
+        ASSERT_TRUE(frame().done()) << "drawn as it is";
+        EXPECT_FALSE(drawn_sprites(hm).empty());
+        new_frame();
+        hit(0x10000, 1);
+        hm.poke_rom32(k.frame, 0x01000100);
+        EXPECT_TRUE(declined_clean(frame()));
+        put_tile_frame(hm, k.frame, tile_of(k.frame));
+    }
+}
+
 TEST_F(Boss1373FCParts, ThePartsOwnOrItsParentsDeathFlagFreesItAndNothingElse) {
     for (uint32_t who : {END_CHECK, PART}) {
         SCOPED_TRACE(hex(who));
@@ -313,6 +360,13 @@ TEST_F(Boss1373FCParts, TheVentAnimatesOnCmd0Bit7ThrowingAFragmentPerMarker) {
     EXPECT_EQ(sprites[0].y, 88 + 32);
     EXPECT_EQ(sprites[1].y, 88);
     EXPECT_EQ(hm.ram32(PART + 84), 0u);
+    // A glow frame the sprite list cannot take (a grid of 256 x 256) declines the frame.
+    new_frame();
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x80);
+    hm.put16(PART + 58, 10);
+    hm.put16(PART + 62, 0);
+    hm.poke_rom32(VENT_GLOW, 0x01000100);
+    EXPECT_TRUE(declined_clean(frame()));
 }
 
 // A run of fragment markers beyond one group's worth comes only from a

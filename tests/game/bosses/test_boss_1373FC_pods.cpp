@@ -206,6 +206,28 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     put_grid_frame(hm, EXHAUST_B, 0, 0, 1);
     launched(FIRST_LIST, 100, 80);
     EXPECT_TRUE(declined_clean(step(POD)));
+    // And the rotor: its body, then its spinning nose.
+    launched(ROTOR, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
+    put_tile_frame(hm, BODY_FRAME, BODY_TILE);
+    put_grid_frame(hm, FRAMES + 0x40, 0, 0, 1);
+    launched(ROTOR, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
+    // And the second list's nose, then the first list's own frame.
+    put_grid_frame(hm, FRAMES + 16, 0, 0, 1);
+    launched(SECOND_LIST, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
+    put_tile_frame(hm, EXHAUST_A, EXHAUST_A_TILE);
+    put_tile_frame(hm, EXHAUST_B, EXHAUST_B_TILE);
+    put_grid_frame(hm, FRAMES, 0, 0, 1);
+    launched(FIRST_LIST, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
+    // And the pod frame the vortex draws it in.
+    put_tile_frame(hm, FRAMES + 0x40, rotor_tile(0));
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    launched(ROTOR, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
 }
 
 // The arc: 1 pixel right and 0.75 down (up when upside down) at the start,

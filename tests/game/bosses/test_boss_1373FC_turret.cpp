@@ -159,19 +159,30 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(hm.ram16(TURRET + 62), 0u);
 }
 
-// The glow ends on the frame whose zoom before its step is 0xF7F8 or more.
-TEST_F(Boss1373FCTurret, TheGlowEndsOnAZoomOf0xF7F8) {
+// The glow ends on the frame whose zoom before its step is 0xF7F8 or more;
+// the emerging on the frame whose zoom before its step is 0x403 or less,
+// compared unsigned.
+TEST_F(Boss1373FCTurret, TheGlowAndTheEmergingEndAtTheirZoomLimits) {
     phase(2);
-    for (uint16_t zoom : {0xF7F7, 0xF7F8}) {
-        SCOPED_TRACE(hex(zoom));
-        put_obj(hm, 4, 0, obj(TURRET).handler(GLOW));
-        hm.put16(TURRET + 30, zoom);
+    struct Case {
+        uint32_t state;
+        uint16_t zoom;
+        bool ends;
+    } cases[] = {{GLOW, 0xF7F7, false}, {GLOW, 0xF7F8, true}, {EMERGING, 0x0404, false}, {EMERGING, 0x0403, true},
+                 {EMERGING, 0xFC00, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + hex(k.zoom));
+        put_obj(hm, 4, 0, obj(TURRET).handler(k.state).frame(POPUP_TURRET_GLOW_FRAME));
+        hm.put16(TURRET + 30, k.zoom);
         hm.put16(TURRET + 34, 0x0100);
         new_frame();
         ASSERT_TRUE(step(TURRET).done());
-        const bool ends = zoom == 0xF7F8;
-        EXPECT_EQ(obj(TURRET).handler(), ends ? OPENING : GLOW);
-        EXPECT_EQ(hm.ram16(TURRET + 30), ends ? 0 : uint16_t(zoom + 0x808));
+        const bool glow = k.state == GLOW;
+        EXPECT_EQ(obj(TURRET).handler(), k.ends ? (glow ? OPENING : GLOW) : k.state);
+        EXPECT_EQ(hm.ram16(TURRET + 30), k.ends ? 0 : uint16_t(glow ? k.zoom + 0x808 : k.zoom - 0x404));
+        if (k.ends && !glow) {
+            EXPECT_EQ(hm.ram16(TURRET + 34), 0x800);
+        }
     }
 }
 
@@ -328,6 +339,56 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         EXPECT_EQ(obj(shots[0]).parent(), TURRET);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
         EXPECT_EQ(r.regs.d[0], shots[0]);
+    }
+}
+
+// A frame the sprite list cannot take (a 0 x 0 grid) declines the frame of
+// each state that draws: the glow after its base is drawn, the aiming one
+// on a firing frame before its shot and sound.
+TEST_F(Boss1373FCTurret, AFrameTheSpriteListCannotTakeDeclinesTheFrame) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint32_t frame;
+        uint16_t tile;
+    } cases[] = {
+        {"emerging", EMERGING, POPUP_TURRET_GLOW_FRAME, 0x07F8},
+        {"the glow's base", GLOW, POPUP_TURRET_BASE_FRAME, 0x07F0},
+        {"the glow's flare", GLOW, POPUP_TURRET_GLOW_FRAME, 0x07F8},
+        {"opening", OPENING, OPEN_A, 0x0A00},
+        {"aiming", AIMING, AIM_FRAMES + 8 * 2, 0x0902},  // the barrel's 0x7200
+    };
+    phase(2);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
+    hm.put16(RAM_GAME_FRAME, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto set_up = [&] {
+            new_frame();
+            if (k.state == AIMING) {
+                aiming(0x7000);
+                return;
+            }
+            put_obj(hm, 4, 0, obj(TURRET).handler(k.state).hp(fix(15)).frame(POPUP_TURRET_GLOW_FRAME));
+            hm.put16(TURRET + 30, k.state == EMERGING ? 0x8080 : 0x0808);
+            hm.put16(TURRET + 34, 0x0400);
+            hm.put16(TURRET + 58, 0);
+            hm.put16(TURRET + 62, 0);
+        };
+        // The frame as it is draws and, aiming, fires.
+        set_up();
+        const RowResult drawn = step(TURRET);
+        ASSERT_TRUE(drawn.done());
+        EXPECT_FALSE(drawn_sprites(hm).empty());
+        EXPECT_EQ(!drawn.sound_msgs.empty(), k.state == AIMING);
+
+        set_up();
+        hm.poke_rom32(k.frame, 0);
+        const RowResult r = step(TURRET);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        put_tile_frame(hm, k.frame, k.tile);
     }
 }
 

@@ -372,17 +372,25 @@ TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
 }
 
 // A flight frame the sprite routine cannot draw declines the frame, in the
-// states that move and show the dasher.
+// states that move and show the dasher; so do a transformation frame and a
+// spin frame in the launch phase, and any of them when the vortex draws it.
 TEST_F(Dasher, ABrokenFlightFrameDeclinesTheFrame) {
-    put_anim_list(hm, DASHER_ROM_FLIGHT_LIST, {{2, 0x1A3800}, {-1, 0}});  // unwritten ROM: a grid of 65536 x 65536
+    constexpr uint32_t BROKEN = 0x1A3800;  // unwritten ROM: a grid of 65536 x 65536
+    put_anim_list(hm, DASHER_ROM_FLIGHT_LIST, {{2, BROKEN}, {-1, 0}});
+    put_anim_list(hm, DASHER_ROM_CHANGE_LIST, {{2, BROKEN}, {-1, 0}});
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(DASHER_ROM_SPIN_FRAMES + 4 * i, BROKEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
     struct Case {
         uint32_t state;
         int16_t x;
-        uint16_t dash;
+        uint16_t dash;  // in the launch phase, its high byte the launch step
+        uint8_t bomb = 0;  // open: the vortex draws it
     } cases[] = {{CARRIER, 100, 0x0200}, {DASHING, 100, 0x0200}, {DASHING, 300, 0x0200}, {APPROACHING, 100, 0x0200},
-                 {APPROACHING, 100, 1}};
+                 {APPROACHING, 100, 1},  {LAUNCHING, 100, 0x0000}, {LAUNCHING, 100, 0x0100}, {LAUNCHING, 100, 0x0200},
+                 {CARRIER, 100, 0x0200, VORTEX_OPEN}, {LAUNCHING, 100, 0x0200, VORTEX_OPEN}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x));
+        SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.x) + " " + hex(k.dash) + (k.bomb ? " in the vortex" : ""));
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         dasher(k.state, k.x, 100, 0, k.dash, 3);
         EXPECT_TRUE(declined_clean(run_own(k.state, D)));
     }
@@ -449,21 +457,44 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
 }
 
 // The bomb's vortex takes the dasher on screen in every state after its
-// animation step: base colour, the bombing player paid.
+// animation step: base colour, the bombing player paid. A dash that stops
+// sets up its approach (or its launch) before the end tests, so the vortex
+// takes it with the approach's aim, speed and count, or the launch's speed.
 TEST_F(Dasher, TheVortexTakesTheDasherAndPaysTheBomber) {
     hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
-    for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
-        SCOPED_TRACE(hex(state));
+    struct Case {
+        const char* what;
+        uint32_t state;
+        uint16_t dash, stops;
+        uint16_t angle, dash_after, speed, stops_after;
+    } cases[] = {
+        {"carrier", CARRIER, 0x0200, 3, 0, 0x0200, 7, 3},
+        {"dashing", DASHING, 0x0200, 3, 0, 0x0200 - 96, 7, 3},
+        {"approaching", APPROACHING, 0x0200, 3, 0, 0x01FF, 7, 3},
+        {"launching", LAUNCHING, 0x0200, 3, 0, 0x0200, 7, 3},
+        {"a stop", DASHING, 96, 3, angle_of(30, 20), 120, 4, 2},
+        {"the fourth stop", DASHING, 96, 1, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         new_frame();
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(7));
-        dasher(state, 100, 100, 0, 0x0200, 3);
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).lives(2).pixel_x(122).pixel_y(112));
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
+        dasher(k.state, 100, 100, 0, k.dash, k.stops);
+        hm.put16(D + 66, 7);
         hm.put8(D + 29, 6);
-        const RowResult r = run_own(state, D);
+        const RowResult r = run_own(k.state, D);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 907u);
-        EXPECT_EQ(obj(D).colour(), 0x2A);
-        EXPECT_EQ(obj(D).handler(), COLL_STATE_VORTEX);
+        const GameObj o = obj(D);
+        EXPECT_EQ(o.colour(), 0x2A);
+        EXPECT_EQ(o.handler(), COLL_STATE_VORTEX);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+        EXPECT_EQ(o.angle(), k.angle);
+        EXPECT_EQ(dash(), k.dash_after);
+        EXPECT_EQ(o.speed(), k.speed);
+        EXPECT_EQ(o.timer(), k.stops_after);
     }
     new_frame();
     dasher(DASHING, 290, 100, 0, 0x0200, 3);

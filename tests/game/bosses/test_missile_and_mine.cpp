@@ -96,6 +96,7 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{launch_tile(f)});
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         if (f < 2) {
             EXPECT_EQ(obj(M).handler(), LAUNCH);
             EXPECT_EQ(obj(M).param(), LAUNCH_LIST + 4 * (f + 1));
@@ -201,12 +202,18 @@ TEST_F(HomingMissile, TheFrameAndFlipFollowTheNose) {
         EXPECT_EQ(obj(M).flip(), k.flip);
         EXPECT_EQ(hm.ram16(M + 58), k.count + 1);
     }
-    // A frame the sprite list cannot take (0 x 0 grids) declines the flight frame.
+    // A frame the sprite list cannot take (0 x 0 grids) declines the flight
+    // frame, and the frame in which the vortex draws it.
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MISSILE_ROM_FRAMES + 4 * i, 0x1AF800);
-    new_frame();
-    flying(100, 100, 40, 0, 0x0000, 0);
-    target_at(0, 0);
-    EXPECT_TRUE(declined_clean(step(M)));
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    for (const uint8_t bomb : {uint8_t(0), VORTEX_OPEN}) {
+        SCOPED_TRACE(int(bomb));
+        hm.put8(RAM_BOMB_STATE, bomb);
+        new_frame();
+        flying(100, 100, 40, 0, 0x0000, 0);
+        target_at(0, 0);
+        EXPECT_TRUE(declined_clean(step(M)));
+    }
 }
 
 // Inside the play area (bounds included) the clock runs on; outside, the
@@ -448,12 +455,16 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.speed(), 0);
     }
-    // A count already at 0 ends the throw too; the bob still starts from 0.
-    put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(0));
-    new_frame();
-    ASSERT_TRUE(run_own(THROWN, MINE).done());
-    EXPECT_EQ(obj(MINE).handler(), DRIFTING);
-    EXPECT_EQ(obj(MINE).timer(), 0);
+    // A count already at 0, negative or 0x8000 (signed) ends the throw too;
+    // the bob still starts from 0.
+    for (const uint16_t count : {0x0000, 0xFFFF, 0x8000}) {
+        SCOPED_TRACE(hex(count));
+        put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(count));
+        new_frame();
+        ASSERT_TRUE(run_own(THROWN, MINE).done());
+        EXPECT_EQ(obj(MINE).handler(), DRIFTING);
+        EXPECT_EQ(obj(MINE).timer(), 0);
+    }
 }
 
 // The bob velocity swings between -384 and 384 by its step; the mine drifts
@@ -552,6 +563,30 @@ TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
 
 // Boss parts ended: debris sized by the mine's frame, sound 53, freed. The
 // vortex pays the scoring player and takes it, its colour left as it was.
+// A frame the sprite list cannot take (a 0 x 0 grid) declines the frame of
+// each state: emerging, thrown and drifting, and the frame in which the
+// vortex draws the mine.
+TEST_F(DriftingMine, AFrameTheSpriteListCannotTakeDeclinesTheFrame) {
+    constexpr uint32_t BROKEN = 0x1AA800;  // unwritten ROM
+    put_anim_list(hm, EMERGE_LIST, {{2, BROKEN}, {-1, 0}});
+    put_anim_list(hm, DRIFT_LIST, {{2, BROKEN}, {-1, 0}});
+    hm.poke_rom32(MINE_FRAME, 0);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
+    struct Case {
+        uint32_t state;
+        uint8_t bomb;
+    } cases[] = {{EMERGING, 0}, {THROWN, 0}, {DRIFTING, 0}, {THROWN, VORTEX_OPEN}, {DRIFTING, VORTEX_OPEN}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + (k.bomb ? " in the vortex" : ""));
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        new_frame();
+        if (k.state == EMERGING) emerging(0x40);
+        else drifting(100, 100, 0, 0, 16);
+        put_obj(hm, 9, 1, obj(MINE).handler(k.state).timer(10));
+        EXPECT_TRUE(declined_clean(step(MINE)));
+    }
+}
+
 TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
     for (uint32_t state : {THROWN, DRIFTING}) {
         SCOPED_TRACE(hex(state));
