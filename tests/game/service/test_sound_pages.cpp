@@ -581,12 +581,31 @@ TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
         in.d[4] = k.from;
         EXPECT_EQ(run(in, k.edges).d[4], k.to);
     }
-    // With voices the rows are visited.
-    native_regs_t r = run(base, NONE, LOWER);  // sound 1
-    r.d[4] = 1;
-    EXPECT_EQ(run(r, NEXT).d[4], 2u);
-    r.d[4] = 10;
-    EXPECT_EQ(run(r, PREV).d[4], 9u);
+    // With voices the rows are visited. The record's kind byte is signed: one
+    // above 0x7F is below 2, a sound with voices and a parameter, whose new
+    // number gives it full levels; 0x7F is none of them.
+    const native_regs_t sound1 = run(base, NONE, LOWER);
+    const struct {
+        uint8_t kind;
+        bool voices, parameter;
+    } kinds[] = {
+        {0x00, true, true}, {0x01, true, true},  {0x80, true, true},   {0xFE, true, true},
+        {0x02, false, true}, {0x03, false, false}, {0x7F, false, false},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(hex(k.kind));
+        hm.put8(record(1), k.kind);
+        native_regs_t r = sound1;
+        r.d[4] = 1;
+        EXPECT_EQ(run(r, NEXT).d[4], k.voices ? 2u : 10u);
+        r.d[4] = 10;
+        EXPECT_EQ(run(r, PREV).d[4], k.voices ? 9u : 1u);
+        r.d[4] = 0;
+        hm.put32(r.a[6] - 36, 0xFFFFFFFF);
+        run(r);
+        for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(r, v), k.voices ? 127 : 0) << v;
+        EXPECT_EQ(hm.ram32(r.a[6] - 32), k.parameter ? 0x22u : 0u);
+    }
 }
 
 TEST_F(ExtendedPage, ParameterRowEditsTheRecordOfSoundsWithOne) {
