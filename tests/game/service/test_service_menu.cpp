@@ -373,6 +373,13 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         EXPECT_EQ(hm.ram32(r.regs.a[7] - 10), 0x1A20FAu);
         EXPECT_EQ(hm.ram32(r.regs.a[7] - 6), PROMPT_CELL);
         EXPECT_EQ(hm.ram16(r.regs.a[7] - 2), 8);
+        // Only the confirm flag's low byte counts.
+        native_regs_t high_bytes = page.regs;
+        high_bytes.d[3] = 0xFFFFFF00;
+        const RowResult waits = resume(high_bytes, p.frame);
+        ASSERT_TRUE(waits.done());
+        EXPECT_EQ(waits.regs.pc, p.wait);
+        EXPECT_EQ(waits.regs.d[3], 0xFFFFFF00u);
 
         // Words the other way round swap the highlights.
         hm.poke_rom16(p.table, 20);

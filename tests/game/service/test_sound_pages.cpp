@@ -330,6 +330,10 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME + 1);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
+    // Only the leave flag's low word counts.
+    native_regs_t high_word = r;
+    high_word.d[7] = 0x10000;
+    EXPECT_EQ(step(high_word, SOUND_TEST_FRAME, SOUND_TEST_WAIT).d[7], 0x10000u);
     const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
     ASSERT_TRUE(leaving.done());
     EXPECT_EQ(leaving.regs.pc, SOUND_TEST_PROMPT_WAIT);
@@ -351,6 +355,10 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     hm.poke_rom16(0x1A03D6, 7);
     EXPECT_EQ(hm.ram32(step(r, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).a[7] - 14), 0x1A03BEu);
     hm.poke_rom16(0x1A03D6, 20);
+    // The confirm flag is the same register, its low word tested the same way.
+    high_word = r;
+    high_word.d[7] = 0x10000;
+    EXPECT_EQ(step(high_word, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).d[7], 0x10000u);
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
