@@ -233,6 +233,9 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
         {NONE, RAISE, 0, 1, {}},
         {NONE, LOWER, 0, 1, {}},
         {NONE, LOWER, 0, 1, {}},
+        // Select with lower plays the number the frame's edit gives.
+        {NONE, RAISE, 0, 1, {}},
+        {SELECT, LOWER, 0, 1, joined(stop_msgs(2), play_msgs(2, 0x22))},
     };
     for (uint32_t i = 0; i < std::size(frames); i++) {
         SCOPED_TRACE(i);
@@ -568,6 +571,16 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(hm.ram16(cell(8, 17) + 2 * 12), 8 * 512 + 16 + 3) << "twelve full cells and three eighths";
     EXPECT_EQ(text_at(cell(22, 4)), "VOICE 8");
     EXPECT_EQ(attr_at(cell(22, 4)), 14);
+    // Select with lower on the sound row plays the number the frame's edit gives.
+    native_regs_t two = replay.regs;
+    two.d[4] = 0;
+    two.d[3] = 2;
+    const RowResult lowered = frame(two, SELECT, LOWER);
+    ASSERT_TRUE(lowered.done());
+    EXPECT_EQ(lowered.regs.d[3], 1u);
+    EXPECT_EQ(lowered.regs.d[7], 1u);
+    ASSERT_GE(lowered.sound_msgs.size(), 4u);
+    EXPECT_EQ(Msgs(lowered.sound_msgs.begin(), lowered.sound_msgs.begin() + 4), joined(stop_msgs(2), play_msgs(2, 0x22)));
 }
 
 TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
