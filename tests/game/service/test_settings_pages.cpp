@@ -232,49 +232,55 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
 
 TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
     const native_regs_t entered = select_item(0).regs;
+    // Where each row is drawn: the row edits first, then shows the new value.
+    const std::pair<uint32_t, uint32_t> at[11] = {{4, 7},  {6, 7},  {8, 7},   {10, 7}, {12, 7},  {14, 7},
+                                                  {16, 7}, {18, 7}, {18, 30}, {20, 7}, {20, 30}};
     struct Case {
         uint32_t row;
         uint8_t held;
         uint32_t word;
         uint16_t before, after;
+        const char* shown;
     } cases[] = {
-        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2},  // an older value clamps into 0-1
-        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000},
-        {0, LOWER, OPTIONS_WORD, 0xA000, 0xA000},
-        {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003},
-        {1, RAISE, OPTIONS_WORD, 0x8003, 0x8003},
-        {2, RAISE, OPTIONS_WORD, 0x0000, 0x4000},
-        {2, LOWER, OPTIONS_WORD, 0x0000, 0x0000},
-        {3, RAISE, OPTIONS_WORD, 0xFFFE, 0xFFFF},
-        {3, RAISE, OPTIONS_WORD, 0x0003, 0x0003},
-        {3, LOWER, OPTIONS_WORD, 0xFFFC, 0xFFFC},
-        {4, RAISE, LIVES_WORD, 0x87FF, 0x8FFF},
-        {4, RAISE, LIVES_WORD, 4 << 11, 4 << 11},
-        {4, LOWER, LIVES_WORD, 0x87FF, 0x87FF},
-        {5, LOWER, OPTIONS_WORD, 0xFFFF, 0xDFFF},
-        {5, RAISE, OPTIONS_WORD, 0xFFFF, 0xFFFF},
-        {6, RAISE, LIVES_WORD, 0x0000, 0x8000},
-        {6, RAISE, LIVES_WORD, 0x8000, 0x8000},
-        {7, LOWER, COIN_WORD, 0x1FFF, 0x1FFF},
-        {7, RAISE, COIN_WORD, 0x3000, 0x4000},
-        {7, RAISE, COIN_WORD, 0x4000, 0x4000},
-        {8, RAISE, COIN_WORD, 0x0600, 0x0600},
-        {8, LOWER, COIN_WORD, 0x0600, 0x0500},
-        {8, LOWER, COIN_WORD, 0x0100, 0x0100},
-        {9, RAISE, COIN_WORD, 0x0010, 0x0020},
-        {9, RAISE, COIN_WORD, 0x0040, 0x0040},
-        {9, LOWER, COIN_WORD, 0x0010, 0x0010},
-        {10, RAISE, COIN_WORD, 0x0005, 0x0006},
-        {10, RAISE, COIN_WORD, 0x0006, 0x0006},
-        {10, LOWER, COIN_WORD, 0xFFF1, 0xFFF1},
+        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2, "MODEB"},  // an older value clamps into 0-1
+        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000, "MODEA"},
+        {0, LOWER, OPTIONS_WORD, 0xA000, 0xA000, "MODEA"},
+        {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003, "FLIPFLP"},
+        {1, RAISE, OPTIONS_WORD, 0x8003, 0x8003, "FLIPFLP"},
+        {2, RAISE, OPTIONS_WORD, 0x0000, 0x4000, "SOUNDON"},
+        {2, LOWER, OPTIONS_WORD, 0x0000, 0x0000, "SOUNDoff"},
+        {3, RAISE, OPTIONS_WORD, 0xFFFE, 0xFFFF, "DIFFVERY"},
+        {3, RAISE, OPTIONS_WORD, 0x0003, 0x0003, "DIFFVERY"},
+        {3, LOWER, OPTIONS_WORD, 0xFFFC, 0xFFFC, "DIFFEASY"},
+        {4, RAISE, LIVES_WORD, 0x87FF, 0x8FFF, "LIVES 1"},
+        {4, RAISE, LIVES_WORD, 4 << 11, 4 << 11, "LIVES 4"},
+        {4, LOWER, LIVES_WORD, 0x87FF, 0x87FF, "LIVES 0"},
+        {5, LOWER, OPTIONS_WORD, 0xFFFF, 0xDFFF, "CONToff"},
+        {5, RAISE, OPTIONS_WORD, 0xFFFF, 0xFFFF, "CONTON"},
+        {6, RAISE, LIVES_WORD, 0x0000, 0x8000, "FREEON"},
+        {6, RAISE, LIVES_WORD, 0x8000, 0x8000, "FREEON"},
+        {7, LOWER, COIN_WORD, 0x1FFF, 0x1FFF, "COIN 1"},
+        {7, RAISE, COIN_WORD, 0x3000, 0x4000, "COIN 4"},
+        {7, RAISE, COIN_WORD, 0x4000, 0x4000, "COIN 4"},
+        {8, RAISE, COIN_WORD, 0x0600, 0x0600, "CR 6"},
+        {8, LOWER, COIN_WORD, 0x0600, 0x0500, "CR 5"},
+        {8, LOWER, COIN_WORD, 0x0100, 0x0100, "CR 1"},
+        {9, RAISE, COIN_WORD, 0x0010, 0x0020, "COIN2 2"},
+        {9, RAISE, COIN_WORD, 0x0040, 0x0040, "COIN2 4"},
+        {9, LOWER, COIN_WORD, 0x0010, 0x0010, "COIN2 1"},
+        {10, RAISE, COIN_WORD, 0x0005, 0x0006, "CR 6"},
+        {10, RAISE, COIN_WORD, 0x0006, 0x0006, "CR 6"},
+        {10, LOWER, COIN_WORD, 0xFFF1, 0xFFF1, "CR 1"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.row) + " " + hex(k.before));
         native_regs_t r = entered;
         r.d[3] = k.row;
         hm.put16(k.word, k.before);
+        hm.put_bytes(cell(at[k.row].first, 0), std::vector<uint8_t>(128, 0));
         options(r, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
+        EXPECT_EQ(text_at(cell(at[k.row].first, at[k.row].second)), k.shown);
     }
     // An older row-0 value, 2 the lowest, shows its label alone (rows are drawn over what is there).
     native_regs_t r = entered;
