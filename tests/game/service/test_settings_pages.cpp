@@ -233,7 +233,7 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
 TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
     const native_regs_t entered = select_item(0).regs;
     // Where each row is drawn: the row edits first, then shows the new value.
-    const std::pair<uint32_t, uint32_t> at[11] = {{4, 7},  {6, 7},  {8, 7},   {10, 7}, {12, 7},  {14, 7},
+    const std::pair<uint32_t, uint32_t> at[11] = {{4, 7},  {6, 7},  {8, 7},   {10, 7}, {12, 7}, {14, 7},
                                                   {16, 7}, {18, 7}, {18, 30}, {20, 7}, {20, 30}};
     struct Case {
         uint32_t row;
@@ -242,7 +242,8 @@ TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
         uint16_t before, after;
         const char* shown;
     } cases[] = {
-        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2, "MODEB"},  // an older value clamps into 0-1
+        // An older value clamps into 0-1.
+        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2, "MODEB"},
         {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000, "MODEA"},
         {0, LOWER, OPTIONS_WORD, 0xA000, 0xA000, "MODEA"},
         {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003, "FLIPFLP"},

@@ -580,7 +580,8 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(lowered.regs.d[3], 1u);
     EXPECT_EQ(lowered.regs.d[7], 1u);
     ASSERT_GE(lowered.sound_msgs.size(), 4u);
-    EXPECT_EQ(Msgs(lowered.sound_msgs.begin(), lowered.sound_msgs.begin() + 4), joined(stop_msgs(2), play_msgs(2, 0x22)));
+    EXPECT_EQ(Msgs(lowered.sound_msgs.begin(), lowered.sound_msgs.begin() + 4),
+              joined(stop_msgs(2), play_msgs(2, 0x22)));
 }
 
 TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
@@ -610,7 +611,7 @@ TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
         uint8_t kind;
         bool voices, parameter;
     } kinds[] = {
-        {0x00, true, true}, {0x01, true, true},  {0x80, true, true},   {0xFE, true, true},
+        {0x00, true, true},  {0x01, true, true},   {0x80, true, true},   {0xFE, true, true},
         {0x02, false, true}, {0x03, false, false}, {0x7F, false, false},
     };
     for (const auto& k : kinds) {
