@@ -159,11 +159,14 @@ TEST_F(Service, MenuFrameDrawsTheHeaderAndTheItemsWithTheCursorOnOne) {
     hm.poke_rom8(0x1A1C34, 0xFE);
     ASSERT_TRUE(resume(in, HUB_FRAME).done());
     EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 EU");
+    hm.poke_rom8(0x1A1C35, 0x85);
+    ASSERT_TRUE(resume(in, HUB_FRAME).done());
+    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.-123 EU");
     // So is the region word that picks the name.
     rom_string(0x1A1C64, "US");
     hm.poke_rom16(0x1FFFFE, 0xFFFF);
     ASSERT_TRUE(resume(in, HUB_FRAME).done());
-    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 US");
+    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.-123 US");
 }
 
 TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
