@@ -347,6 +347,16 @@ TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
         EXPECT_EQ(r.d[3], want) << "from row " << from;
     }
     EXPECT_EQ(options(r).d[3], 11u) << "the last move started at row 10";
+    // On row 9 the edit comes first: slot B's high half raised past slot A's
+    // is taken back in the same frame; up to it, the raise stays.
+    for (const auto& [before, after] : {std::pair<uint16_t, uint16_t>{0x2123, 0x2123}, {0x2113, 0x2123}}) {
+        SCOPED_TRACE(hex(before));
+        r.d[3] = 9;
+        hm.put32(r.a[6] - 10, 10);
+        hm.put16(COIN_WORD, before);
+        EXPECT_EQ(options(r, NONE, RAISE).d[3], 9u);
+        EXPECT_EQ(hm.ram16(COIN_WORD), after);
+    }
 }
 
 // The exit row leads to the prompt; the second answer drops the edits.
