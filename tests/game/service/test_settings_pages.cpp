@@ -528,11 +528,13 @@ TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
         levels(in, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
     }
-    // A difficulty of 1 is raised from 1.
+    // A difficulty of 1 is raised from 1; unlike a level's number, its text
+    // shows the new value in the frame of the edit.
     hm.put16(OPTIONS_WORD, 0xA000 | 1 << 2 | 1);
     r.d[3] = 0;
     levels(r, NONE, RAISE);
     EXPECT_EQ(hm.ram16(OPTIONS_WORD), 0xA000 | 1 << 2 | 2);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
     // The number drawn in the frame of the edit is the value before it.
     hm.put16(LEVELS_A, 0x5000);
     r.d[3] = 1;
