@@ -558,6 +558,7 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(r.d[4], 2u);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(level(r, 0), 99);
+    EXPECT_EQ(text_at(cell(8, 33)), " 99") << "shown in the frame of the edit";
     // Play works from a voice row too: the sound is stopped and started again.
     const RowResult replay = frame(r, SELECT);
     ASSERT_TRUE(replay.done());
