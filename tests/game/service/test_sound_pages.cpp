@@ -523,6 +523,7 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     kind1.d[3] = 3;
     kind1 = run(kind1, NONE, RAISE);
     EXPECT_EQ(kind1.d[3], 4u);
+    EXPECT_EQ(text_at(cell(4, 4)), "NO 4") << "shown in the frame of the edit";
     for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(kind1, v), 127) << v;
     hm.put8(RAM_SND_CHANNELS + 3, 3);     // sound 2's channel active: still no levels
     RowResult f = frame(r, NONE, RAISE);  // sound 2: a track, no voices
