@@ -438,7 +438,11 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     EXPECT_EQ(r.a[4], 0x005666u);
     EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
+    hm.put16(cell(11, 37), 0x4141);
+    hm.put16(cell(11, 38), 0x4141);
     r = levels(r);
+    EXPECT_EQ(hm.ram16(cell(11, 37)), 0) << "a level bar clears fifteen cells";
+    EXPECT_EQ(hm.ram16(cell(11, 38)), 0x4141) << "and no more";
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
     EXPECT_EQ(attr_at(cell(9, 9)), 16);
     EXPECT_EQ(attr_at(cell(9, 13)), 16) << "the value text in the row's colour too";

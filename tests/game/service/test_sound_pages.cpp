@@ -298,6 +298,8 @@ TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     native_regs_t r = enter(false).regs;
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
     hm.put16(RAM_HOLD_REPEAT, 0);
+    hm.put16(cell(11, 27), 0x4141);
+    hm.put16(cell(11, 28), 0x4141);
     const RowResult res = resume(r, SOUND_TEST_FRAME, NONE, RAISE);
     ASSERT_TRUE(res.done());
     EXPECT_EQ(hm.ram32(r.a[6] - 8), 21u);
@@ -309,6 +311,8 @@ TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     EXPECT_EQ(hm.ram16(cell(11, 20)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(11, 21)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(11, 22)), 8 * 512 + 16 + 5);
+    EXPECT_EQ(hm.ram16(cell(11, 27)), 0) << "the bar clears its eight cells";
+    EXPECT_EQ(hm.ram16(cell(11, 28)), 0x4141) << "and no more";
     // The volume's call: four words and its return, below A7.
     EXPECT_EQ(hm.ram32(res.regs.a[7] - 12), 0x1A032Au);
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(res.regs.a[7] - 8 + 2 * i), 21) << i;
@@ -634,12 +638,14 @@ TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
 
 TEST_F(ExtendedPage, ParameterRowEditsTheRecordOfSoundsWithOne) {
     native_regs_t r = run(enter(true).regs, NEXT);  // row 1, sound 1
+    hm.put16(cell(6, 32), 0x4141);
     r = run(r, NONE, RAISE);
     EXPECT_EQ(hm.ram8(record(1) + 2), 0x23);
     EXPECT_EQ(hm.ram32(r.a[6] - 32), 0x23u);
     EXPECT_EQ(text_at(cell(6, 4)), "PARAM");
     EXPECT_EQ(text_at(cell(6, 33)), " 35");
     EXPECT_EQ(hm.ram16(cell(6, 17) + 8), 8 * 512 + 16 + 3) << "four full cells and three eighths";
+    EXPECT_EQ(hm.ram16(cell(6, 32)), 0) << "the bar clears its sixteen cells, up to the value";
     // Playing from the parameter row uses the record as it was before this frame's write.
     const RowResult played = frame(r, SELECT, RAISE);
     EXPECT_EQ(played.sound_msgs.front(), (std::vector<uint8_t>{3, 0x81, 2}));
@@ -735,8 +741,11 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(text_at(cell(4, 4)), "NO 1");
     for (int i = 0; i < 10; i++) r = run(r, NEXT);
     EXPECT_EQ(r.d[4], 10u);
+    hm.put16(cell(24, 24), 0x4141);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME - 1);
+    EXPECT_EQ(hm.ram16(cell(24, 24)), 0) << "the volume bar clears its eight cells";
+    EXPECT_EQ(text_at(cell(24, 25)), " 19") << "and no more";
     // The volume row's bar on its own line: 19 is two full cells and three eighths.
     EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
