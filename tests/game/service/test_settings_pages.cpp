@@ -228,6 +228,13 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     EXPECT_EQ(r.d[3], 0u);
     EXPECT_EQ(hm.ram32(r.a[6] - 10), 11u);
     EXPECT_EQ(options(r, PREV).d[3], 11u);
+    // Both in one frame: next, then previous, each noting the row it leaves.
+    for (const uint32_t from : {3u, 0u, 11u}) {
+        r.d[3] = from;
+        r = options(r, uint8_t(NEXT & PREV));
+        EXPECT_EQ(r.d[3], from);
+        EXPECT_EQ(hm.ram32(r.a[6] - 10), (from + 1) % 12) << from;
+    }
 }
 
 TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
