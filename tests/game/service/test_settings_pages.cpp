@@ -389,6 +389,10 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     EXPECT_EQ(r.d[3], 1u);
     EXPECT_EQ(text_at(SECOND_CELL), "OK");
     EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1240u);
+    // A stack that would not return to the menu declines before the EEPROM's ports.
+    hm.put32(r.a[6] + 4, 0x1A0000);
+    EXPECT_TRUE(declined_clean(resume(r, OPTIONS_CHOICE, SELECT)));
+    hm.put32(r.a[6] + 4, SVC_PAGE_RETURN);
     const RowResult back = resume(r, OPTIONS_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
@@ -573,6 +577,10 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
             hm.put16(RAM_HOLD_REPEAT, 0);
             r = step(r, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
         }
+        // A stack that would not return to the menu declines before the EEPROM's ports.
+        hm.put32(r.a[6] + 4, 0x1A0000);
+        EXPECT_TRUE(declined_clean(resume(r, LEVELS_CHOICE, SELECT)));
+        hm.put32(r.a[6] + 4, SVC_PAGE_RETURN);
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
         ASSERT_TRUE(back.done());
         EXPECT_EQ(back.regs.pc, HUB_WAIT);

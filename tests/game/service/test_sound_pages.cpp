@@ -366,6 +366,14 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     high_word = r;
     high_word.d[7] = 0x10000;
     EXPECT_EQ(step(high_word, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).d[7], 0x10000u);
+    // The selector's return and the menu's above it: either one elsewhere
+    // declines before the EEPROM's ports.
+    for (const uint32_t above : {4u, 8u}) {
+        const uint32_t kept = hm.ram32(r.a[6] + above);
+        hm.put32(r.a[6] + above, 0x1A0000);
+        EXPECT_TRUE(declined_clean(resume(r, SOUND_TEST_CHOICE, SELECT))) << above;
+        hm.put32(r.a[6] + above, kept);
+    }
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
