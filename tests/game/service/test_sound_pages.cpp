@@ -351,6 +351,9 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(text_at(cell(1, 14)), "SOUND");
     EXPECT_EQ(text_at(cell(6, 11)), "LEAVE?");
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
+    EXPECT_EQ(attr_at(cell(1, 14)), 20) << "the title in colour 10";
+    EXPECT_EQ(attr_at(cell(6, 11)), 14) << "the captions in colour 7";
+    EXPECT_EQ(attr_at(cell(8, 14)), 14);
     EXPECT_EQ(r.d[2], 0u);
     EXPECT_EQ(r.d[7], 0u);
     hm.put16(RAM_HOLD_REPEAT, 0);
