@@ -200,6 +200,7 @@ TEST_F(Service, SelectEntersThePageInTheSameCall) {
     EXPECT_EQ(text_at(cell(1, 18)), "EXIT");
     EXPECT_EQ(attr_at(cell(1, 18)), 20);
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
+    EXPECT_EQ(attr_at(cell(8, 14)), 14) << "the caption in colour 7";
     EXPECT_EQ(hm.ram8(item_cell(0) + 1), 0) << "the menu was cleared";
     EXPECT_EQ(hm.ram8(cell(3, 11) + 1), 0);
     const uint32_t a7 = r.regs.a[7];
