@@ -186,6 +186,11 @@ TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[3], k.to);
         EXPECT_EQ(hm.ram8(item_cell(k.to) + 1), '>');
+        // The last item's call lies below A7: the mark's when the cursor is on it.
+        const bool marked = k.to == ITEMS - 1;
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 14), marked ? 0x1A1B1Cu : 0x1A1B58u);
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 10),
+                  marked ? 0x1A24C0u : HUB_MENU + HUB_ENTRY_BYTES * (ITEMS - 1) + 4);
     }
 }
 
