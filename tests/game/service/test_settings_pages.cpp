@@ -214,6 +214,7 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     EXPECT_EQ(r.d[3], 1u);
     EXPECT_EQ(hm.ram32(r.a[6] - 10), 0u) << "the cursor before the move";
     EXPECT_EQ(r.a[3], cell(22, 11)) << "the cell after the last label";
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A10DEu) << "the exit row's call, the frame's last, below A7";
     // Both halves of a shared line are highlighted on their own.
     r.d[3] = 8;
     r = options(r);
@@ -477,6 +478,7 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
         EXPECT_EQ(text_at(cell(k.row, 25)), k.number);
     }
     EXPECT_EQ(text_at(cell(20, 9)), "EXIT");
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1732u) << "the exit row's call, the frame's last, below A7";
     hm.put16(OPTIONS_WORD, uint16_t(hm.ram16(OPTIONS_WORD) & ~3u));
     levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFEASY");
