@@ -575,6 +575,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         EXPECT_EQ(hm.ram8(cell(20, 9) + 1), 0) << "the rows cleared for the prompt";
         r = step(exit.regs, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
         EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
+        EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A17A0u) << "the question's return, popped with the other two";
         if (answer == 1) {
             hm.put16(RAM_HOLD_REPEAT, 0);
             r = step(r, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);

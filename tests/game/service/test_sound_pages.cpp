@@ -354,6 +354,7 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(attr_at(cell(1, 14)), 20) << "the title in colour 10";
     EXPECT_EQ(attr_at(cell(6, 11)), 14) << "the captions in colour 7";
     EXPECT_EQ(attr_at(cell(8, 14)), 14);
+    EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A037Eu) << "the question's return, popped with the other two";
     EXPECT_EQ(r.d[2], 0u);
     EXPECT_EQ(r.d[7], 0u);
     hm.put16(RAM_HOLD_REPEAT, 0);
