@@ -579,6 +579,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         if (answer == 1) {
             hm.put16(RAM_HOLD_REPEAT, 0);
             r = step(r, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
+            EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1814u) << "the highlight's call, the frame's last";
         }
         // A stack that would not return to the menu declines before the EEPROM's ports.
         hm.put32(r.a[6] + 4, 0x1A0000);
