@@ -783,11 +783,19 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(chip(7) >> 8, EEPROM_VOLUME - 1);
     EXPECT_EQ(hm.ram8(VOLUME_BYTE), EEPROM_VOLUME - 1);
 
-    // A write that does not read back declines; so does a stack that would not return to the menu.
+    // A write that does not read back declines after the failure's latches;
+    // so does a stack that would not return to the menu. (The menu, back
+    // from the page, wrote its font upload's return over its own return
+    // above the page: that is put back first.)
+    ASSERT_EQ(hm.ram32(left.regs.a[6] + 8), 0x1A1BA0u);
+    hm.put32(left.regs.a[6] + 8, SVC_PAGE_RETURN);
     mmio_seam = [&](uint32_t, uint8_t) {
         if ((chip(7) >> 8) == EEPROM_VOLUME - 1) chip(7) ^= 0x0100;
     };
-    EXPECT_TRUE(resume(left.regs, EXT_SOUND_SAVE).declined());
+    const RowResult failed = resume(left.regs, EXT_SOUND_SAVE);
+    EXPECT_TRUE(failed.declined());
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH1), std::vector<uint8_t>{0});
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH5), std::vector<uint8_t>{0});
     mmio_seam = nullptr;
     // The selector's return and the menu's above it: either one elsewhere declines.
     for (const uint32_t above : {4u, 8u}) {
