@@ -159,11 +159,14 @@ TEST_F(Service, MenuFrameDrawsTheHeaderAndTheItemsWithTheCursorOnOne) {
     hm.poke_rom8(0x1A1C34, 0xFE);
     ASSERT_TRUE(resume(in, HUB_FRAME).done());
     EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 EU");
+    hm.poke_rom8(0x1A1C35, 0x85);
+    ASSERT_TRUE(resume(in, HUB_FRAME).done());
+    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.-123 EU");
     // So is the region word that picks the name.
     rom_string(0x1A1C64, "US");
     hm.poke_rom16(0x1FFFFE, 0xFFFF);
     ASSERT_TRUE(resume(in, HUB_FRAME).done());
-    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.7 US");
+    EXPECT_EQ(text_at(cell(26, 8)), "KR -2.-123 US");
 }
 
 TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
@@ -183,6 +186,11 @@ TEST_F(Service, CursorWrapsAtBothEndsAndBothButtonsCancel) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[3], k.to);
         EXPECT_EQ(hm.ram8(item_cell(k.to) + 1), '>');
+        // The last item's call lies below A7: the mark's when the cursor is on it.
+        const bool marked = k.to == ITEMS - 1;
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 14), marked ? 0x1A1B1Cu : 0x1A1B58u);
+        EXPECT_EQ(hm.ram32(r.regs.a[7] - 10),
+                  marked ? 0x1A24C0u : HUB_MENU + HUB_ENTRY_BYTES * (ITEMS - 1) + 4);
     }
 }
 
@@ -197,6 +205,7 @@ TEST_F(Service, SelectEntersThePageInTheSameCall) {
     EXPECT_EQ(text_at(cell(1, 18)), "EXIT");
     EXPECT_EQ(attr_at(cell(1, 18)), 20);
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
+    EXPECT_EQ(attr_at(cell(8, 14)), 14) << "the caption in colour 7";
     EXPECT_EQ(hm.ram8(item_cell(0) + 1), 0) << "the menu was cleared";
     EXPECT_EQ(hm.ram8(cell(3, 11) + 1), 0);
     const uint32_t a7 = r.regs.a[7];
@@ -373,6 +382,13 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         EXPECT_EQ(hm.ram32(r.regs.a[7] - 10), 0x1A20FAu);
         EXPECT_EQ(hm.ram32(r.regs.a[7] - 6), PROMPT_CELL);
         EXPECT_EQ(hm.ram16(r.regs.a[7] - 2), 8);
+        // Only the confirm flag's low byte counts.
+        native_regs_t high_bytes = page.regs;
+        high_bytes.d[3] = 0xFFFFFF00;
+        const RowResult waits = resume(high_bytes, p.frame);
+        ASSERT_TRUE(waits.done());
+        EXPECT_EQ(waits.regs.pc, p.wait);
+        EXPECT_EQ(waits.regs.d[3], 0xFFFFFF00u);
 
         // Words the other way round swap the highlights.
         hm.poke_rom16(p.table, 20);

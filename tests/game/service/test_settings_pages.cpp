@@ -214,6 +214,7 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     EXPECT_EQ(r.d[3], 1u);
     EXPECT_EQ(hm.ram32(r.a[6] - 10), 0u) << "the cursor before the move";
     EXPECT_EQ(r.a[3], cell(22, 11)) << "the cell after the last label";
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A10DEu) << "the exit row's call, the frame's last, below A7";
     // Both halves of a shared line are highlighted on their own.
     r.d[3] = 8;
     r = options(r);
@@ -228,53 +229,67 @@ TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     EXPECT_EQ(r.d[3], 0u);
     EXPECT_EQ(hm.ram32(r.a[6] - 10), 11u);
     EXPECT_EQ(options(r, PREV).d[3], 11u);
+    // Both in one frame: next, then previous, each noting the row it leaves.
+    for (const uint32_t from : {3u, 0u, 11u}) {
+        r.d[3] = from;
+        r = options(r, uint8_t(NEXT & PREV));
+        EXPECT_EQ(r.d[3], from);
+        EXPECT_EQ(hm.ram32(r.a[6] - 10), (from + 1) % 12) << from;
+    }
 }
 
 TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
     const native_regs_t entered = select_item(0).regs;
+    // Where each row is drawn: the row edits first, then shows the new value.
+    const std::pair<uint32_t, uint32_t> at[11] = {{4, 7},  {6, 7},  {8, 7},   {10, 7}, {12, 7}, {14, 7},
+                                                  {16, 7}, {18, 7}, {18, 30}, {20, 7}, {20, 30}};
     struct Case {
         uint32_t row;
         uint8_t held;
         uint32_t word;
         uint16_t before, after;
+        const char* shown;
     } cases[] = {
-        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2},  // an older value clamps into 0-1
-        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000},
-        {0, LOWER, OPTIONS_WORD, 0xA000, 0xA000},
-        {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003},
-        {1, RAISE, OPTIONS_WORD, 0x8003, 0x8003},
-        {2, RAISE, OPTIONS_WORD, 0x0000, 0x4000},
-        {2, LOWER, OPTIONS_WORD, 0x0000, 0x0000},
-        {3, RAISE, OPTIONS_WORD, 0xFFFE, 0xFFFF},
-        {3, RAISE, OPTIONS_WORD, 0x0003, 0x0003},
-        {3, LOWER, OPTIONS_WORD, 0xFFFC, 0xFFFC},
-        {4, RAISE, LIVES_WORD, 0x87FF, 0x8FFF},
-        {4, RAISE, LIVES_WORD, 4 << 11, 4 << 11},
-        {4, LOWER, LIVES_WORD, 0x87FF, 0x87FF},
-        {5, LOWER, OPTIONS_WORD, 0xFFFF, 0xDFFF},
-        {5, RAISE, OPTIONS_WORD, 0xFFFF, 0xFFFF},
-        {6, RAISE, LIVES_WORD, 0x0000, 0x8000},
-        {6, RAISE, LIVES_WORD, 0x8000, 0x8000},
-        {7, LOWER, COIN_WORD, 0x1FFF, 0x1FFF},
-        {7, RAISE, COIN_WORD, 0x3000, 0x4000},
-        {7, RAISE, COIN_WORD, 0x4000, 0x4000},
-        {8, RAISE, COIN_WORD, 0x0600, 0x0600},
-        {8, LOWER, COIN_WORD, 0x0600, 0x0500},
-        {8, LOWER, COIN_WORD, 0x0100, 0x0100},
-        {9, RAISE, COIN_WORD, 0x0010, 0x0020},
-        {9, RAISE, COIN_WORD, 0x0040, 0x0040},
-        {9, LOWER, COIN_WORD, 0x0010, 0x0010},
-        {10, RAISE, COIN_WORD, 0x0005, 0x0006},
-        {10, RAISE, COIN_WORD, 0x0006, 0x0006},
-        {10, LOWER, COIN_WORD, 0xFFF1, 0xFFF1},
+        // An older value clamps into 0-1.
+        {0, RAISE, OPTIONS_WORD, 0xA000 | 5 << 2, 0xA000 | 1 << 2, "MODEB"},
+        {0, LOWER, OPTIONS_WORD, 0xA000 | 1 << 2, 0xA000, "MODEA"},
+        {0, LOWER, OPTIONS_WORD, 0xA000, 0xA000, "MODEA"},
+        {1, RAISE, OPTIONS_WORD, 0x0003, 0x8003, "FLIPFLP"},
+        {1, RAISE, OPTIONS_WORD, 0x8003, 0x8003, "FLIPFLP"},
+        {2, RAISE, OPTIONS_WORD, 0x0000, 0x4000, "SOUNDON"},
+        {2, LOWER, OPTIONS_WORD, 0x0000, 0x0000, "SOUNDoff"},
+        {3, RAISE, OPTIONS_WORD, 0xFFFE, 0xFFFF, "DIFFVERY"},
+        {3, RAISE, OPTIONS_WORD, 0x0003, 0x0003, "DIFFVERY"},
+        {3, LOWER, OPTIONS_WORD, 0xFFFC, 0xFFFC, "DIFFEASY"},
+        {4, RAISE, LIVES_WORD, 0x87FF, 0x8FFF, "LIVES 1"},
+        {4, RAISE, LIVES_WORD, 4 << 11, 4 << 11, "LIVES 4"},
+        {4, LOWER, LIVES_WORD, 0x87FF, 0x87FF, "LIVES 0"},
+        {5, LOWER, OPTIONS_WORD, 0xFFFF, 0xDFFF, "CONToff"},
+        {5, RAISE, OPTIONS_WORD, 0xFFFF, 0xFFFF, "CONTON"},
+        {6, RAISE, LIVES_WORD, 0x0000, 0x8000, "FREEON"},
+        {6, RAISE, LIVES_WORD, 0x8000, 0x8000, "FREEON"},
+        {7, LOWER, COIN_WORD, 0x1FFF, 0x1FFF, "COIN 1"},
+        {7, RAISE, COIN_WORD, 0x3000, 0x4000, "COIN 4"},
+        {7, RAISE, COIN_WORD, 0x4000, 0x4000, "COIN 4"},
+        {8, RAISE, COIN_WORD, 0x0600, 0x0600, "CR 6"},
+        {8, LOWER, COIN_WORD, 0x0600, 0x0500, "CR 5"},
+        {8, LOWER, COIN_WORD, 0x0100, 0x0100, "CR 1"},
+        {9, RAISE, COIN_WORD, 0x0010, 0x0020, "COIN2 2"},
+        {9, RAISE, COIN_WORD, 0x0040, 0x0040, "COIN2 4"},
+        {9, LOWER, COIN_WORD, 0x0010, 0x0010, "COIN2 1"},
+        {10, RAISE, COIN_WORD, 0x0005, 0x0006, "CR 6"},
+        {10, RAISE, COIN_WORD, 0x0006, 0x0006, "CR 6"},
+        {10, LOWER, COIN_WORD, 0xFFF1, 0xFFF1, "CR 1"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.row) + " " + hex(k.before));
         native_regs_t r = entered;
         r.d[3] = k.row;
         hm.put16(k.word, k.before);
+        hm.put_bytes(cell(at[k.row].first, 0), std::vector<uint8_t>(128, 0));
         options(r, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
+        EXPECT_EQ(text_at(cell(at[k.row].first, at[k.row].second)), k.shown);
     }
     // An older row-0 value, 2 the lowest, shows its label alone (rows are drawn over what is there).
     native_regs_t r = entered;
@@ -340,6 +355,16 @@ TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
         EXPECT_EQ(r.d[3], want) << "from row " << from;
     }
     EXPECT_EQ(options(r).d[3], 11u) << "the last move started at row 10";
+    // On row 9 the edit comes first: slot B's high half raised past slot A's
+    // is taken back in the same frame; up to it, the raise stays.
+    for (const auto& [before, after] : {std::pair<uint16_t, uint16_t>{0x2123, 0x2123}, {0x2113, 0x2123}}) {
+        SCOPED_TRACE(hex(before));
+        r.d[3] = 9;
+        hm.put32(r.a[6] - 10, 10);
+        hm.put16(COIN_WORD, before);
+        EXPECT_EQ(options(r, NONE, RAISE).d[3], 9u);
+        EXPECT_EQ(hm.ram16(COIN_WORD), after);
+    }
 }
 
 // The exit row leads to the prompt; the second answer drops the edits.
@@ -365,6 +390,10 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     EXPECT_EQ(r.d[3], 1u);
     EXPECT_EQ(text_at(SECOND_CELL), "OK");
     EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1240u);
+    // A stack that would not return to the menu declines before the EEPROM's ports.
+    hm.put32(r.a[6] + 4, 0x1A0000);
+    EXPECT_TRUE(declined_clean(resume(r, OPTIONS_CHOICE, SELECT)));
+    hm.put32(r.a[6] + 4, SVC_PAGE_RETURN);
     const RowResult back = resume(r, OPTIONS_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
@@ -421,7 +450,11 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     EXPECT_EQ(r.a[4], 0x005666u);
     EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
+    hm.put16(cell(11, 37), 0x4141);
+    hm.put16(cell(11, 38), 0x4141);
     r = levels(r);
+    EXPECT_EQ(hm.ram16(cell(11, 37)), 0) << "a level bar clears fifteen cells";
+    EXPECT_EQ(hm.ram16(cell(11, 38)), 0x4141) << "and no more";
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
     EXPECT_EQ(attr_at(cell(9, 9)), 16);
     EXPECT_EQ(attr_at(cell(9, 13)), 16) << "the value text in the row's colour too";
@@ -445,6 +478,7 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
         EXPECT_EQ(text_at(cell(k.row, 25)), k.number);
     }
     EXPECT_EQ(text_at(cell(20, 9)), "EXIT");
+    EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1732u) << "the exit row's call, the frame's last, below A7";
     hm.put16(OPTIONS_WORD, uint16_t(hm.ram16(OPTIONS_WORD) & ~3u));
     levels(r);
     EXPECT_EQ(text_at(cell(9, 9)), "DIFFEASY");
@@ -511,11 +545,13 @@ TEST_F(SettingsPages, LevelEditsMoveOneNibbleAndShowOnTheNextFrame) {
         levels(in, NONE, k.held);
         EXPECT_EQ(hm.ram16(k.word), k.after);
     }
-    // A difficulty of 1 is raised from 1.
+    // A difficulty of 1 is raised from 1; unlike a level's number, its text
+    // shows the new value in the frame of the edit.
     hm.put16(OPTIONS_WORD, 0xA000 | 1 << 2 | 1);
     r.d[3] = 0;
     levels(r, NONE, RAISE);
     EXPECT_EQ(hm.ram16(OPTIONS_WORD), 0xA000 | 1 << 2 | 2);
+    EXPECT_EQ(text_at(cell(9, 9)), "DIFFHARD");
     // The number drawn in the frame of the edit is the value before it.
     hm.put16(LEVELS_A, 0x5000);
     r.d[3] = 1;
@@ -539,10 +575,16 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         EXPECT_EQ(hm.ram8(cell(20, 9) + 1), 0) << "the rows cleared for the prompt";
         r = step(exit.regs, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
         EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
+        EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A17A0u) << "the question's return, popped with the other two";
         if (answer == 1) {
             hm.put16(RAM_HOLD_REPEAT, 0);
             r = step(r, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
+            EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A1814u) << "the highlight's call, the frame's last";
         }
+        // A stack that would not return to the menu declines before the EEPROM's ports.
+        hm.put32(r.a[6] + 4, 0x1A0000);
+        EXPECT_TRUE(declined_clean(resume(r, LEVELS_CHOICE, SELECT)));
+        hm.put32(r.a[6] + 4, SVC_PAGE_RETURN);
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
         ASSERT_TRUE(back.done());
         EXPECT_EQ(back.regs.pc, HUB_WAIT);

@@ -233,6 +233,9 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
         {NONE, RAISE, 0, 1, {}},
         {NONE, LOWER, 0, 1, {}},
         {NONE, LOWER, 0, 1, {}},
+        // Select with lower plays the number the frame's edit gives.
+        {NONE, RAISE, 0, 1, {}},
+        {SELECT, LOWER, 0, 1, joined(stop_msgs(2), play_msgs(2, 0x22))},
     };
     for (uint32_t i = 0; i < std::size(frames); i++) {
         SCOPED_TRACE(i);
@@ -295,6 +298,8 @@ TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     native_regs_t r = enter(false).regs;
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
     hm.put16(RAM_HOLD_REPEAT, 0);
+    hm.put16(cell(11, 27), 0x4141);
+    hm.put16(cell(11, 28), 0x4141);
     const RowResult res = resume(r, SOUND_TEST_FRAME, NONE, RAISE);
     ASSERT_TRUE(res.done());
     EXPECT_EQ(hm.ram32(r.a[6] - 8), 21u);
@@ -306,6 +311,8 @@ TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     EXPECT_EQ(hm.ram16(cell(11, 20)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(11, 21)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(11, 22)), 8 * 512 + 16 + 5);
+    EXPECT_EQ(hm.ram16(cell(11, 27)), 0) << "the bar clears its eight cells";
+    EXPECT_EQ(hm.ram16(cell(11, 28)), 0x4141) << "and no more";
     // The volume's call: four words and its return, below A7.
     EXPECT_EQ(hm.ram32(res.regs.a[7] - 12), 0x1A032Au);
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(res.regs.a[7] - 8 + 2 * i), 21) << i;
@@ -330,6 +337,10 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME + 1);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
+    // Only the leave flag's low word counts.
+    native_regs_t high_word = r;
+    high_word.d[7] = 0x10000;
+    EXPECT_EQ(step(high_word, SOUND_TEST_FRAME, SOUND_TEST_WAIT).d[7], 0x10000u);
     const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
     ASSERT_TRUE(leaving.done());
     EXPECT_EQ(leaving.regs.pc, SOUND_TEST_PROMPT_WAIT);
@@ -340,6 +351,10 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(text_at(cell(1, 14)), "SOUND");
     EXPECT_EQ(text_at(cell(6, 11)), "LEAVE?");
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
+    EXPECT_EQ(attr_at(cell(1, 14)), 20) << "the title in colour 10";
+    EXPECT_EQ(attr_at(cell(6, 11)), 14) << "the captions in colour 7";
+    EXPECT_EQ(attr_at(cell(8, 14)), 14);
+    EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A037Eu) << "the question's return, popped with the other two";
     EXPECT_EQ(r.d[2], 0u);
     EXPECT_EQ(r.d[7], 0u);
     hm.put16(RAM_HOLD_REPEAT, 0);
@@ -351,6 +366,18 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     hm.poke_rom16(0x1A03D6, 7);
     EXPECT_EQ(hm.ram32(step(r, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).a[7] - 14), 0x1A03BEu);
     hm.poke_rom16(0x1A03D6, 20);
+    // The confirm flag is the same register, its low word tested the same way.
+    high_word = r;
+    high_word.d[7] = 0x10000;
+    EXPECT_EQ(step(high_word, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).d[7], 0x10000u);
+    // The selector's return and the menu's above it: either one elsewhere
+    // declines before the EEPROM's ports.
+    for (const uint32_t above : {4u, 8u}) {
+        const uint32_t kept = hm.ram32(r.a[6] + above);
+        hm.put32(r.a[6] + above, 0x1A0000);
+        EXPECT_TRUE(declined_clean(resume(r, SOUND_TEST_CHOICE, SELECT))) << above;
+        hm.put32(r.a[6] + above, kept);
+    }
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
@@ -512,6 +539,7 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     kind1.d[3] = 3;
     kind1 = run(kind1, NONE, RAISE);
     EXPECT_EQ(kind1.d[3], 4u);
+    EXPECT_EQ(text_at(cell(4, 4)), "NO 4") << "shown in the frame of the edit";
     for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(kind1, v), 127) << v;
     hm.put8(RAM_SND_CHANNELS + 3, 3);     // sound 2's channel active: still no levels
     RowResult f = frame(r, NONE, RAISE);  // sound 2: a track, no voices
@@ -547,6 +575,7 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(r.d[4], 2u);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(level(r, 0), 99);
+    EXPECT_EQ(text_at(cell(8, 33)), " 99") << "shown in the frame of the edit";
     // Play works from a voice row too: the sound is stopped and started again.
     const RowResult replay = frame(r, SELECT);
     ASSERT_TRUE(replay.done());
@@ -560,6 +589,17 @@ TEST_F(ExtendedPage, VoiceLevelsResetPerSoundAndGoOutEveryFrame) {
     EXPECT_EQ(hm.ram16(cell(8, 17) + 2 * 12), 8 * 512 + 16 + 3) << "twelve full cells and three eighths";
     EXPECT_EQ(text_at(cell(22, 4)), "VOICE 8");
     EXPECT_EQ(attr_at(cell(22, 4)), 14);
+    // Select with lower on the sound row plays the number the frame's edit gives.
+    native_regs_t two = replay.regs;
+    two.d[4] = 0;
+    two.d[3] = 2;
+    const RowResult lowered = frame(two, SELECT, LOWER);
+    ASSERT_TRUE(lowered.done());
+    EXPECT_EQ(lowered.regs.d[3], 1u);
+    EXPECT_EQ(lowered.regs.d[7], 1u);
+    ASSERT_GE(lowered.sound_msgs.size(), 4u);
+    EXPECT_EQ(Msgs(lowered.sound_msgs.begin(), lowered.sound_msgs.begin() + 4),
+              joined(stop_msgs(2), play_msgs(2, 0x22)));
 }
 
 TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
@@ -581,22 +621,43 @@ TEST_F(ExtendedPage, SoundsWithoutVoicesSkipTheVoiceRows) {
         in.d[4] = k.from;
         EXPECT_EQ(run(in, k.edges).d[4], k.to);
     }
-    // With voices the rows are visited.
-    native_regs_t r = run(base, NONE, LOWER);  // sound 1
-    r.d[4] = 1;
-    EXPECT_EQ(run(r, NEXT).d[4], 2u);
-    r.d[4] = 10;
-    EXPECT_EQ(run(r, PREV).d[4], 9u);
+    // With voices the rows are visited. The record's kind byte is signed: one
+    // above 0x7F is below 2, a sound with voices and a parameter, whose new
+    // number gives it full levels; 0x7F is none of them.
+    const native_regs_t sound1 = run(base, NONE, LOWER);
+    const struct {
+        uint8_t kind;
+        bool voices, parameter;
+    } kinds[] = {
+        {0x00, true, true},  {0x01, true, true},   {0x80, true, true},   {0xFE, true, true},
+        {0x02, false, true}, {0x03, false, false}, {0x7F, false, false},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(hex(k.kind));
+        hm.put8(record(1), k.kind);
+        native_regs_t r = sound1;
+        r.d[4] = 1;
+        EXPECT_EQ(run(r, NEXT).d[4], k.voices ? 2u : 10u);
+        r.d[4] = 10;
+        EXPECT_EQ(run(r, PREV).d[4], k.voices ? 9u : 1u);
+        r.d[4] = 0;
+        hm.put32(r.a[6] - 36, 0xFFFFFFFF);
+        run(r);
+        for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(r, v), k.voices ? 127 : 0) << v;
+        EXPECT_EQ(hm.ram32(r.a[6] - 32), k.parameter ? 0x22u : 0u);
+    }
 }
 
 TEST_F(ExtendedPage, ParameterRowEditsTheRecordOfSoundsWithOne) {
     native_regs_t r = run(enter(true).regs, NEXT);  // row 1, sound 1
+    hm.put16(cell(6, 32), 0x4141);
     r = run(r, NONE, RAISE);
     EXPECT_EQ(hm.ram8(record(1) + 2), 0x23);
     EXPECT_EQ(hm.ram32(r.a[6] - 32), 0x23u);
     EXPECT_EQ(text_at(cell(6, 4)), "PARAM");
     EXPECT_EQ(text_at(cell(6, 33)), " 35");
     EXPECT_EQ(hm.ram16(cell(6, 17) + 8), 8 * 512 + 16 + 3) << "four full cells and three eighths";
+    EXPECT_EQ(hm.ram16(cell(6, 32)), 0) << "the bar clears its sixteen cells, up to the value";
     // Playing from the parameter row uses the record as it was before this frame's write.
     const RowResult played = frame(r, SELECT, RAISE);
     EXPECT_EQ(played.sound_msgs.front(), (std::vector<uint8_t>{3, 0x81, 2}));
@@ -692,8 +753,11 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(text_at(cell(4, 4)), "NO 1");
     for (int i = 0; i < 10; i++) r = run(r, NEXT);
     EXPECT_EQ(r.d[4], 10u);
+    hm.put16(cell(24, 24), 0x4141);
     r = run(r, NONE, LOWER);
     EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME - 1);
+    EXPECT_EQ(hm.ram16(cell(24, 24)), 0) << "the volume bar clears its eight cells";
+    EXPECT_EQ(text_at(cell(24, 25)), " 19") << "and no more";
     // The volume row's bar on its own line: 19 is two full cells and three eighths.
     EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
@@ -719,11 +783,19 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(chip(7) >> 8, EEPROM_VOLUME - 1);
     EXPECT_EQ(hm.ram8(VOLUME_BYTE), EEPROM_VOLUME - 1);
 
-    // A write that does not read back declines; so does a stack that would not return to the menu.
+    // A write that does not read back declines after the failure's latches;
+    // so does a stack that would not return to the menu. (The menu, back
+    // from the page, wrote its font upload's return over its own return
+    // above the page: that is put back first.)
+    ASSERT_EQ(hm.ram32(left.regs.a[6] + 8), 0x1A1BA0u);
+    hm.put32(left.regs.a[6] + 8, SVC_PAGE_RETURN);
     mmio_seam = [&](uint32_t, uint8_t) {
         if ((chip(7) >> 8) == EEPROM_VOLUME - 1) chip(7) ^= 0x0100;
     };
-    EXPECT_TRUE(resume(left.regs, EXT_SOUND_SAVE).declined());
+    const RowResult failed = resume(left.regs, EXT_SOUND_SAVE);
+    EXPECT_TRUE(failed.declined());
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH1), std::vector<uint8_t>{0});
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH5), std::vector<uint8_t>{0});
     mmio_seam = nullptr;
     // The selector's return and the menu's above it: either one elsewhere declines.
     for (const uint32_t above : {4u, 8u}) {
