@@ -106,7 +106,10 @@ TEST_F(Effects, TheTurnedFlashTakesTheEntryOfTheNearestSixteenthAndRidesTheGrand
         SCOPED_TRACE(k.heading);
         launch(SE_LAUNCH_TURNED_FLASH, 0, k.heading);
         hm.put16(FX + 30, 0x3344);
-        ASSERT_TRUE(run_obj(SE_LAUNCH_TURNED_FLASH, FX).done());
+        const RowResult r = run_obj(SE_LAUNCH_TURNED_FLASH, FX);
+        ASSERT_TRUE(r.done());
+        // Nothing outside its own record but the one sprite it draws.
+        EXPECT_TRUE(writes_only(r, {{FX, FX + OBJ_SIZE - 1}, {SPRITE_FIRST, SPRITE_FIRST + 15}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}}));
         const GameObj fx = obj(FX);
         EXPECT_EQ(fx.handler(), SE_START_FX_STATE_TURNED_FLASH);
         EXPECT_EQ(fx.get<uint16_t>(30), 0);  // full size
@@ -243,7 +246,9 @@ TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
 TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
     launch(SE_LAUNCH_RIDING_FLASH, 0);
     hm.put16(FX + 30, 0x3344);
-    ASSERT_TRUE(run_obj(SE_LAUNCH_RIDING_FLASH, FX).done());
+    const RowResult r = run_obj(SE_LAUNCH_RIDING_FLASH, FX);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{FX, FX + OBJ_SIZE - 1}, {SPRITE_FIRST, SPRITE_FIRST + 15}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}}));
     GameObj fx = obj(FX);
     EXPECT_EQ(fx.handler(), SE_START_FX_STATE_ATTACHED_FLASH);
     EXPECT_EQ(fx.get<uint16_t>(30), 0);
