@@ -168,6 +168,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         if (alt)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         hm.put16(EM + 30, 0x4444);
+        hm.put16(EM + 32, 0x5A3C);  // the word after the zoom is not the zoom's
         const RowResult r = run_obj(BEAM_STATE_CHARGING, EM);
         ASSERT_TRUE(r.done());
         const uint8_t off = alt ? 83 : 0;
@@ -177,6 +178,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         EXPECT_EQ(e.get<uint16_t>(100), 60);
         EXPECT_EQ(e.get<uint16_t>(28), 8);
         EXPECT_EQ(e.get<uint16_t>(30), 0);
+        EXPECT_EQ(e.get<uint16_t>(32), 0x5A3C);
         EXPECT_EQ(e.anim_list(), FLARE_ANIM + 2);
         EXPECT_EQ(live(9, 2, BEAM_STATE_PARTICLE_START).size(), 1u) << "the last frame's particle before the countdown ends";
         const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, BEAM_STATE_SEGMENT_START);
