@@ -22,6 +22,7 @@ constexpr uint32_t SMOKE_PUFF = 0x17A3F4;
 constexpr uint32_t AIMED_SHOT = 0x17DDD0;
 constexpr uint32_t DIR_LIST = 0x1D0300;
 constexpr uint32_t NO_ROWS = 0x1C0300;  // a frame record the sprite list cannot take
+constexpr uint32_t TALL = 0x1C0400;     // 26 cells down, 12 across
 constexpr uint32_t dir_frame(uint32_t i) { return 0x1E0000 + 0x10 * i; }
 
 class MainStates : public ScriptEnemyTest {
@@ -42,6 +43,7 @@ protected:
         // The death piece's animation.
         hm.poke_rom16(0x179E28, 0);
         put_anim_list(hm, 0x179E28 + 2, {{5, F1}});
+        put_grid_frame(hm, TALL, 26, 12, 0x400);
         hm.poke_rom16(DIR_LIST, 10);
         for (uint32_t i = 0; i < 32; i++) {
             put_tile_frame(hm, dir_frame(i), uint16_t(0x500 + i));
@@ -179,9 +181,13 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         Outcome outcome;
         bool group9_full = false;  // the trail enemies' groups are 9 and 10
         uint16_t anim_type = 0;
+        uint32_t frame = GRID;
+        uint16_t down = 3, across = 2;
     } cases[] = {
         {"shrinks", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, shrinks},
         {"shrinks on a defeat", DEATH_SHRINK, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
+        // A tall frame: 26 x 248 >> 5 = 201 keeps its bit 6 and loses bit 7 (73); 12 x 192 >> 5 = 72.
+        {"shrinks a tall frame", DEATH_SHRINK, 2, 0xE8, 0xB0, -4, 4, false, shrinks, false, 0, TALL, 26, 12},
         {"shrinking with a list the game animates", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, declines, false, 13},
         {"shrunk down", DEATH_SHRINK, 2, 0xF0, 0, -4, 4, false, freed},
         {"shrunk across", DEATH_SHRINK, 2, 0, 0xF0, -4, 4, false, freed},
@@ -194,7 +200,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
-        GameObj o = enemy(STATE_STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(GRID).coll_flags(k.coll_flags);
+        GameObj o = enemy(STATE_STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(k.frame).coll_flags(k.coll_flags);
         o.zoom_y(k.zoom_y).zoom_x(k.zoom_x).box_left(k.box_left).box_right(k.box_right).angle(0x10C0);
         o.hit_by(1).hit_partner(SHOT).flip(3).anim_type(k.anim_type);
         o.put<uint16_t>(98, 700);
@@ -218,9 +224,9 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             const uint8_t zy = uint8_t(k.zoom_y + 16), zx = uint8_t(k.zoom_x + 16);
             EXPECT_EQ(e.zoom_y(), zy);
             EXPECT_EQ(e.zoom_x(), zx);
-            // Grid 3 down, 2 across: moved by the cells the smaller image leaves, then centred.
-            EXPECT_EQ(e.pixel_x(), 100 + ((2 * zx >> 5) & 0x7F) - 16);
-            EXPECT_EQ(e.pixel_y(), 60 + ((3 * zy >> 5) & 0x7F) - 24);
+            // Moved by the cells the smaller image leaves, then centred.
+            EXPECT_EQ(e.pixel_x(), 100 + ((k.across * zx >> 5) & 0x7F) - 8 * k.across);
+            EXPECT_EQ(e.pixel_y(), 60 + ((k.down * zy >> 5) & 0x7F) - 8 * k.down);
             EXPECT_EQ(e.speed(), 0x77);
             EXPECT_FALSE(drawn_sprites(hm).empty());
             EXPECT_EQ(score(1), 2000u);
