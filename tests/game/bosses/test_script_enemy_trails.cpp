@@ -540,7 +540,11 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         // Offsets (0, 8) plus radius 16 down.
         EXPECT_EQ(e.world_pixel_y(), k.y + 8 + 16);
         EXPECT_EQ(e.hp(), 0x00028000);
-        EXPECT_EQ(live(3, 2, STATE_TRAIL_BUFFER).size(), 1u);
+        const std::vector<uint32_t> buffers = live(3, 2, STATE_TRAIL_BUFFER);
+        ASSERT_EQ(buffers.size(), 1u);
+        EXPECT_EQ(e.get<uint32_t>(98), buffers[0]);
+        EXPECT_EQ(obj(buffers[0]).param(), CHAIN_RING.afterimages);
+        EXPECT_EQ(obj(buffers[0]).parent(), E);
     }
 }
 
