@@ -187,6 +187,16 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
     EXPECT_EQ(fx.world_pixel_y(), 47);
     EXPECT_EQ(fx.pixel_x(), 105 - 16 + 21);
     EXPECT_EQ(fx.pixel_y(), 47 - 24 + 21);
+    // A frame 30 cells down, 1 across: 30 x 0xE0 >> 5 = 210 keeps bit 6 and loses bit 7 (82).
+    constexpr uint32_t TALL = 0x1C0400;
+    put_grid_frame(hm, TALL, 30, 1, 0x400);
+    put_anim_list(hm, LIST_GROW + 2, {{200, TALL}});
+    launch(SE_TRAIL_LAUNCH_EFFECT_GROW, 0x20012);
+    ASSERT_TRUE(run_obj(SE_TRAIL_LAUNCH_EFFECT_GROW, FX).done());
+    fx = obj(FX);
+    EXPECT_EQ(fx.pixel_x(), 105 - 8 + 82);
+    EXPECT_EQ(fx.pixel_y(), 47 - 240 + 82);
+    put_anim_list(hm, LIST_GROW + 2, {{200, GRID}});
 
     // Shrinking from full size: g = (48 x zoom) >> 9.
     struct Case {
