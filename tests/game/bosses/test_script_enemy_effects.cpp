@@ -252,6 +252,34 @@ TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
     EXPECT_TRUE(declined_clean(run_obj(SE_START_FX_STATE_SHRINKING, FX)));
 }
 
+// The flashes and the grow step use their animation's result: a type the
+// engine has no form of declines their starts and their running states.
+TEST_F(Effects, TheFlashesAndTheGrowStepDeclineWithTheirAnimation) {
+    struct Start {
+        uint32_t state, list;
+    } starts[] = {{STATE_START_FLASH, LIST_FLASH},
+                  {SE_LAUNCH_TURNED_FLASH, 0x1D1000 + 0x20 * 8},  // heading 0x7800: entry 8
+                  {SE_LAUNCH_RIDING_FLASH, SE_START_FX_LIST_ATTACHED_FLASH}};
+    for (const Start& k : starts) {
+        SCOPED_TRACE(hex(k.state));
+        launch(k.state, 0, 0x7800);
+        hm.poke_rom16(k.list, 13);
+        EXPECT_TRUE(declined_clean(run_obj(k.state, FX)));
+        hm.poke_rom16(k.list, 0);
+    }
+    for (const uint32_t state : {SE_START_FX_STATE_FLASH, SE_START_FX_STATE_TURNED_FLASH,
+                                 SE_START_FX_STATE_ATTACHED_FLASH, SE_START_FX_STATE_GROWING}) {
+        SCOPED_TRACE(hex(state));
+        launch(state, 0);
+        hm.put32(FX + 8, PARENT);
+        hm.put32(FX + 16, GRID);
+        hm.put8(FX + 30, 0x40);  // still growing
+        hm.put16(FX + 62, 5);    // the flashes' lists still running
+        hm.put16(FX + 64, 13);
+        EXPECT_TRUE(declined_clean(run_obj(state, FX)));
+    }
+}
+
 // The riding flash hangs on the grandparent at the enemy's offsets and follows it.
 TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
     launch(SE_LAUNCH_RIDING_FLASH, 0);
