@@ -308,10 +308,11 @@ TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
 
 // Every countdown frees its object once the wait is over: with +6 = 1 on the
 // next frame; until then it stays in itself. The scripted bosses' end states
-// (the wreck's, the two-form boss's and the chain controller's) count alike.
+// (the wreck's, the two-form boss's and the chain controller's, a lingering
+// part's, a shot-down escort's and a finished puff emitter's) count alike.
 TEST_F(Effects, TheCountdownsFreeTheirObjectsWhenTheWaitIsOver) {
-    const uint32_t states[] = {0x17D640, 0x17DD46, 0x17E9F6, 0x17EDA4, 0x183DA6, 0x183FB0,
-                               0x185F42, 0x187986, 0x17AADA, 0x184DA8, 0x18F216};
+    const uint32_t states[] = {0x17D640, 0x17DD46, 0x17E9F6, 0x17EDA4, 0x183DA6, 0x183FB0, 0x185F42,
+                               0x187986, 0x17AADA, 0x184DA8, 0x18F216, 0x17ABC8, 0x18B3AE, 0x191688};
     struct Case {
         uint16_t timer;
         bool freed;
