@@ -218,6 +218,47 @@ TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
     }
 }
 
+// A hit on armour throws a ricochet spark on a draw of 0 of 5 and is then
+// forgotten: nothing passes to the body and nothing flashes. The relay part
+// does this before it follows the body, in scripted phases too; the part with
+// its own hit points after it, and only while it can be hit.
+TEST_F(PartClass, AnArmouredPartThrowsARicochetSparkOnADrawOfZeroAndPassesNothing) {
+    struct Case {
+        uint32_t state;
+        uint8_t ctl;
+        bool odds;
+        uint32_t spark;  // 0: none
+        uint8_t colour;
+    } cases[] = {
+        // Shot box 160..176 by 80..88 over the part's (sprite at (150, 70) before it follows): (168, 84).
+        {PCB_PARTS_STATE_RELAY, 0, true, 167u << 16 | 83, 0x2A},  // from last frame's anchor (1, 1)
+        {PCB_PARTS_STATE_RELAY, 0, false, 0, 0x2A},
+        {PCB_PARTS_STATE_RELAY, SB_CTL_SCRIPTED, true, 167u << 16 | 83, 0x2A},
+        {PCB_PARTS_STATE_OWN_HP, 0, true, 6u << 16 | 10, 0x2A},  // from the new anchor (162, 74)
+        {PCB_PARTS_STATE_OWN_HP, 0, false, 0, 0x2A},
+        {PCB_PARTS_STATE_OWN_HP, SB_CTL_SCRIPTED, true, 0, 6},  // not hittable: the hit flashes
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.state) << " ctl " << int(k.ctl) << " odds " << k.odds);
+        put_obj(hm, 3, 0, part(PLATE, k.state).coll_flags(0x02).hit_by(1).hit_partner(SHOT).x(fixed(150)).y(fixed(70)));
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.put8(SB_BODY_COLOUR, 0x2A);
+        uint32_t seed = 0x13579BDF;
+        for (;; seed += 0x9E3779B9u) {
+            hm.put32(SB_RNG2_SEED, seed);
+            if ((Obj_RandRange(&ctx, 5) == 0) == k.odds) break;
+        }
+        hm.put32(SB_RNG2_SEED, seed);
+        ASSERT_TRUE(run(k.state).done());
+        EXPECT_EQ(params(5, 2, OBJ_STATE_SPARK), k.spark ? std::vector<uint32_t>{k.spark} : std::vector<uint32_t>{});
+        EXPECT_TRUE(live(5, 2, STATE_FLASH_PIECE).empty());
+        EXPECT_EQ(obj(B).hp(), fixed(300));
+        EXPECT_EQ(obj(B).hit_partner(), 0u);
+        EXPECT_EQ(obj(P).hit_by(), 0);
+        EXPECT_EQ(obj(P).colour(), k.colour);
+    }
+}
+
 TEST_F(PartClass, ARelayPartLingersAtTheEndOfTheFightOrWhenItsAttackGoesNegative) {
     struct Case {
         int16_t phase;
