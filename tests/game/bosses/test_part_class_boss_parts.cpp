@@ -706,6 +706,9 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         {PCB_PARTS_FRAME_SHUTTER_OPEN, 0x40, PCB_PARTS_FRAME_SHUTTER_OPEN, 16},
         {PCB_PARTS_FRAME_SHUTTER_SHUT, 0x20, PCB_PARTS_FRAME_SHUTTER_SHUT, 10},  // asked to fire while shut
         {PCB_PARTS_FRAME_SHUTTER_OPEN, 0xBF, PCB_PARTS_FRAME_SHUTTER_SHUT, 16},  // every bit but 6
+        // The blank frame counts as shut, judged before the tail step starts the record's list again.
+        {ROM_FRAME_BLANK, 0x40, FRAME, 10},
+        {FRAME, 0x40, FRAME, 16},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
