@@ -626,15 +626,18 @@ TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
         uint8_t attack;
         uint32_t frame_after;
         uint16_t timer;
+        uint16_t timer_before = 0xFFFF;
     } cases[] = {
         {FRAME_A, 0x01, FRAME_B, 9},       // closed and asked open: animation A
         {FRAME_B, 0x00, FRAME_A, 7},       // open and no longer asked: animation B
         {FRAME_A, 0x00, FRAME_A, 0xFFFF},  // stays
         {FRAME_B, 0x01, FRAME_B, 0xFFFF},
+        {FRAME_A, 0x01, FRAME_A, 4, 5},       // still running: asked, but not yet
+        {FRAME_A, 0x01, FRAME_B, 9, 0x8000},  // a timer with its top bit set has ended
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
-        put_obj(hm, 3, 0, ended(HATCH_B, k.frame));
+        SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack) << " " << k.timer_before);
+        put_obj(hm, 3, 0, ended(HATCH_B, k.frame).anim_timer(k.timer_before));
         hm.put8(SB_ATTACK_BITS, k.attack);
         ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(P).frame(), k.frame_after);
