@@ -174,14 +174,21 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
     struct Case {
         uint8_t hit_by, kind;
         int32_t damage, passed;
+        uint16_t game_frame = 0;
+        bool flash = true;
     } cases[] = {
         {1, 1, -fixed(3), -(int32_t(fixed(3)) / 100) * 10},
         {1, 2, -fixed(3), -(int32_t(fixed(3)) / 100) * 20},
         {1, 3, -fixed(3), -fixed(3)},  // other kinds pass it whole
         {2, 0, -99, 0},                // divided toward zero first
+        // No spark point, no flash: a shot of a kind beside bit 2 off every fourth frame,
+        // the ship off every third; a kind of bit 2 alone shows on any frame.
+        {1, 1, -fixed(3), -(int32_t(fixed(3)) / 100) * 10, 1, false},
+        {1, 4, -fixed(3), -fixed(3), 1, true},
+        {2, 0, -99, 0, 1, false},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " kind " << int(k.kind));
+        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " kind " << int(k.kind) << " frame " << k.game_frame);
         put_obj(hm, 3, 0, part(PLATE).hp(k.damage).coll_flags(0x01).hit_by(k.hit_by).hit_partner(SHOT));
         const bool full = k.hit_by == 2;  // the flash's groups are 5 and 6: one case fills 5
         if (full) fill_group(5);
@@ -189,13 +196,14 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
         hm.put16(SB_PCT_SHOT1, 10);
         hm.put16(SB_PCT_SHOT2, 20);
         hm.put16(SB_PCT_CONTACT, 40);
+        hm.put16(RAM_GAME_FRAME, k.game_frame);
         ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(B).hp(), fixed(300) + k.passed);
         EXPECT_EQ(obj(P).hp(), 0);
         EXPECT_EQ(obj(P).hit_by(), 0);
         EXPECT_EQ(obj(B).hit_partner(), SHOT);
         EXPECT_EQ(hm.ram16(B + 52), uint16_t(0x0100 | k.hit_by));
-        EXPECT_EQ(live(full ? 6 : 5, 1, STATE_FLASH_PIECE).size(), 1u) << "the shot's overlap shows the hit";
+        EXPECT_EQ(live(full ? 6 : 5, 1, STATE_FLASH_PIECE).size(), k.flash ? 1u : 0u) << "the shot's overlap shows the hit";
         EXPECT_TRUE(live(7, 1, STATE_FLASH_PIECE).empty());
     }
 }
