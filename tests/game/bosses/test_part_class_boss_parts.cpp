@@ -361,10 +361,17 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
     struct Case {
         uint32_t cls;
         bool plates_shown, hidden;
+        uint32_t box = 0xFFF6001E;  // left/right when shown
     } cases[] = {
         {PLATE, true, true},     {PLATE, false, false},    {ATTACK_B, false, true},
-        {ATTACK_B, true, false}, {ATTACK_A, false, true},
+        {ATTACK_B, true, false},
+        {ATTACK_A, true, false, 0xFFF80020},  // plate A takes its box from its frame's row
+        {ATTACK_A, false, true},
     };
+    // Plate A's boxes: the current frame in the third row of six.
+    hm.poke_rom32(0x188C70 + 12 * 2, FRAME);
+    hm.poke_rom32(0x188C70 + 12 * 2 + 4, 0xFFF80020);
+    hm.poke_rom32(0x188C70 + 12 * 2 + 8, 0xFFE80030);
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.cls) << " shown " << k.plates_shown);
         put_obj(hm, 3, 0, with<uint16_t>(part(k.cls), 98, 30));
@@ -372,7 +379,7 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
         ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const GameObj p = obj(P);
         EXPECT_EQ(p.frame(), k.hidden ? ROM_FRAME_BLANK : FRAME);
-        EXPECT_EQ(hm.ram32(P + 44), k.hidden ? 0u : 0xFFF6001Eu);
+        EXPECT_EQ(hm.ram32(P + 44), k.hidden ? 0u : k.box);
         EXPECT_EQ(p.rel_x(), k.hidden ? 0 : 12);
         EXPECT_EQ(p.world_pixel_x(), k.hidden ? 150 : 162);
     }
