@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/obj_17A8D0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
