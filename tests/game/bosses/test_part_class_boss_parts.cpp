@@ -574,27 +574,29 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
                  {LAUNCHER, 4, false},     {PLATE, -1, false, PCB_PARTS_STATE_OWN_HP},   {LAUNCHER, -1, false, PCB_PARTS_STATE_OWN_HP}};
     for (const Case& k : cases) {
         for (const uint8_t seed_byte : {0x01, 0x00}) {
-            SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte));
-            put_obj(hm, 3, 0, part(k.cls, k.state));
-            // The smoke's groups are 3 and 4: with 3 full (beside the part) it takes 4.
-            if (seed_byte == 0)
-                for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
-            hm.put16(SB_PHASE, uint16_t(k.phase));
-            hm.put8(RAM_RNG_SEED, seed_byte);
-            uint32_t seed = 0x2468ACE0;
-            for (;; seed += 0x9E3779B9u) {
+            for (const bool odds : {true, false}) {  // a draw of 0 of 20, or another
+                SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte) << " odds " << odds);
+                put_obj(hm, 3, 0, part(k.cls, k.state));
+                // The smoke's groups are 3 and 4: with 3 full (beside the part) it takes 4.
+                if (seed_byte == 0)
+                    for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
+                hm.put16(SB_PHASE, uint16_t(k.phase));
+                hm.put8(RAM_RNG_SEED, seed_byte);
+                uint32_t seed = 0x2468ACE0;
+                for (;; seed += 0x9E3779B9u) {
+                    hm.put32(SB_RNG2_SEED, seed);
+                    if ((Obj_RandRange(&ctx, 20) == 0) == odds) break;
+                }
+                const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
                 hm.put32(SB_RNG2_SEED, seed);
-                if (Obj_RandRange(&ctx, 20) == 0) break;
-            }
-            const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
-            hm.put32(SB_RNG2_SEED, seed);
-            ASSERT_TRUE(run(k.state).done());
-            const uint32_t state = seed_byte ? STATE_PIECE_BURST : PCB_PARTS_STATE_SMOKE_B;
-            const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
-            ASSERT_EQ(smoke.size(), k.smokes ? 1u : 0u);
-            EXPECT_TRUE(group_empty(5));
-            if (k.smokes) {
-                EXPECT_EQ(smoke[0], uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
+                ASSERT_TRUE(run(k.state).done());
+                const uint32_t state = seed_byte ? STATE_PIECE_BURST : PCB_PARTS_STATE_SMOKE_B;
+                const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
+                ASSERT_EQ(smoke.size(), k.smokes && odds ? 1u : 0u);
+                EXPECT_TRUE(group_empty(5));
+                if (k.smokes && odds) {
+                    EXPECT_EQ(smoke[0], uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
+                }
             }
         }
     }
