@@ -525,6 +525,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
     } cases[] = {
         {1, 0x04, 1, true}, {1, 0x00, 2, true}, {1, 0x01, 1, false}, {1, 0x05, 4, true},
         {2, 0, 3, true},    {2, 0, 4, false},   {2, 0, 3, true, true},
+        {0, 0, 4, false},  // armour not hit: nothing
     };
     for (const Case& k : cases) {
         for (const bool odds : {true, false}) {
