@@ -238,6 +238,7 @@ TEST_F(PartClass, AnArmouredPartThrowsARicochetSparkOnADrawOfZeroAndPassesNothin
         bool odds;
         uint32_t spark;  // 0: none
         uint8_t colour;
+        uint8_t hit_by = 1;
     } cases[] = {
         // Shot box 160..176 by 80..88 over the part's (sprite at (150, 70) before it follows): (168, 84).
         {PCB_PARTS_STATE_RELAY, 0, true, 167u << 16 | 83, 0x2A},  // from last frame's anchor (1, 1)
@@ -246,10 +247,12 @@ TEST_F(PartClass, AnArmouredPartThrowsARicochetSparkOnADrawOfZeroAndPassesNothin
         {PCB_PARTS_STATE_OWN_HP, 0, true, 6u << 16 | 10, 0x2A},  // from the new anchor (162, 74)
         {PCB_PARTS_STATE_OWN_HP, 0, false, 0, 0x2A},
         {PCB_PARTS_STATE_OWN_HP, SB_CTL_SCRIPTED, true, 0, 6},  // not hittable: the hit flashes
+        {PCB_PARTS_STATE_RELAY, 0, true, 0, 0x2A, 0},            // no hit, no spark
+        {PCB_PARTS_STATE_OWN_HP, 0, true, 0, 0x2A, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " ctl " << int(k.ctl) << " odds " << k.odds);
-        put_obj(hm, 3, 0, part(PLATE, k.state).coll_flags(0x02).hit_by(1).hit_partner(SHOT).x(fixed(150)).y(fixed(70)));
+        put_obj(hm, 3, 0, part(PLATE, k.state).coll_flags(0x02).hit_by(k.hit_by).hit_partner(SHOT).x(fixed(150)).y(fixed(70)));
         hm.put8(SB_CTL_BITS, k.ctl);
         hm.put8(SB_BODY_COLOUR, 0x2A);
         uint32_t seed = 0x13579BDF;
