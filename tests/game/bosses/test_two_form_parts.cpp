@@ -228,6 +228,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         bool restarted;
         int fired;
         bool nine_full = false;  // the enemies' groups are 9 and 10
+        uint32_t gun_frame = TWO_FORM_PARTS_GUN_OPEN_FRAME;
     } cases[] = {
         {2, 0, 128, 40, 0x08, 2, false, 1},   {2, 0, 128, 41, 0x08, 2, false, 0},
         {2, 0, 372, 41, 0x08, 2, false, 1},   {2, 0, 371, 41, 0x08, 2, false, 1},
@@ -239,6 +240,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         // (26215 x 5 = 0x20003, 65535 x 5 = 0x4FFFB).
         {2, 0, 0x9B19, 2048, 0x08, 2, false, 1},  {2, 0, 0x9B19, 40, 0x08, 2, false, 0},
         {2, 0, 385, 5119, 0x08, 2, false, 1},     {2, 0, 385, 1023, 0x08, 2, false, 0},
+        {2, 0, 372, 41, 0x08, 2, false, 0, false, F2},  // asked, on a frame that is not the open one
     };
     describe(TWO_FORM_PARTS_B_ENEMY_GUN, LIST_TIMED);
     for (const Case& k : cases) {
@@ -248,7 +250,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         body();
         block().phase(k.phase).attack_bits(k.attack).body_colour(0x1E).place(hm);
         part(TWO_FORM_PARTS_STATE_DESCRIBED);
-        hm.put32(Q + 16, TWO_FORM_PARTS_GUN_OPEN_FRAME);
+        hm.put32(Q + 16, k.gun_frame);
         hm.put16(Q + 62, uint16_t(k.timer));
         hm.put16(BODY + 89, k.away);
         hm.put16(Q + 89, k.away);
