@@ -296,12 +296,14 @@ TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
     struct Case {
         uint16_t anim_timer, anim_type;
         bool freed, declines;
-    } cases[] = {{1, 0, false, false}, {0, 0, true, false}, {1, 13, false, true}};
+        bool unknown_step = false;  // after the sound
+    } cases[] = {{1, 0, false, false}, {0, 0, true, false}, {1, 13, false, true}, {1, 0, false, true, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.anim_timer);
+        SCOPED_TRACE(testing::Message() << k.anim_timer << " " << k.anim_type << " " << k.unknown_step);
         reset_pool();
         sounding(enemy(STATE_EXPLODING, 0, 0).frame(F2).anim_list(LIST_SHORT + 2).anim_timer(k.anim_timer).anim_type(k.anim_type),
                  150, 70);
+        if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
         const RowResult r = run_obj(STATE_EXPLODING, E);
         if (k.declines) {
             // The script's sound is held back, so the decline leaves nothing behind.
