@@ -334,6 +334,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         Check check;
         bool group5_full = false;  // the puff's groups are 5 and 6
         uint32_t frame = F1;
+        bool unknown_step = false;  // after the sound
     } cases[] = {
         {"smoke counts", TICK_SMOKE, 100, 1, smoke_counted},
         {"smoke puffs every third frame", TICK_SMOKE, 100, 2, smoke_puffed},
@@ -345,6 +346,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         {"a routine with no form here", 0x181B76, 100, 0, declined},
         {"a frame the sprite list cannot take", TICK_SMOKE, 100, 2, declined, false, NO_ROWS},
         {"a count with its top bit set is below the puff", TICK_SMOKE, 100, -2, smoke_counted},
+        {"a script step the engine leaves to the game", TICK_SMOKE, 100, 0, declined, false, F1, true},
     };
     hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
     for (const Case& k : cases) {
@@ -359,6 +361,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         GameObj o = enemy(STATE_LISTED, 0, 0).param(k.routine).frame(k.frame).colour(colour_before).hit_by(turn == 2);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
+        if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
         if (k.group5_full)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         const RowResult r = run_obj(STATE_LISTED, E);
