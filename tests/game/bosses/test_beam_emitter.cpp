@@ -385,6 +385,13 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
     ASSERT_TRUE(run_obj(BEAM_STATE_PARTICLE, P).done());
     EXPECT_EQ(obj(P).angle() >> 8, 64);
     EXPECT_EQ(obj(P).get<uint16_t>(78), 90);
+    // A script step the engine has no form of declines the particle, its script's sound held back.
+    ListScript(hm, 0x1C9400).op(SCRIPT_OP_SOUND, 0, 42, 0xFFFF).op(OP_UNKNOWN, ListScript::FOREVER);
+    hm.put32(P + 68, 0x1C9400);
+    hm.put16(P + 72, 0);
+    const RowResult declined = run_obj(BEAM_STATE_PARTICLE, P);
+    EXPECT_TRUE(declined_clean(declined));
+    EXPECT_TRUE(declined.sound_msgs.empty());
     // The end of its script frees it.
     ListScript(hm, 0x1C9200).end();
     hm.put32(P + 68, 0x1C9200);
