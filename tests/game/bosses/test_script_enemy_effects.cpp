@@ -253,19 +253,26 @@ TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
 }
 
 // The flashes and the grow step use their animation's result: a type the
-// engine has no form of declines their starts and their running states.
+// engine has no form of declines their starts and their running states. Type
+// 13 has no start; type 3 starts but has no step, so the start's first frame
+// declines.
 TEST_F(Effects, TheFlashesAndTheGrowStepDeclineWithTheirAnimation) {
     struct Start {
         uint32_t state, list;
     } starts[] = {{STATE_START_FLASH, LIST_FLASH},
                   {SE_LAUNCH_TURNED_FLASH, 0x1D1000 + 0x20 * 8},  // heading 0x7800: entry 8
-                  {SE_LAUNCH_RIDING_FLASH, SE_START_FX_LIST_ATTACHED_FLASH}};
+                  {SE_LAUNCH_RIDING_FLASH, SE_START_FX_LIST_ATTACHED_FLASH},
+                  {SE_TRAIL_LAUNCH_EFFECT_GROW, LIST_GROW}};
     for (const Start& k : starts) {
-        SCOPED_TRACE(hex(k.state));
-        launch(k.state, 0, 0x7800);
-        hm.poke_rom16(k.list, 13);
-        EXPECT_TRUE(declined_clean(run_obj(k.state, FX)));
-        hm.poke_rom16(k.list, 0);
+        for (const uint16_t type : {13, 3}) {
+            SCOPED_TRACE(testing::Message() << hex(k.state) << " type " << type);
+            launch(k.state, 0x20000, 0x7800);
+            hm.poke_rom16(k.list, type);
+            const RowResult r = run_obj(k.state, FX);
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            hm.poke_rom16(k.list, 0);
+        }
     }
     for (const uint32_t state : {SE_START_FX_STATE_FLASH, SE_START_FX_STATE_TURNED_FLASH,
                                  SE_START_FX_STATE_ATTACHED_FLASH, SE_START_FX_STATE_GROWING}) {
