@@ -183,6 +183,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         uint16_t anim_type = 0;
         uint32_t frame = GRID;
         uint16_t down = 3, across = 2;
+        uint16_t blast_type = 0;  // of the large blast's list
     } cases[] = {
         {"shrinks", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, shrinks},
         {"shrinks on a defeat", DEATH_SHRINK, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
@@ -193,6 +194,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         {"shrunk across", DEATH_SHRINK, 2, 0, 0xF0, -4, 4, false, freed},
         {"narrow box: the small blast, already over", DEATH_SHRINK, 0, 0x70, 0x50, -4, 4, false, freed},
         {"wider box: the large blast", DEATH_SHRINK, 0, 0x70, 0x50, -4, 5, false, explodes},
+        {"a large blast of a type it has no form of", DEATH_SHRINK, 0, 0x70, 0x50, -4, 5, false, declines, false, 0, GRID, 3, 2, 3},
         {"split", DEATH_SPLIT, 0, 0, 0, -4, 4, false, splits},
         {"split with group 9 full", DEATH_SPLIT, 0, 0, 0, -4, 4, false, splits, true},
         {"unknown", 0x17C5A0, 0, 0, 0, -4, 4, false, declines},
@@ -208,6 +210,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
         place(o);
         if (k.group9_full) fill_group(9);
+        hm.poke_rom16(ROM_BLAST_LARGE, k.blast_type);
         hm.put8(RAM_SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
         hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(STATE_STEERED, E);
@@ -262,6 +265,17 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         case declines: break;
         }
     }
+    // A blast that starts but chains on its first step to a list of such a
+    // type declines at that step, the killer's points with it.
+    hm.poke_rom16(ROM_BLAST_LARGE, 0);
+    put_anim_list(hm, ROM_BLAST_LARGE + 2, {{0, WIDE}, {0, LIST_ODD}});
+    reset_pool();
+    GameObj o = enemy(STATE_STEERED, 100, 60).hp(0).frame(GRID).coll_flags(0).box_left(-4).box_right(5);
+    o.hit_by(1).hit_partner(SHOT).put<uint32_t>(102, DEATH_SHRINK);
+    o.put<uint16_t>(98, 700);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
+    place(o);
+    EXPECT_TRUE(declined_clean(run_obj(STATE_STEERED, E)));
 }
 
 // After a split the enemy waits, then shrinks or explodes as its flags say.
