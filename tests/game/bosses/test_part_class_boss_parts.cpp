@@ -666,6 +666,41 @@ TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
     }
 }
 
+// An animation a part starts that the service has no form of declines the
+// part: the record's list again after the blank frame or on a plate request,
+// a hatch's and the shutter's switch.
+TEST_F(Hatches, PartsDeclineOnAnAnimationTheyStartWithNoForm) {
+    struct Case {
+        const char* what;
+        uint32_t cls, frame, list;
+        uint8_t attack, ctl;
+        bool ended;
+    } cases[] = {
+        {"back from the blank frame", PLATE, ROM_FRAME_BLANK, LIST, 0x00, 0x00, false},
+        {"a plate request", ATTACK_B, FRAME, LIST, 0x80, 0x04, false},
+        {"a hatch asked open", HATCH_B, FRAME_A, ANIM_A, 0x01, 0x00, true},
+        {"a hatch no longer asked", HATCH_B, FRAME_B, ANIM_B, 0x00, 0x00, true},
+        {"the shutter shutting", SHUTTER, PCB_PARTS_FRAME_SHUTTER_OPEN, 0x1892AE, 0x00, 0x00, true},
+        {"the shutter opening", SHUTTER, PCB_PARTS_FRAME_SHUTTER_SHUT, 0x189292, 0x40, 0x00, true},
+    };
+    put_tile_frame(hm, PCB_PARTS_FRAME_SHUTTER_OPEN, 0x600);
+    put_tile_frame(hm, PCB_PARTS_FRAME_SHUTTER_SHUT, 0x601);
+    put_anim_list(hm, 0x1892B0, {{5, PCB_PARTS_FRAME_SHUTTER_SHUT}, {-1, 0}});
+    put_anim_list(hm, 0x189294, {{6, PCB_PARTS_FRAME_SHUTTER_OPEN}, {-1, 0}});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GameObj o = part(k.cls).frame(k.frame);
+        if (k.ended) o = ended(k.cls, k.frame);
+        put_obj(hm, 3, 0, o);
+        hm.put8(SB_ATTACK_BITS, k.attack);
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.poke_rom16(k.list, 13);
+        EXPECT_TRUE(declined_clean(run(PCB_PARTS_STATE_RELAY)));
+        hm.poke_rom16(k.list, 0);
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done()) << "the same part with a list of type 0";
+    }
+}
+
 TEST_F(Hatches, HatchABoxesFollowTheFrameFromItsTable) {
     for (const bool listed : {true, false}) {
         SCOPED_TRACE(listed);
