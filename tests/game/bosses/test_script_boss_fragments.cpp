@@ -247,7 +247,8 @@ TEST_F(Fragments, TheFlashCountsItselfFirstAndStopsAtEight) {
 // A list of a type the animation service leaves to the game declines the
 // start with nothing kept, the count and the sound included.
 TEST_F(Fragments, AStarterWhoseAnimationDeclinesLeavesNothing) {
-    for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au, 0x17A3F4u}) {
+    for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au, 0x17A3F4u, 0x179DCCu, 0x179DEEu, 0x179E7Au,
+                                 0x179ED0u, 0x17A122u}) {
         SCOPED_TRACE(hex(state));
         for (const ListAt& l : LISTS) hm.poke_rom16(l.list, 13);
         fragment(state, 5);
