@@ -284,6 +284,11 @@ TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
         }
         EXPECT_EQ(tiles, (std::vector<uint16_t>{0x201, 0x201, 0x202, 0x202}));
     }
+    // A script step the engine has no form of declines the flying piece.
+    fragment(STATE_PIECE_FLYING, 12);
+    ListScript(hm, 0x1C8000).op(0x123456, 5);
+    put_obj(hm, 5, 0, obj(O).frame(frame(1)).anim_list(0x179D5E + 2).anim_timer(2).anim_type(0).script(0x1C8000).script_timer(5));
+    EXPECT_TRUE(declined_clean(run_obj(STATE_PIECE_FLYING, O)));
 }
 
 // ---- emitters ----------------------------------------------------------------------
