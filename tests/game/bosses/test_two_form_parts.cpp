@@ -567,6 +567,23 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
     block().phase(-1).place(hm);
     ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_POD, Q).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
+
+    // A list the engine has no form of declines the start, the release (its
+    // enemy with it) and, through the pod's own type, the step.
+    reset_pool();
+    body();
+    hm.poke_rom16(LIST_TIMED, 13);
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_POD).parent(BODY).param(0x00010002));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PART_POD, Q)));
+    GameObj pod = GameObj{}.handler(TWO_FORM_PARTS_STATE_POD).parent(BODY).param(0x00010002).frame(F2);
+    pod.anim_list(LIST_TIMED + 8).anim_timer(1).anim_type(0).put<uint8_t>(34, 2);
+    put_obj(hm, 3, 0, pod);
+    hm.put8(SB_TF_FIRE_WORD, 0x80);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_POD, Q)));
+    hm.poke_rom16(LIST_TIMED, 0);
+    hm.put8(SB_TF_FIRE_WORD, 0);
+    hm.put16(Q + 64, 13);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_POD, Q)));
 }
 
 }  // namespace
