@@ -267,6 +267,14 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         }
         EXPECT_EQ(obj(Q).anim_list() == GUN_ANIM + 2, k.restarted);
     }
+    // A gun list the engine has no form of declines the restart.
+    reset_pool();
+    body();
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
+    hm.put16(Q + 62, 0xFFFF);
+    hm.poke_rom16(GUN_ANIM, 13);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q)));
+    hm.poke_rom16(GUN_ANIM, 0);
 }
 
 // The turret: while attack bit 6 is set it counts +98 down and fires at
