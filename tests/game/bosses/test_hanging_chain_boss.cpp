@@ -700,6 +700,20 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
         EXPECT_EQ(block().attack_bits(), k.attack_after);
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
+    // An opening or dying list the engine has no form of declines the frame:
+    // the request stays and nothing sounds.
+    for (const uint32_t list : {CB_CHAIN_ANIM_TIP_OPEN, CB_CHAIN_ANIM_TIP_DEAD}) {
+        SCOPED_TRACE(hex(list));
+        link(10);
+        hm.put8(link_at(10) + 32, 0);
+        hm.put8(SB_ATTACK_BITS, 0x10);
+        hm.put32(SB_HP, list == CB_CHAIN_ANIM_TIP_DEAD ? 0u : uint32_t(fixed(5)));
+        hm.poke_rom16(list, 13);
+        const RowResult r = run(10);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        hm.poke_rom16(list, 0);
+    }
     // The tip's shot on request, once.
     link(10);
     hm.put8(SB_CTL_BITS, 0x82);
