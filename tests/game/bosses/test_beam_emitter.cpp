@@ -168,6 +168,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         if (alt)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         hm.put16(EM + 30, 0x4444);
+        hm.put16(EM + 32, 0x5A3C);  // the word after the zoom is not the zoom's
         const RowResult r = run_obj(BEAM_STATE_CHARGING, EM);
         ASSERT_TRUE(r.done());
         const uint8_t off = alt ? 83 : 0;
@@ -177,6 +178,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         EXPECT_EQ(e.get<uint16_t>(100), 60);
         EXPECT_EQ(e.get<uint16_t>(28), 8);
         EXPECT_EQ(e.get<uint16_t>(30), 0);
+        EXPECT_EQ(e.get<uint16_t>(32), 0x5A3C);
         EXPECT_EQ(e.anim_list(), FLARE_ANIM + 2);
         EXPECT_EQ(live(9, 2, BEAM_STATE_PARTICLE_START).size(), 1u) << "the last frame's particle before the countdown ends";
         const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, BEAM_STATE_SEGMENT_START);
@@ -383,6 +385,13 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
     ASSERT_TRUE(run_obj(BEAM_STATE_PARTICLE, P).done());
     EXPECT_EQ(obj(P).angle() >> 8, 64);
     EXPECT_EQ(obj(P).get<uint16_t>(78), 90);
+    // A script step the engine has no form of declines the particle, its script's sound held back.
+    ListScript(hm, 0x1C9400).op(SCRIPT_OP_SOUND, 0, 42, 0xFFFF).op(OP_UNKNOWN, ListScript::FOREVER);
+    hm.put32(P + 68, 0x1C9400);
+    hm.put16(P + 72, 0);
+    const RowResult declined = run_obj(BEAM_STATE_PARTICLE, P);
+    EXPECT_TRUE(declined_clean(declined));
+    EXPECT_TRUE(declined.sound_msgs.empty());
     // The end of its script frees it.
     ListScript(hm, 0x1C9200).end();
     hm.put32(P + 68, 0x1C9200);

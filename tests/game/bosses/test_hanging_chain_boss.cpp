@@ -700,6 +700,20 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
         EXPECT_EQ(block().attack_bits(), k.attack_after);
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
+    // An opening or dying list the engine has no form of declines the frame:
+    // the request stays and nothing sounds.
+    for (const uint32_t list : {CB_CHAIN_ANIM_TIP_OPEN, CB_CHAIN_ANIM_TIP_DEAD}) {
+        SCOPED_TRACE(hex(list));
+        link(10);
+        hm.put8(link_at(10) + 32, 0);
+        hm.put8(SB_ATTACK_BITS, 0x10);
+        hm.put32(SB_HP, list == CB_CHAIN_ANIM_TIP_DEAD ? 0u : uint32_t(fixed(5)));
+        hm.poke_rom16(list, 13);
+        const RowResult r = run(10);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+        hm.poke_rom16(list, 0);
+    }
     // The tip's shot on request, once.
     link(10);
     hm.put8(SB_CTL_BITS, 0x82);
@@ -835,17 +849,19 @@ TEST_F(Links, RingShotsSplashesAndTheirRequests) {
         uint8_t ctl;
         bool splash;
         bool six_full = false;  // the splash takes group 6 only
+        bool draw_zero = true;  // of 8
     } cases[] = {{186, 0, true},  {300, 0, true},       {185, 0, false},
-                 {301, 0, false}, {200, 0x02, false}, {186, 0, false, true}};
+                 {301, 0, false}, {200, 0x02, false}, {186, 0, false, true},
+                 {200, 0, false, false, false}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.y << " " << int(k.ctl));
+        SCOPED_TRACE(testing::Message() << k.y << " " << int(k.ctl) << " " << k.draw_zero);
         link(2);
         hm.put16(link_at(2) + 84, uint16_t(k.y));
         hm.put8(SB_CTL_BITS, k.ctl);
         uint32_t seed = 0x600DF00D;
         for (;; seed += 0x9E3779B9u) {
             hm.put32(SB_RNG2_SEED, seed);
-            if (Obj_RandRange(&ctx, 8) == 0) break;
+            if ((Obj_RandRange(&ctx, 8) == 0) == k.draw_zero) break;
         }
         hm.put32(SB_RNG2_SEED, seed);
         if (k.six_full) fill_group6_past_chain();

@@ -145,6 +145,18 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
     EXPECT_EQ(obj(O).aux(), 0x80);
     EXPECT_EQ(obj(O).anim_timer(), 4) << "the closed animation again, then its tick";
     EXPECT_EQ(hm.ram8(CB_DECO_TURN), 7);
+    // An opening or closing list the engine has no form of declines the frame, the turn kept.
+    for (const uint32_t list : {OPEN_ANIM, CLOSED_ANIM}) {
+        SCOPED_TRACE(hex(list));
+        decoration(REC, 0x0800, list == CLOSED_ANIM ? 0x0100 : 0);
+        hm.put8(O + 35, 0x00);
+        hm.put16(RAM_GAME_FRAME, 63);
+        hm.put8(CB_DECO_TURN, 8);
+        hm.put8(SB_CTL_BITS, 0x02);
+        hm.poke_rom16(list, 13);
+        EXPECT_TRUE(declined_clean(run(CB_DECO_STATE_DECORATION)));
+        hm.poke_rom16(list, 0);
+    }
 }
 
 TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {

@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/obj_17A8D0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
@@ -174,14 +175,21 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
     struct Case {
         uint8_t hit_by, kind;
         int32_t damage, passed;
+        uint16_t game_frame = 0;
+        bool flash = true;
     } cases[] = {
         {1, 1, -fixed(3), -(int32_t(fixed(3)) / 100) * 10},
         {1, 2, -fixed(3), -(int32_t(fixed(3)) / 100) * 20},
         {1, 3, -fixed(3), -fixed(3)},  // other kinds pass it whole
         {2, 0, -99, 0},                // divided toward zero first
+        // No spark point, no flash: a shot of a kind beside bit 2 off every fourth frame,
+        // the ship off every third; a kind of bit 2 alone shows on any frame.
+        {1, 1, -fixed(3), -(int32_t(fixed(3)) / 100) * 10, 1, false},
+        {1, 4, -fixed(3), -fixed(3), 1, true},
+        {2, 0, -99, 0, 1, false},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " kind " << int(k.kind));
+        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " kind " << int(k.kind) << " frame " << k.game_frame);
         put_obj(hm, 3, 0, part(PLATE).hp(k.damage).coll_flags(0x01).hit_by(k.hit_by).hit_partner(SHOT));
         const bool full = k.hit_by == 2;  // the flash's groups are 5 and 6: one case fills 5
         if (full) fill_group(5);
@@ -189,13 +197,14 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
         hm.put16(SB_PCT_SHOT1, 10);
         hm.put16(SB_PCT_SHOT2, 20);
         hm.put16(SB_PCT_CONTACT, 40);
+        hm.put16(RAM_GAME_FRAME, k.game_frame);
         ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(B).hp(), fixed(300) + k.passed);
         EXPECT_EQ(obj(P).hp(), 0);
         EXPECT_EQ(obj(P).hit_by(), 0);
         EXPECT_EQ(obj(B).hit_partner(), SHOT);
         EXPECT_EQ(hm.ram16(B + 52), uint16_t(0x0100 | k.hit_by));
-        EXPECT_EQ(live(full ? 6 : 5, 1, STATE_FLASH_PIECE).size(), 1u) << "the shot's overlap shows the hit";
+        EXPECT_EQ(live(full ? 6 : 5, 1, STATE_FLASH_PIECE).size(), k.flash ? 1u : 0u) << "the shot's overlap shows the hit";
         EXPECT_TRUE(live(7, 1, STATE_FLASH_PIECE).empty());
     }
 }
@@ -215,6 +224,50 @@ TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
         EXPECT_EQ(obj(B).hp(), fixed(300) + 2 * per_frame);
         EXPECT_EQ(obj(B).hit_partner(), bomb == 0x04 ? SHOT : 0u);
         EXPECT_TRUE(live(5, 2, STATE_FLASH_PIECE).empty());
+    }
+}
+
+// A hit on armour throws a ricochet spark on a draw of 0 of 5 and is then
+// forgotten: nothing passes to the body and nothing flashes. The relay part
+// does this before it follows the body, in scripted phases too; the part with
+// its own hit points after it, and only while it can be hit.
+TEST_F(PartClass, AnArmouredPartThrowsARicochetSparkOnADrawOfZeroAndPassesNothing) {
+    struct Case {
+        uint32_t state;
+        uint8_t ctl;
+        bool odds;
+        uint32_t spark;  // 0: none
+        uint8_t colour;
+        uint8_t hit_by = 1;
+    } cases[] = {
+        // Shot box 160..176 by 80..88 over the part's (sprite at (150, 70) before it follows): (168, 84).
+        {PCB_PARTS_STATE_RELAY, 0, true, 167u << 16 | 83, 0x2A},  // from last frame's anchor (1, 1)
+        {PCB_PARTS_STATE_RELAY, 0, false, 0, 0x2A},
+        {PCB_PARTS_STATE_RELAY, SB_CTL_SCRIPTED, true, 167u << 16 | 83, 0x2A},
+        {PCB_PARTS_STATE_OWN_HP, 0, true, 6u << 16 | 10, 0x2A},  // from the new anchor (162, 74)
+        {PCB_PARTS_STATE_OWN_HP, 0, false, 0, 0x2A},
+        {PCB_PARTS_STATE_OWN_HP, SB_CTL_SCRIPTED, true, 0, 6},  // not hittable: the hit flashes
+        {PCB_PARTS_STATE_RELAY, 0, true, 0, 0x2A, 0},            // no hit, no spark
+        {PCB_PARTS_STATE_OWN_HP, 0, true, 0, 0x2A, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.state) << " ctl " << int(k.ctl) << " odds " << k.odds);
+        put_obj(hm, 3, 0, part(PLATE, k.state).coll_flags(0x02).hit_by(k.hit_by).hit_partner(SHOT).x(fixed(150)).y(fixed(70)));
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.put8(SB_BODY_COLOUR, 0x2A);
+        uint32_t seed = 0x13579BDF;
+        for (;; seed += 0x9E3779B9u) {
+            hm.put32(SB_RNG2_SEED, seed);
+            if ((Obj_RandRange(&ctx, 5) == 0) == k.odds) break;
+        }
+        hm.put32(SB_RNG2_SEED, seed);
+        ASSERT_TRUE(run(k.state).done());
+        EXPECT_EQ(params(5, 2, OBJ_STATE_SPARK), k.spark ? std::vector<uint32_t>{k.spark} : std::vector<uint32_t>{});
+        EXPECT_TRUE(live(5, 2, STATE_FLASH_PIECE).empty());
+        EXPECT_EQ(obj(B).hp(), fixed(300));
+        EXPECT_EQ(obj(B).hit_partner(), 0u);
+        EXPECT_EQ(obj(P).hit_by(), 0);
+        EXPECT_EQ(obj(P).colour(), k.colour);
     }
 }
 
@@ -312,10 +365,17 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
     struct Case {
         uint32_t cls;
         bool plates_shown, hidden;
+        uint32_t box = 0xFFF6001E;  // left/right when shown
     } cases[] = {
         {PLATE, true, true},     {PLATE, false, false},    {ATTACK_B, false, true},
-        {ATTACK_B, true, false}, {ATTACK_A, false, true},
+        {ATTACK_B, true, false},
+        {ATTACK_A, true, false, 0xFFF80020},  // plate A takes its box from its frame's row
+        {ATTACK_A, false, true},
     };
+    // Plate A's boxes: the current frame in the third row of six.
+    hm.poke_rom32(0x188C70 + 12 * 2, FRAME);
+    hm.poke_rom32(0x188C70 + 12 * 2 + 4, 0xFFF80020);
+    hm.poke_rom32(0x188C70 + 12 * 2 + 8, 0xFFE80030);
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.cls) << " shown " << k.plates_shown);
         put_obj(hm, 3, 0, with<uint16_t>(part(k.cls), 98, 30));
@@ -323,7 +383,7 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
         ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         const GameObj p = obj(P);
         EXPECT_EQ(p.frame(), k.hidden ? ROM_FRAME_BLANK : FRAME);
-        EXPECT_EQ(hm.ram32(P + 44), k.hidden ? 0u : 0xFFF6001Eu);
+        EXPECT_EQ(hm.ram32(P + 44), k.hidden ? 0u : k.box);
         EXPECT_EQ(p.rel_x(), k.hidden ? 0 : 12);
         EXPECT_EQ(p.world_pixel_x(), k.hidden ? 150 : 162);
     }
@@ -517,27 +577,29 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
                  {LAUNCHER, 4, false},     {PLATE, -1, false, PCB_PARTS_STATE_OWN_HP},   {LAUNCHER, -1, false, PCB_PARTS_STATE_OWN_HP}};
     for (const Case& k : cases) {
         for (const uint8_t seed_byte : {0x01, 0x00}) {
-            SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte));
-            put_obj(hm, 3, 0, part(k.cls, k.state));
-            // The smoke's groups are 3 and 4: with 3 full (beside the part) it takes 4.
-            if (seed_byte == 0)
-                for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
-            hm.put16(SB_PHASE, uint16_t(k.phase));
-            hm.put8(RAM_RNG_SEED, seed_byte);
-            uint32_t seed = 0x2468ACE0;
-            for (;; seed += 0x9E3779B9u) {
+            for (const bool odds : {true, false}) {  // a draw of 0 of 20, or another
+                SCOPED_TRACE(testing::Message() << hex(k.cls) << " phase " << k.phase << " seed " << int(seed_byte) << " odds " << odds);
+                put_obj(hm, 3, 0, part(k.cls, k.state));
+                // The smoke's groups are 3 and 4: with 3 full (beside the part) it takes 4.
+                if (seed_byte == 0)
+                    for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
+                hm.put16(SB_PHASE, uint16_t(k.phase));
+                hm.put8(RAM_RNG_SEED, seed_byte);
+                uint32_t seed = 0x2468ACE0;
+                for (;; seed += 0x9E3779B9u) {
+                    hm.put32(SB_RNG2_SEED, seed);
+                    if ((Obj_RandRange(&ctx, 20) == 0) == odds) break;
+                }
+                const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
                 hm.put32(SB_RNG2_SEED, seed);
-                if (Obj_RandRange(&ctx, 20) == 0) break;
-            }
-            const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
-            hm.put32(SB_RNG2_SEED, seed);
-            ASSERT_TRUE(run(k.state).done());
-            const uint32_t state = seed_byte ? STATE_PIECE_BURST : PCB_PARTS_STATE_SMOKE_B;
-            const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
-            ASSERT_EQ(smoke.size(), k.smokes ? 1u : 0u);
-            EXPECT_TRUE(group_empty(5));
-            if (k.smokes) {
-                EXPECT_EQ(smoke[0], uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
+                ASSERT_TRUE(run(k.state).done());
+                const uint32_t state = seed_byte ? STATE_PIECE_BURST : PCB_PARTS_STATE_SMOKE_B;
+                const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
+                ASSERT_EQ(smoke.size(), k.smokes && odds ? 1u : 0u);
+                EXPECT_TRUE(group_empty(5));
+                if (k.smokes && odds) {
+                    EXPECT_EQ(smoke[0], uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
+                }
             }
         }
     }
@@ -585,19 +647,57 @@ TEST_F(Hatches, AHatchOpensAndClosesWithAttackBitZeroAtTheEndOfEachAnimation) {
         uint8_t attack;
         uint32_t frame_after;
         uint16_t timer;
+        uint16_t timer_before = 0xFFFF;
     } cases[] = {
         {FRAME_A, 0x01, FRAME_B, 9},       // closed and asked open: animation A
         {FRAME_B, 0x00, FRAME_A, 7},       // open and no longer asked: animation B
         {FRAME_A, 0x00, FRAME_A, 0xFFFF},  // stays
         {FRAME_B, 0x01, FRAME_B, 0xFFFF},
+        {FRAME_A, 0x01, FRAME_A, 4, 5},       // still running: asked, but not yet
+        {FRAME_A, 0x01, FRAME_B, 9, 0x8000},  // a timer with its top bit set has ended
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));
-        put_obj(hm, 3, 0, ended(HATCH_B, k.frame));
+        SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack) << " " << k.timer_before);
+        put_obj(hm, 3, 0, ended(HATCH_B, k.frame).anim_timer(k.timer_before));
         hm.put8(SB_ATTACK_BITS, k.attack);
         ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done());
         EXPECT_EQ(obj(P).frame(), k.frame_after);
         EXPECT_EQ(obj(P).anim_timer(), k.timer);
+    }
+}
+
+// An animation a part starts that the service has no form of declines the
+// part: the record's list again after the blank frame or on a plate request,
+// a hatch's and the shutter's switch.
+TEST_F(Hatches, PartsDeclineOnAnAnimationTheyStartWithNoForm) {
+    struct Case {
+        const char* what;
+        uint32_t cls, frame, list;
+        uint8_t attack, ctl;
+        bool ended;
+    } cases[] = {
+        {"back from the blank frame", PLATE, ROM_FRAME_BLANK, LIST, 0x00, 0x00, false},
+        {"a plate request", ATTACK_B, FRAME, LIST, 0x80, 0x04, false},
+        {"a hatch asked open", HATCH_B, FRAME_A, ANIM_A, 0x01, 0x00, true},
+        {"a hatch no longer asked", HATCH_B, FRAME_B, ANIM_B, 0x00, 0x00, true},
+        {"the shutter shutting", SHUTTER, PCB_PARTS_FRAME_SHUTTER_OPEN, 0x1892AE, 0x00, 0x00, true},
+        {"the shutter opening", SHUTTER, PCB_PARTS_FRAME_SHUTTER_SHUT, 0x189292, 0x40, 0x00, true},
+    };
+    put_tile_frame(hm, PCB_PARTS_FRAME_SHUTTER_OPEN, 0x600);
+    put_tile_frame(hm, PCB_PARTS_FRAME_SHUTTER_SHUT, 0x601);
+    put_anim_list(hm, 0x1892B0, {{5, PCB_PARTS_FRAME_SHUTTER_SHUT}, {-1, 0}});
+    put_anim_list(hm, 0x189294, {{6, PCB_PARTS_FRAME_SHUTTER_OPEN}, {-1, 0}});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GameObj o = part(k.cls).frame(k.frame);
+        if (k.ended) o = ended(k.cls, k.frame);
+        put_obj(hm, 3, 0, o);
+        hm.put8(SB_ATTACK_BITS, k.attack);
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.poke_rom16(k.list, 13);
+        EXPECT_TRUE(declined_clean(run(PCB_PARTS_STATE_RELAY)));
+        hm.poke_rom16(k.list, 0);
+        ASSERT_TRUE(run(PCB_PARTS_STATE_RELAY).done()) << "the same part with a list of type 0";
     }
 }
 
@@ -665,6 +765,9 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
         {PCB_PARTS_FRAME_SHUTTER_OPEN, 0x40, PCB_PARTS_FRAME_SHUTTER_OPEN, 16},
         {PCB_PARTS_FRAME_SHUTTER_SHUT, 0x20, PCB_PARTS_FRAME_SHUTTER_SHUT, 10},  // asked to fire while shut
         {PCB_PARTS_FRAME_SHUTTER_OPEN, 0xBF, PCB_PARTS_FRAME_SHUTTER_SHUT, 16},  // every bit but 6
+        // The blank frame counts as shut, judged before the tail step starts the record's list again.
+        {ROM_FRAME_BLANK, 0x40, FRAME, 10},
+        {FRAME, 0x40, FRAME, 16},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << int(k.attack));

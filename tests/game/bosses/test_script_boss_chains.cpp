@@ -192,6 +192,18 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
         EXPECT_EQ(obj(C).colour(), s.flash ? 2 : 0);
         EXPECT_EQ(block().hp_mark_a(), s.flash ? fixed(45) : fixed(50));
         EXPECT_EQ(obj_is_free(hm, 2, 1), s.frees_part);
+        if (s.frees_part) {
+            // The part, a member of groups 3-4 itself, is freed before the
+            // spawn: with both groups otherwise full its slot takes the effect.
+            core(s.state, 1);
+            fill_group(3);
+            fill_group(4);
+            const uint32_t part = obj_addr(4, 5);
+            put_obj(hm, 4, 5, GameObj{}.handler(PART).parent(C).frame(0x111));
+            hm.put32(SB_CORE_PART, part);
+            ASSERT_TRUE(run_obj(s.state, C).done());
+            EXPECT_EQ(live(4, 1, s.spawns), std::vector<uint32_t>{part});
+        }
     }
 }
 

@@ -425,6 +425,17 @@ TEST_F(Part, RidesOnTheBodyWobblesAndFlashes) {
         EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + (scripted ? 0 : 16));
         EXPECT_EQ(block().flags(), 0);
     }
+    // The phase word wraps, and the sine's second half narrows the zoom
+    // (its high byte signed): 0xFF00 reads entry 255, then 0x0100 entry 1.
+    put_obj(hm, 3, 0, running().hit_by(0));
+    hm.put16(O + 94, 0xFF00);
+    for (const uint8_t entry : {255, 1}) {
+        SCOPED_TRACE(int(entry));
+        ASSERT_TRUE(run_obj(BOSS_DEFEAT_STATE_PART_STEP, O).done());
+        EXPECT_EQ(hm.ram8(O + 31), uint8_t(0x40 + (sin_entry(entry) >> 8) + 64));
+        EXPECT_EQ(hm.ram16(O + 94), uint16_t((entry << 8) + 512));
+    }
+    EXPECT_LT(sin_entry(255), 0);
 }
 
 // At half its hit points the part breaks open and reports the first defeat;
@@ -525,6 +536,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
     } cases[] = {
         {1, 0x04, 1, true}, {1, 0x00, 2, true}, {1, 0x01, 1, false}, {1, 0x05, 4, true},
         {2, 0, 3, true},    {2, 0, 4, false},   {2, 0, 3, true, true},
+        {0, 0, 4, false},  // armour not hit: nothing
     };
     for (const Case& k : cases) {
         for (const bool odds : {true, false}) {

@@ -412,6 +412,14 @@ TEST_F(Escorts, TheDecorationTakesTheOffsetsOfItsRelaysFrameOrTheWordsPastTheTab
         EXPECT_EQ(obj(D).colour(), 0x44);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
+    // An animation the engine has no form of declines the start and the running decoration.
+    put_obj(hm, 3, 2, GameObj{}.handler(CORE_ESCORT_STATE_DECORATION_START).parent(R));
+    hm.poke_rom16(DECORATION_ANIM, 13);
+    EXPECT_TRUE(declined_clean(run_obj(CORE_ESCORT_STATE_DECORATION_START, D)));
+    hm.poke_rom16(DECORATION_ANIM, 0);
+    GameObj d = GameObj{}.handler(CORE_ESCORT_STATE_DECORATION).parent(R).frame(frame(5)).anim_list(DECORATION_ANIM + 2);
+    put_obj(hm, 3, 2, d.anim_timer(4).anim_type(13));
+    EXPECT_TRUE(declined_clean(run_obj(CORE_ESCORT_STATE_DECORATION, D)));
 }
 
 }  // namespace

@@ -247,7 +247,8 @@ TEST_F(Fragments, TheFlashCountsItselfFirstAndStopsAtEight) {
 // A list of a type the animation service leaves to the game declines the
 // start with nothing kept, the count and the sound included.
 TEST_F(Fragments, AStarterWhoseAnimationDeclinesLeavesNothing) {
-    for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au, 0x17A3F4u}) {
+    for (const uint32_t state : {0x179D26u, 0x179F6Cu, 0x17A016u, 0x17A42Au, 0x17A3F4u, 0x179DCCu, 0x179DEEu, 0x179E7Au,
+                                 0x179ED0u, 0x17A122u}) {
         SCOPED_TRACE(hex(state));
         for (const ListAt& l : LISTS) hm.poke_rom16(l.list, 13);
         fragment(state, 5);
@@ -283,6 +284,11 @@ TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
         }
         EXPECT_EQ(tiles, (std::vector<uint16_t>{0x201, 0x201, 0x202, 0x202}));
     }
+    // A script step the engine has no form of declines the flying piece.
+    fragment(STATE_PIECE_FLYING, 12);
+    ListScript(hm, 0x1C8000).op(0x123456, 5);
+    put_obj(hm, 5, 0, obj(O).frame(frame(1)).anim_list(0x179D5E + 2).anim_timer(2).anim_type(0).script(0x1C8000).script_timer(5));
+    EXPECT_TRUE(declined_clean(run_obj(STATE_PIECE_FLYING, O)));
 }
 
 // ---- emitters ----------------------------------------------------------------------

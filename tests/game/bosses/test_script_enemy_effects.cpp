@@ -106,7 +106,10 @@ TEST_F(Effects, TheTurnedFlashTakesTheEntryOfTheNearestSixteenthAndRidesTheGrand
         SCOPED_TRACE(k.heading);
         launch(SE_LAUNCH_TURNED_FLASH, 0, k.heading);
         hm.put16(FX + 30, 0x3344);
-        ASSERT_TRUE(run_obj(SE_LAUNCH_TURNED_FLASH, FX).done());
+        const RowResult r = run_obj(SE_LAUNCH_TURNED_FLASH, FX);
+        ASSERT_TRUE(r.done());
+        // Nothing outside its own record but the one sprite it draws.
+        EXPECT_TRUE(writes_only(r, {{FX, FX + OBJ_SIZE - 1}, {SPRITE_FIRST, SPRITE_FIRST + 15}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}}));
         const GameObj fx = obj(FX);
         EXPECT_EQ(fx.handler(), SE_START_FX_STATE_TURNED_FLASH);
         EXPECT_EQ(fx.get<uint16_t>(30), 0);  // full size
@@ -184,6 +187,16 @@ TEST_F(Effects, TheGrowHoldShrinkEffectCentresItsShrunkImage) {
     EXPECT_EQ(fx.world_pixel_y(), 47);
     EXPECT_EQ(fx.pixel_x(), 105 - 16 + 21);
     EXPECT_EQ(fx.pixel_y(), 47 - 24 + 21);
+    // A frame 30 cells down, 1 across: 30 x 0xE0 >> 5 = 210 keeps bit 6 and loses bit 7 (82).
+    constexpr uint32_t TALL = 0x1C0400;
+    put_grid_frame(hm, TALL, 30, 1, 0x400);
+    put_anim_list(hm, LIST_GROW + 2, {{200, TALL}});
+    launch(SE_TRAIL_LAUNCH_EFFECT_GROW, 0x20012);
+    ASSERT_TRUE(run_obj(SE_TRAIL_LAUNCH_EFFECT_GROW, FX).done());
+    fx = obj(FX);
+    EXPECT_EQ(fx.pixel_x(), 105 - 8 + 82);
+    EXPECT_EQ(fx.pixel_y(), 47 - 240 + 82);
+    put_anim_list(hm, LIST_GROW + 2, {{200, GRID}});
 
     // Shrinking from full size: g = (48 x zoom) >> 9.
     struct Case {
@@ -239,11 +252,48 @@ TEST_F(Effects, TheGrowEffectDeclinesOnlyWhereItUsesTheAnimation) {
     EXPECT_TRUE(declined_clean(run_obj(SE_START_FX_STATE_SHRINKING, FX)));
 }
 
+// The flashes and the grow step use their animation's result: a type the
+// engine has no form of declines their starts and their running states. Type
+// 13 has no start; type 3 starts but has no step, so the start's first frame
+// declines.
+TEST_F(Effects, TheFlashesAndTheGrowStepDeclineWithTheirAnimation) {
+    struct Start {
+        uint32_t state, list;
+    } starts[] = {{STATE_START_FLASH, LIST_FLASH},
+                  {SE_LAUNCH_TURNED_FLASH, 0x1D1000 + 0x20 * 8},  // heading 0x7800: entry 8
+                  {SE_LAUNCH_RIDING_FLASH, SE_START_FX_LIST_ATTACHED_FLASH},
+                  {SE_TRAIL_LAUNCH_EFFECT_GROW, LIST_GROW}};
+    for (const Start& k : starts) {
+        for (const uint16_t type : {13, 3}) {
+            SCOPED_TRACE(testing::Message() << hex(k.state) << " type " << type);
+            launch(k.state, 0x20000, 0x7800);
+            hm.poke_rom16(k.list, type);
+            const RowResult r = run_obj(k.state, FX);
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            hm.poke_rom16(k.list, 0);
+        }
+    }
+    for (const uint32_t state : {SE_START_FX_STATE_FLASH, SE_START_FX_STATE_TURNED_FLASH,
+                                 SE_START_FX_STATE_ATTACHED_FLASH, SE_START_FX_STATE_GROWING}) {
+        SCOPED_TRACE(hex(state));
+        launch(state, 0);
+        hm.put32(FX + 8, PARENT);
+        hm.put32(FX + 16, GRID);
+        hm.put8(FX + 30, 0x40);  // still growing
+        hm.put16(FX + 62, 5);    // the flashes' lists still running
+        hm.put16(FX + 64, 13);
+        EXPECT_TRUE(declined_clean(run_obj(state, FX)));
+    }
+}
+
 // The riding flash hangs on the grandparent at the enemy's offsets and follows it.
 TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
     launch(SE_LAUNCH_RIDING_FLASH, 0);
     hm.put16(FX + 30, 0x3344);
-    ASSERT_TRUE(run_obj(SE_LAUNCH_RIDING_FLASH, FX).done());
+    const RowResult r = run_obj(SE_LAUNCH_RIDING_FLASH, FX);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{FX, FX + OBJ_SIZE - 1}, {SPRITE_FIRST, SPRITE_FIRST + 15}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}}));
     GameObj fx = obj(FX);
     EXPECT_EQ(fx.handler(), SE_START_FX_STATE_ATTACHED_FLASH);
     EXPECT_EQ(fx.get<uint16_t>(30), 0);
@@ -264,9 +314,12 @@ TEST_F(Effects, TheRidingFlashFollowsTheGrandparentUntilItsListEnds) {
 }
 
 // Every countdown frees its object once the wait is over: with +6 = 1 on the
-// next frame; until then it stays in itself.
+// next frame; until then it stays in itself. The scripted bosses' end states
+// (the wreck's, the two-form boss's and the chain controller's, a lingering
+// part's, a shot-down escort's and a finished puff emitter's) count alike.
 TEST_F(Effects, TheCountdownsFreeTheirObjectsWhenTheWaitIsOver) {
-    const uint32_t states[] = {0x17D640, 0x17DD46, 0x17E9F6, 0x17EDA4, 0x183DA6, 0x183FB0, 0x185F42, 0x187986};
+    const uint32_t states[] = {0x17D640, 0x17DD46, 0x17E9F6, 0x17EDA4, 0x183DA6, 0x183FB0, 0x185F42,
+                               0x187986, 0x17AADA, 0x184DA8, 0x18F216, 0x17ABC8, 0x18B3AE, 0x191688};
     struct Case {
         uint16_t timer;
         bool freed;

@@ -22,6 +22,7 @@ constexpr uint32_t SMOKE_PUFF = 0x17A3F4;
 constexpr uint32_t AIMED_SHOT = 0x17DDD0;
 constexpr uint32_t DIR_LIST = 0x1D0300;
 constexpr uint32_t NO_ROWS = 0x1C0300;  // a frame record the sprite list cannot take
+constexpr uint32_t TALL = 0x1C0400;     // 26 cells down, 12 across
 constexpr uint32_t dir_frame(uint32_t i) { return 0x1E0000 + 0x10 * i; }
 
 class MainStates : public ScriptEnemyTest {
@@ -42,6 +43,7 @@ protected:
         // The death piece's animation.
         hm.poke_rom16(0x179E28, 0);
         put_anim_list(hm, 0x179E28 + 2, {{5, F1}});
+        put_grid_frame(hm, TALL, 26, 12, 0x400);
         hm.poke_rom16(DIR_LIST, 10);
         for (uint32_t i = 0; i < 32; i++) {
             put_tile_frame(hm, dir_frame(i), uint16_t(0x500 + i));
@@ -179,14 +181,20 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         Outcome outcome;
         bool group9_full = false;  // the trail enemies' groups are 9 and 10
         uint16_t anim_type = 0;
+        uint32_t frame = GRID;
+        uint16_t down = 3, across = 2;
+        uint16_t blast_type = 0;  // of the large blast's list
     } cases[] = {
         {"shrinks", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, shrinks},
         {"shrinks on a defeat", DEATH_SHRINK, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
+        // A tall frame: 26 x 248 >> 5 = 201 keeps its bit 6 and loses bit 7 (73); 12 x 192 >> 5 = 72.
+        {"shrinks a tall frame", DEATH_SHRINK, 2, 0xE8, 0xB0, -4, 4, false, shrinks, false, 0, TALL, 26, 12},
         {"shrinking with a list the game animates", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, declines, false, 13},
         {"shrunk down", DEATH_SHRINK, 2, 0xF0, 0, -4, 4, false, freed},
         {"shrunk across", DEATH_SHRINK, 2, 0, 0xF0, -4, 4, false, freed},
         {"narrow box: the small blast, already over", DEATH_SHRINK, 0, 0x70, 0x50, -4, 4, false, freed},
         {"wider box: the large blast", DEATH_SHRINK, 0, 0x70, 0x50, -4, 5, false, explodes},
+        {"a large blast of a type it has no form of", DEATH_SHRINK, 0, 0x70, 0x50, -4, 5, false, declines, false, 0, GRID, 3, 2, 3},
         {"split", DEATH_SPLIT, 0, 0, 0, -4, 4, false, splits},
         {"split with group 9 full", DEATH_SPLIT, 0, 0, 0, -4, 4, false, splits, true},
         {"unknown", 0x17C5A0, 0, 0, 0, -4, 4, false, declines},
@@ -194,7 +202,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
-        GameObj o = enemy(STATE_STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(GRID).coll_flags(k.coll_flags);
+        GameObj o = enemy(STATE_STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(k.frame).coll_flags(k.coll_flags);
         o.zoom_y(k.zoom_y).zoom_x(k.zoom_x).box_left(k.box_left).box_right(k.box_right).angle(0x10C0);
         o.hit_by(1).hit_partner(SHOT).flip(3).anim_type(k.anim_type);
         o.put<uint16_t>(98, 700);
@@ -202,6 +210,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
         place(o);
         if (k.group9_full) fill_group(9);
+        hm.poke_rom16(ROM_BLAST_LARGE, k.blast_type);
         hm.put8(RAM_SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
         hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(STATE_STEERED, E);
@@ -218,9 +227,9 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             const uint8_t zy = uint8_t(k.zoom_y + 16), zx = uint8_t(k.zoom_x + 16);
             EXPECT_EQ(e.zoom_y(), zy);
             EXPECT_EQ(e.zoom_x(), zx);
-            // Grid 3 down, 2 across: moved by the cells the smaller image leaves, then centred.
-            EXPECT_EQ(e.pixel_x(), 100 + ((2 * zx >> 5) & 0x7F) - 16);
-            EXPECT_EQ(e.pixel_y(), 60 + ((3 * zy >> 5) & 0x7F) - 24);
+            // Moved by the cells the smaller image leaves, then centred.
+            EXPECT_EQ(e.pixel_x(), 100 + ((k.across * zx >> 5) & 0x7F) - 8 * k.across);
+            EXPECT_EQ(e.pixel_y(), 60 + ((k.down * zy >> 5) & 0x7F) - 8 * k.down);
             EXPECT_EQ(e.speed(), 0x77);
             EXPECT_FALSE(drawn_sprites(hm).empty());
             EXPECT_EQ(score(1), 2000u);
@@ -256,6 +265,17 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         case declines: break;
         }
     }
+    // A blast that starts but chains on its first step to a list of such a
+    // type declines at that step, the killer's points with it.
+    hm.poke_rom16(ROM_BLAST_LARGE, 0);
+    put_anim_list(hm, ROM_BLAST_LARGE + 2, {{0, WIDE}, {0, LIST_ODD}});
+    reset_pool();
+    GameObj o = enemy(STATE_STEERED, 100, 60).hp(0).frame(GRID).coll_flags(0).box_left(-4).box_right(5);
+    o.hit_by(1).hit_partner(SHOT).put<uint32_t>(102, DEATH_SHRINK);
+    o.put<uint16_t>(98, 700);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
+    place(o);
+    EXPECT_TRUE(declined_clean(run_obj(STATE_STEERED, E)));
 }
 
 // After a split the enemy waits, then shrinks or explodes as its flags say.
@@ -290,12 +310,14 @@ TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
     struct Case {
         uint16_t anim_timer, anim_type;
         bool freed, declines;
-    } cases[] = {{1, 0, false, false}, {0, 0, true, false}, {1, 13, false, true}};
+        bool unknown_step = false;  // after the sound
+    } cases[] = {{1, 0, false, false}, {0, 0, true, false}, {1, 13, false, true}, {1, 0, false, true, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.anim_timer);
+        SCOPED_TRACE(testing::Message() << k.anim_timer << " " << k.anim_type << " " << k.unknown_step);
         reset_pool();
         sounding(enemy(STATE_EXPLODING, 0, 0).frame(F2).anim_list(LIST_SHORT + 2).anim_timer(k.anim_timer).anim_type(k.anim_type),
                  150, 70);
+        if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
         const RowResult r = run_obj(STATE_EXPLODING, E);
         if (k.declines) {
             // The script's sound is held back, so the decline leaves nothing behind.
@@ -326,6 +348,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         Check check;
         bool group5_full = false;  // the puff's groups are 5 and 6
         uint32_t frame = F1;
+        bool unknown_step = false;  // after the sound
     } cases[] = {
         {"smoke counts", TICK_SMOKE, 100, 1, smoke_counted},
         {"smoke puffs every third frame", TICK_SMOKE, 100, 2, smoke_puffed},
@@ -337,6 +360,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         {"a routine with no form here", 0x181B76, 100, 0, declined},
         {"a frame the sprite list cannot take", TICK_SMOKE, 100, 2, declined, false, NO_ROWS},
         {"a count with its top bit set is below the puff", TICK_SMOKE, 100, -2, smoke_counted},
+        {"a script step the engine leaves to the game", TICK_SMOKE, 100, 0, declined, false, F1, true},
     };
     hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
     for (const Case& k : cases) {
@@ -351,6 +375,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         GameObj o = enemy(STATE_LISTED, 0, 0).param(k.routine).frame(k.frame).colour(colour_before).hit_by(turn == 2);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
+        if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
         if (k.group5_full)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
         const RowResult r = run_obj(STATE_LISTED, E);

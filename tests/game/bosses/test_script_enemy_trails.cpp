@@ -255,6 +255,15 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
     // A count the ring cannot hold is the game's.
     trail(STATE_PLAIN_TRAIL, 100, 100, 8);
     EXPECT_TRUE(declined_clean(run_obj(STATE_PLAIN_TRAIL, E)));
+    // So is a script step the engine has no form of: the script's sound is held back with it.
+    for (const uint32_t state : {STATE_PLAIN_TRAIL, STATE_GRADED_TRAIL}) {
+        SCOPED_TRACE(hex(state));
+        trail(state, 100, 100, 0);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 42, 0xFFFF).op(OP_UNKNOWN, ListScript::FOREVER);
+        const RowResult r = run_obj(state, E);
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(r.sound_msgs.empty());
+    }
 }
 
 // ---- launch chains ---------------------------------------------------------------------------
@@ -540,7 +549,11 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         // Offsets (0, 8) plus radius 16 down.
         EXPECT_EQ(e.world_pixel_y(), k.y + 8 + 16);
         EXPECT_EQ(e.hp(), 0x00028000);
-        EXPECT_EQ(live(3, 2, STATE_TRAIL_BUFFER).size(), 1u);
+        const std::vector<uint32_t> buffers = live(3, 2, STATE_TRAIL_BUFFER);
+        ASSERT_EQ(buffers.size(), 1u);
+        EXPECT_EQ(e.get<uint32_t>(98), buffers[0]);
+        EXPECT_EQ(obj(buffers[0]).param(), CHAIN_RING.afterimages);
+        EXPECT_EQ(obj(buffers[0]).parent(), E);
     }
 }
 

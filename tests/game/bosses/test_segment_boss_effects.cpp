@@ -317,6 +317,19 @@ TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
     EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{0x0123, 56, 46, 0}}));
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
 
+    // The angle byte plus 4, wrapped to a byte, picks one of 32 entries: 0xFC wraps to entry 0.
+    const struct {
+        uint16_t heading;
+        uint8_t entry;
+    } directions[] = {{0xFB00, 31}, {0xFC00, 0}, {0x9C00, 20}, {0x8300, 16}};
+    for (const auto& d : directions) {
+        SCOPED_TRACE(hex(d.heading));
+        sortie(100, d.heading);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(frame(0x19D686, SORTIE).done());
+        EXPECT_EQ(obj(SORTIE).flip(), d.entry);
+    }
+
     sortie(100, 0x0400);  // angle 4: entry 1, the grid
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     r = frame(0x19D686, SORTIE);

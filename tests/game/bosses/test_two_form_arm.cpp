@@ -228,8 +228,10 @@ TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
         hm.put16(R + 96, 0x0300);
         hm.put16(L(2) + 96, 0x0500);
         hm.put16(CB_PIN_INDEX, 5);  // no bend this frame
+        hm.put32(R, 0);             // the state writes itself back
         ASSERT_TRUE(run_obj(TWO_FORM_ARM_STATE_ROOT, R).done());
         const GameObj r = obj(R);
+        EXPECT_EQ(r.handler(), TWO_FORM_ARM_STATE_ROOT);
         const int16_t rx = ctl ? 143 : 160, ry = ctl ? 80 : 67;
         EXPECT_EQ(r.world_x(), fixed(rx));
         EXPECT_EQ(r.world_y(), fixed(ry));
@@ -252,6 +254,17 @@ TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
             w = (bend + 0x40 + n + 0x10 * n) & 0xFF;
         }
     }
+    // At phase -1 the root only frees itself: no placing, no bend, no block word.
+    reset_pool();
+    body();
+    block().phase(-1).ctl_bits(0x02).place(hm);
+    chain();
+    hm.put16(CB_PIN_INDEX, 0);
+    hm.put16(CB_BEND_STEP, 512);
+    const RowResult r = run_obj(TWO_FORM_ARM_STATE_ROOT, R);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    EXPECT_TRUE(writes_only(r, {{OBJ_FREE_BITS, OBJ_FREE_BITS + 4 * OBJ_GROUPS - 1}}));
 }
 
 // A link: freed with the boss; registered unless a scripted phase runs;

@@ -228,6 +228,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         bool restarted;
         int fired;
         bool nine_full = false;  // the enemies' groups are 9 and 10
+        uint32_t gun_frame = TWO_FORM_PARTS_GUN_OPEN_FRAME;
     } cases[] = {
         {2, 0, 128, 40, 0x08, 2, false, 1},   {2, 0, 128, 41, 0x08, 2, false, 0},
         {2, 0, 372, 41, 0x08, 2, false, 1},   {2, 0, 371, 41, 0x08, 2, false, 1},
@@ -239,6 +240,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         // (26215 x 5 = 0x20003, 65535 x 5 = 0x4FFFB).
         {2, 0, 0x9B19, 2048, 0x08, 2, false, 1},  {2, 0, 0x9B19, 40, 0x08, 2, false, 0},
         {2, 0, 385, 5119, 0x08, 2, false, 1},     {2, 0, 385, 1023, 0x08, 2, false, 0},
+        {2, 0, 372, 41, 0x08, 2, false, 0, false, F2},  // asked, on a frame that is not the open one
     };
     describe(TWO_FORM_PARTS_B_ENEMY_GUN, LIST_TIMED);
     for (const Case& k : cases) {
@@ -248,7 +250,7 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         body();
         block().phase(k.phase).attack_bits(k.attack).body_colour(0x1E).place(hm);
         part(TWO_FORM_PARTS_STATE_DESCRIBED);
-        hm.put32(Q + 16, TWO_FORM_PARTS_GUN_OPEN_FRAME);
+        hm.put32(Q + 16, k.gun_frame);
         hm.put16(Q + 62, uint16_t(k.timer));
         hm.put16(BODY + 89, k.away);
         hm.put16(Q + 89, k.away);
@@ -265,6 +267,14 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         }
         EXPECT_EQ(obj(Q).anim_list() == GUN_ANIM + 2, k.restarted);
     }
+    // A gun list the engine has no form of declines the restart.
+    reset_pool();
+    body();
+    part(TWO_FORM_PARTS_STATE_DESCRIBED);
+    hm.put16(Q + 62, 0xFFFF);
+    hm.poke_rom16(GUN_ANIM, 13);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_DESCRIBED, Q)));
+    hm.poke_rom16(GUN_ANIM, 0);
 }
 
 // The turret: while attack bit 6 is set it counts +98 down and fires at
@@ -565,6 +575,23 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
     block().phase(-1).place(hm);
     ASSERT_TRUE(run_obj(TWO_FORM_PARTS_STATE_POD, Q).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
+
+    // A list the engine has no form of declines the start, the release (its
+    // enemy with it) and, through the pod's own type, the step.
+    reset_pool();
+    body();
+    hm.poke_rom16(LIST_TIMED, 13);
+    put_obj(hm, 3, 0, GameObj{}.handler(TWO_FORM_PART_POD).parent(BODY).param(0x00010002));
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PART_POD, Q)));
+    GameObj pod = GameObj{}.handler(TWO_FORM_PARTS_STATE_POD).parent(BODY).param(0x00010002).frame(F2);
+    pod.anim_list(LIST_TIMED + 8).anim_timer(1).anim_type(0).put<uint8_t>(34, 2);
+    put_obj(hm, 3, 0, pod);
+    hm.put8(SB_TF_FIRE_WORD, 0x80);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_POD, Q)));
+    hm.poke_rom16(LIST_TIMED, 0);
+    hm.put8(SB_TF_FIRE_WORD, 0);
+    hm.put16(Q + 64, 13);
+    EXPECT_TRUE(declined_clean(run_obj(TWO_FORM_PARTS_STATE_POD, Q)));
 }
 
 }  // namespace
