@@ -135,11 +135,13 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
     EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(live(5, 2, OBJ_STATE_PUFFS).size(), 0u);
-    // Timer 195: nothing spawned.
+    // Timer 195: nothing spawned, and the state writes its own address back
+    // into +0 whatever +0 held.
     pool_all_free(hm);
-    put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(195));
+    put_obj(hm, 3, 0, GameObj{}.handler(0x137424).timer(195));
     ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
     EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 0u);
+    EXPECT_EQ(obj(END_CHECK).handler(), 0x137460u);
     // Timer 192 with group 5 full: both go on to group 6.
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(192));
     fill_groups(5, 1);
