@@ -406,6 +406,8 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     EXPECT_EQ(obj(O).param(), 0x182E56u);
     EXPECT_EQ(obj(O).timer_byte(), 20);
     EXPECT_EQ(obj(O).anim_list(), 0x183052u);
+    EXPECT_EQ(obj(O).pixel_x(), 126 - 8);
+    EXPECT_EQ(obj(O).pixel_y(), 46 - 8);
     hm.put8(O + 6, 1);
     RowResult r = run();
     ASSERT_TRUE(r.done());
@@ -497,12 +499,16 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
         EXPECT_EQ(obj(O).script(), k.script);
         EXPECT_EQ(hm.ram32(O + 88), k.list);
         EXPECT_EQ(obj(O).timer_byte(), 10);
-        // Ten frames on, the attack animation starts and the enemy idles.
+        // Ten frames on, the attack animation starts and the enemy idles,
+        // centred on the new frame from its anchor, not from where the frame
+        // before left the sprite.
         hm.put8(O + 6, 1);
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(O).param(), IDLE);
         EXPECT_EQ(obj(O).anim_list(), k.list + 2);
         EXPECT_EQ(obj(O).frame(), GRID);
+        EXPECT_EQ(obj(O).pixel_x(), obj(O).world_pixel_x() - 16);
+        EXPECT_EQ(obj(O).pixel_y(), obj(O).world_pixel_y() - 24);
     }
     // No target player (none, or a negative pointer): it waits.
     for (const uint32_t target : {0u, 0x80000000u | PLAYER_RECS[1]}) {
