@@ -607,14 +607,16 @@ protected:
         hm.poke_rom16(LIST_B, 0);
         put_anim_list(hm, LIST_B + 2, {{2, TILE_FRAME}, {-1, 0}});
         // Row n: {dx, dy, attribute, list, other list, the other list's end}.
+        // Only row 3's other list is played; the others name lists of their
+        // own, so a field read from a neighbouring row shows.
         for (uint32_t n = 0; n < 6; n++) {
             const uint32_t r = AB_CROWN_PIECE_ROWS + 18 * n;
             hm.poke_rom16(r, uint16_t(-20 + int(n)));
             hm.poke_rom16(r + 2, uint16_t(30 + n));
             hm.poke_rom16(r + 4, uint16_t(0x0100 + n));
             hm.poke_rom32(r + 6, LIST_A);
-            hm.poke_rom32(r + 10, LIST_B);
-            hm.poke_rom32(r + 14, LIST_END);
+            hm.poke_rom32(r + 10, n == 3 ? LIST_B : 0x1C6300 + 0x40 * n);
+            hm.poke_rom32(r + 14, n == 3 ? LIST_END : 0x1C6330 + 0x40 * n);
         }
     }
     void piece(uint8_t n, int16_t timer, uint32_t cursor = LIST_A + 2) {
@@ -690,7 +692,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         EXPECT_EQ(obj(PIECE).pixel_y(), CTRL_Y + 30 + k.n - 8);
         EXPECT_EQ(obj(PIECE).anim_list(), k.cursor_after);
         const std::vector<uint32_t> shots = live(9, 1, 0x183DBA);
-        EXPECT_EQ(shots.size(), k.shot ? 1u : 0u);
+        ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).param(), 30u);
         }
