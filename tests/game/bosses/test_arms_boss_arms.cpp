@@ -641,6 +641,11 @@ TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
     ASSERT_TRUE(call(HOLDER_WAIT, H).done());
     EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
     EXPECT_EQ(obj(H).timer(), 9);
+    // 0x8000 comes out 0x7FFF, above 0 as a signed word: it waits.
+    hm.put16(H + 6, 0x8000);
+    ASSERT_TRUE(call(HOLDER_WAIT, H).done());
+    EXPECT_FALSE(obj_is_free(hm, 4, 2));
+    EXPECT_EQ(obj(H).timer(), 0x7FFF);
     hm.put16(H + 6, 10);
 
     const Lifecycle life = run_life(H, 20);

@@ -675,6 +675,13 @@ TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
         const bool second = a >= 0x612C00 && a < 0x612C08;
         ASSERT_EQ(hm.ram32(a), first || second ? 0u : 0x5A5A5A5Au) << hex(a);
     }
+    // A count of 0x8000 comes out 0x7FFF, above 0 as a signed word: it waits.
+    put_obj(hm, 3, 0, GameObj{}.handler(REFORM_FLOOR_STATE_CLEAR).timer(0x8000));
+    hm.put16(HW_PF3, 0x5A5A);
+    const RowResult r = frame(REFORM_FLOOR_STATE_CLEAR);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{E + 6, E + 7}}));
+    EXPECT_EQ(obj(E).timer(), 0x7FFF);
 }
 
 TEST_F(Weapons, TheWeaponsAndTheFloorAreRowsOfTheProgramsTable) {

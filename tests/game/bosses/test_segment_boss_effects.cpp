@@ -452,6 +452,9 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         {0x19EFB8, 9, 1, {0x19F0CE}, 0x19F046, 80},
         {0x19F046, 10, 2, {0x19F0CE}, 0x19F046, 1},
         {0x19F046, 11, 2, {}, 0x19F046, 1},
+        // 0x8000 comes out 0x7FFF, above 0 as a signed word: both wait on.
+        {0x19EFB8, 9, 0x8000, {0x19F0CE}, 0x19EFB8, 0x7FFF},
+        {0x19F046, 11, 0x8000, {}, 0x19F046, 0x7FFF},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " " << k.frame << " " << k.timer);
