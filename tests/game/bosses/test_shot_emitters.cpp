@@ -378,9 +378,9 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
 TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) {
     hm.put16(RAM_GAME_FRAME, 31);
     // The lifetime ends on the frame its count was 1, or already 0: the old
-    // count is tested, not the new one.
+    // count is tested, not the new one, as a signed word (0x8000 ends too).
     for (const auto& [lifetime, ends] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
-                                         std::pair{uint16_t(0), true}}) {
+                                         std::pair{uint16_t(0), true}, std::pair{uint16_t(0x8000), true}}) {
         SCOPED_TRACE(lifetime);
         place(emitter(SHOT_EMITTER_STATE_SPREAD).target(PLAYER_RECS[0]).timer(7));
         hm.put32(O, 0x00ABCDEF);
