@@ -156,18 +156,21 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         int16_t px, py;
         uint16_t d0;
         int16_t reach = 0;  // 0 or less: all the way in
+        uint32_t p = 0;     // the target player (at px, py); the other stands at (-140, -120)
     } cases[] = {
         {true, -140, 58, 0}, {true, -140, -120, 0}, {true, 300, 60, 0}, {true, -100, 200, 0},
         {false, 0, 0, 100}, {false, 0, 0, 119}, {false, 0, 0, 144}, {false, 0, 0, 153}, {false, 0, 0, 200},
         {false, 0, 0, 0xFFF0}, {false, 0, 0, 0x0198}, {true, 300, 60, 0, -1}, {true, 300, 60, 0, INT16_MIN},
+        {true, 300, 60, 0, 0, 1}, {true, -140, 58, 0, 0, 1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0 << " reach " << k.reach);
+        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0 << " reach " << k.reach << " player " << k.p + 1);
         chain(0x1234);
         hm.put16(AB_CHAIN_REACH, uint16_t(k.reach));
         hm.put8(SB_CTL_BITS, 0);
-        put_player(hm, 0, PlayerRec{}.x(fixed(k.px)).y(fixed(k.py)));
-        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
+        put_player(hm, k.p, PlayerRec{}.x(fixed(k.px)).y(fixed(k.py)));
+        put_player(hm, 1 - k.p, PlayerRec{}.x(fixed(-140)).y(fixed(-120)));
+        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[k.p] : 0);
         native_regs_t in = regs(H);
         in.d[0] = 0xABCD0000u | k.d0;
         const RowResult r = call_row(AB_CHAIN_STATE_HEAD, StackCall{}, in);
@@ -176,7 +179,7 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
                                       : clamp_fan(int16_t(k.d0));
         EXPECT_EQ(hm.ram8(H + 32), uint8_t(want));
         EXPECT_EQ(hm.ram8(H + 33), 0x34);
-        EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[0] : 0u);
+        EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[k.p] : 0u);
         EXPECT_EQ(int16_t(hm.ram16(AB_CHAIN_REACH)), k.reach);
     }
     // A negative target pointer is kept but not aimed at: D0's word decides.
