@@ -566,6 +566,13 @@ TEST_F(Controller, TheArmedBossesIntroKeepsItsScriptedBit) {
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+
+    // A later frame of the intro goes on with its script and raises nothing.
+    boss(AB_CONTROL_SELF, 1);
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
+    EXPECT_EQ(obj(C).script(), HOLD);
+    EXPECT_EQ(block().phase(), 1);
+    EXPECT_EQ(block().ctl_bits(), 0);
 }
 
 TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
