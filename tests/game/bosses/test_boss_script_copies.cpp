@@ -253,6 +253,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
         {502, 0x0000, 0x00},             // 502 = 301 + 201: not a waking frame
         {200, 0x4900, 0x00},             // arms 7, 4 and 1 all lost
         {200, 0x0900, 0x40},             // arms 7 and 4 lost: arm 1
+        {32909, 0x0000, 0x02},           // 109 x 301 + 100, the frame word unsigned: arm 6
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.frame << " " << hex(k.lost));
