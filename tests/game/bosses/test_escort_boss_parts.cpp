@@ -328,6 +328,7 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
         {384, 7, 116, bit(13), {0x180F24}},             // interval 0
         {0, 60, 116, bit(12), {0x18339C}},              // interval 30
         {0, 61, 116, bit(12), {}},
+        {0, 32790, 116, bit(12), {0x18339C}},           // 1093 x 30: the frame word unsigned
         {371, 0, 116, bit(12), {0x18339C}},             // interval 1
         {400, 5118, 116, bit(12), {0x18339C}},          // 384 - 400 as a word: interval 5118
         {400, 30, 116, bit(12), {}},
