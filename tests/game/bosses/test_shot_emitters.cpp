@@ -353,6 +353,7 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
     } cases[] = {
         {128, 10, 30, true},          {128, 10, 31, false},          {360, 1, 31, true},
         {384, 1, 7, true},            {410, 0xFC0009FE, 5116, true}, {410, 0xFC0009FE, 5117, false},
+        {128, 10, 32770, true},       {128, 10, 32769, false},  // the frame word unsigned
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame);
