@@ -467,8 +467,11 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     ASSERT_TRUE(run(SHORT_STATES_STATE_SHRINKING).done());
     EXPECT_EQ(obj(O).script(), 0x1C050Au);
 
-    // On the last frame it is drawn once more and freed.
-    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(WAIT_SCRIPT).script_timer(0xFFFF));
+    // On the last frame it is drawn once more and freed; its script's sound
+    // still goes out.
+    put_sound_commands(hm, {77});
+    ListScript(hm, 0x1C0600).op(0x179276, ListScript::FOREVER, 77, 0xFFFF);
+    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(0x1C0600).script_timer(0xFFFF));
     hm.put16(O + 100, 1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     const RowResult r = run(SHORT_STATES_STATE_SHRINKING);
@@ -476,6 +479,7 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{77});
 
     // A script operation the engine does not know declines the frame.
     ListScript(hm, 0x1C0400).op(0x1C9999, ListScript::FOREVER);
