@@ -484,8 +484,11 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         uint32_t spark;
         int16_t shot_x;
         uint32_t param;
+        uint8_t hit_by = 1;
     } cases[] = {{false, other_seed, 0x17A016, 140, 0xFFF6FFF6}, {true, zero_seed, 0x17A122, 140, 0xFFF6FFF6},
-                 {true, other_seed, 0, 140, 0}, {false, other_seed, 0x17A016, 149, 0xFFFFFFF6}};
+                 {true, other_seed, 0, 140, 0}, {false, other_seed, 0x17A016, 149, 0xFFFFFFF6},
+                 // Not hit this frame: no spark, the hitter of an earlier hit still overlapping.
+                 {false, other_seed, 0, 140, 0, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.open << " " << hex(k.seed));
         pool_all_free(hm);
@@ -496,7 +499,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         hm.put32(TIPO + 58, 0x1C5F00);
         hm.poke_rom16(0x1C5F00, 20);
         hm.poke_rom32(0x1C5F02, k.open ? AB_CHAIN_TIP_OPEN_FRAME : TILE_FRAME);
-        hm.put8(TIPO + 53, 1);
+        hm.put8(TIPO + 53, k.hit_by);
         hm.put32(TIPO + 54, SHOT);
         // The shot's box spans 138..142 x 88..92; the tip's sprite sits at
         // (142, 92) with its box -10..10 x -8..8.
