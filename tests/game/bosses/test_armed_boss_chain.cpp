@@ -487,8 +487,9 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         uint8_t hit_by = 1;
     } cases[] = {{false, other_seed, 0x17A016, 140, 0xFFF6FFF6}, {true, zero_seed, 0x17A122, 140, 0xFFF6FFF6},
                  {true, other_seed, 0, 140, 0}, {false, other_seed, 0x17A016, 149, 0xFFFFFFF6},
-                 // Not hit this frame: no spark, the hitter of an earlier hit still overlapping.
-                 {false, other_seed, 0, 140, 0, 0}};
+                 // Not hit this frame: no spark, the hitter of an earlier hit still
+                 // overlapping; the open tip draws no number for it.
+                 {false, other_seed, 0, 140, 0, 0}, {true, zero_seed, 0, 140, 0, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.open << " " << hex(k.seed));
         pool_all_free(hm);
@@ -509,6 +510,9 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         const std::vector<uint32_t> a = live(5, 1, 0x17A016), b = live(5, 1, 0x17A122);
         if (k.spark == 0) {
             EXPECT_TRUE(a.empty() && b.empty());
+            if (k.hit_by == 0) {
+                EXPECT_EQ(hm.ram32(SB_RNG2_SEED), k.seed);
+            }
             continue;
         }
         const std::vector<uint32_t>& sparks = k.spark == 0x17A016 ? a : b;
