@@ -156,18 +156,21 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         int16_t px, py;
         uint16_t d0;
         int16_t reach = 0;  // 0 or less: all the way in
+        uint32_t p = 0;     // the target player (at px, py); the other stands at (-140, -120)
     } cases[] = {
         {true, -140, 58, 0}, {true, -140, -120, 0}, {true, 300, 60, 0}, {true, -100, 200, 0},
         {false, 0, 0, 100}, {false, 0, 0, 119}, {false, 0, 0, 144}, {false, 0, 0, 153}, {false, 0, 0, 200},
         {false, 0, 0, 0xFFF0}, {false, 0, 0, 0x0198}, {true, 300, 60, 0, -1}, {true, 300, 60, 0, INT16_MIN},
+        {true, 300, 60, 0, 0, 1}, {true, -140, 58, 0, 0, 1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0 << " reach " << k.reach);
+        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0 << " reach " << k.reach << " player " << k.p + 1);
         chain(0x1234);
         hm.put16(AB_CHAIN_REACH, uint16_t(k.reach));
         hm.put8(SB_CTL_BITS, 0);
-        put_player(hm, 0, PlayerRec{}.x(fixed(k.px)).y(fixed(k.py)));
-        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
+        put_player(hm, k.p, PlayerRec{}.x(fixed(k.px)).y(fixed(k.py)));
+        put_player(hm, 1 - k.p, PlayerRec{}.x(fixed(-140)).y(fixed(-120)));
+        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[k.p] : 0);
         native_regs_t in = regs(H);
         in.d[0] = 0xABCD0000u | k.d0;
         const RowResult r = call_row(AB_CHAIN_STATE_HEAD, StackCall{}, in);
@@ -176,7 +179,7 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
                                       : clamp_fan(int16_t(k.d0));
         EXPECT_EQ(hm.ram8(H + 32), uint8_t(want));
         EXPECT_EQ(hm.ram8(H + 33), 0x34);
-        EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[0] : 0u);
+        EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[k.p] : 0u);
         EXPECT_EQ(int16_t(hm.ram16(AB_CHAIN_REACH)), k.reach);
     }
     // A negative target pointer is kept but not aimed at: D0's word decides.
@@ -481,8 +484,12 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         uint32_t spark;
         int16_t shot_x;
         uint32_t param;
+        uint8_t hit_by = 1;
     } cases[] = {{false, other_seed, 0x17A016, 140, 0xFFF6FFF6}, {true, zero_seed, 0x17A122, 140, 0xFFF6FFF6},
-                 {true, other_seed, 0, 140, 0}, {false, other_seed, 0x17A016, 149, 0xFFFFFFF6}};
+                 {true, other_seed, 0, 140, 0}, {false, other_seed, 0x17A016, 149, 0xFFFFFFF6},
+                 // Not hit this frame: no spark, the hitter of an earlier hit still
+                 // overlapping; the open tip draws no number for it.
+                 {false, other_seed, 0, 140, 0, 0}, {true, zero_seed, 0, 140, 0, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.open << " " << hex(k.seed));
         pool_all_free(hm);
@@ -493,7 +500,7 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         hm.put32(TIPO + 58, 0x1C5F00);
         hm.poke_rom16(0x1C5F00, 20);
         hm.poke_rom32(0x1C5F02, k.open ? AB_CHAIN_TIP_OPEN_FRAME : TILE_FRAME);
-        hm.put8(TIPO + 53, 1);
+        hm.put8(TIPO + 53, k.hit_by);
         hm.put32(TIPO + 54, SHOT);
         // The shot's box spans 138..142 x 88..92; the tip's sprite sits at
         // (142, 92) with its box -10..10 x -8..8.
@@ -503,6 +510,9 @@ TEST_F(ArmedChain, AHitThrowsASparkAtTheOverlapOfTheBoxes) {
         const std::vector<uint32_t> a = live(5, 1, 0x17A016), b = live(5, 1, 0x17A122);
         if (k.spark == 0) {
             EXPECT_TRUE(a.empty() && b.empty());
+            if (k.hit_by == 0) {
+                EXPECT_EQ(hm.ram32(SB_RNG2_SEED), k.seed);
+            }
             continue;
         }
         const std::vector<uint32_t>& sparks = k.spark == 0x17A016 ? a : b;
@@ -607,14 +617,16 @@ protected:
         hm.poke_rom16(LIST_B, 0);
         put_anim_list(hm, LIST_B + 2, {{2, TILE_FRAME}, {-1, 0}});
         // Row n: {dx, dy, attribute, list, other list, the other list's end}.
+        // Only row 3's other list is played; the others name lists of their
+        // own, so a field read from a neighbouring row shows.
         for (uint32_t n = 0; n < 6; n++) {
             const uint32_t r = AB_CROWN_PIECE_ROWS + 18 * n;
             hm.poke_rom16(r, uint16_t(-20 + int(n)));
             hm.poke_rom16(r + 2, uint16_t(30 + n));
             hm.poke_rom16(r + 4, uint16_t(0x0100 + n));
             hm.poke_rom32(r + 6, LIST_A);
-            hm.poke_rom32(r + 10, LIST_B);
-            hm.poke_rom32(r + 14, LIST_END);
+            hm.poke_rom32(r + 10, n == 3 ? LIST_B : 0x1C6300 + 0x40 * n);
+            hm.poke_rom32(r + 14, n == 3 ? LIST_END : 0x1C6330 + 0x40 * n);
         }
     }
     void piece(uint8_t n, int16_t timer, uint32_t cursor = LIST_A + 2) {
@@ -690,7 +702,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         EXPECT_EQ(obj(PIECE).pixel_y(), CTRL_Y + 30 + k.n - 8);
         EXPECT_EQ(obj(PIECE).anim_list(), k.cursor_after);
         const std::vector<uint32_t> shots = live(9, 1, 0x183DBA);
-        EXPECT_EQ(shots.size(), k.shot ? 1u : 0u);
+        ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).param(), 30u);
         }

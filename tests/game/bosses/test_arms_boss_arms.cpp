@@ -156,17 +156,21 @@ TEST_F(ArmsBossArms, TheSetUpStatesSpawnTheirSetsAndMoveOn) {
     }
 }
 
+// The gate holds while the count less 1 is above 0 as a signed word: 0x8000
+// comes down to 0x7FFF and waits too.
 TEST_F(ArmsBossArms, EverySetUpStateWaitsOutItsGate) {
     for (const uint32_t state : {A_SETUP, ARMS_ARM_A_FIRST_SET, ARMS_ARM_A_SECOND_SET, B_SETUP, ARMS_ARM_B_SECOND_SET, B_WAIT}) {
-        SCOPED_TRACE(hex(state));
-        scene();
-        put_obj(hm, 3, 3, GameObj{}.handler(0x123456).parent(CORE).timer(2));
-        const RowResult r = call(state, ARM);
-        ASSERT_TRUE(r.done());
-        EXPECT_TRUE(same_regs(r.regs, after(ARM)));
-        EXPECT_TRUE(writes_only(r, {{ARM, ARM + 7}}));
-        EXPECT_EQ(obj(ARM).handler(), state);
-        EXPECT_EQ(obj(ARM).timer(), 1);
+        for (const uint16_t timer : {uint16_t(2), uint16_t(0x8000)}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << " " << hex(timer));
+            scene();
+            put_obj(hm, 3, 3, GameObj{}.handler(0x123456).parent(CORE).timer(timer));
+            const RowResult r = call(state, ARM);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(same_regs(r.regs, after(ARM)));
+            EXPECT_TRUE(writes_only(r, {{ARM, ARM + 7}}));
+            EXPECT_EQ(obj(ARM).handler(), state);
+            EXPECT_EQ(obj(ARM).timer(), uint16_t(timer - 1));
+        }
     }
 }
 
@@ -637,6 +641,11 @@ TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
     ASSERT_TRUE(call(HOLDER_WAIT, H).done());
     EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
     EXPECT_EQ(obj(H).timer(), 9);
+    // 0x8000 comes out 0x7FFF, above 0 as a signed word: it waits.
+    hm.put16(H + 6, 0x8000);
+    ASSERT_TRUE(call(HOLDER_WAIT, H).done());
+    EXPECT_FALSE(obj_is_free(hm, 4, 2));
+    EXPECT_EQ(obj(H).timer(), 0x7FFF);
     hm.put16(H + 6, 10);
 
     const Lifecycle life = run_life(H, 20);

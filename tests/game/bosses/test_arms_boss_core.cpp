@@ -499,11 +499,14 @@ TEST_F(ArmsBossCore, TheVelocityChaseFollowsThePlayerAndMovesByQuarterPixels) {
         {0x80000000, 40, 30, -33, 31, 100, 60, -33, 31, -0x4000, 0},
         // The velocity plus 32 is a signed word: it can turn negative.
         {0, 40, 30, 0x7FF0, 0, 100, 60, 0x7FF0, 0, -0x800000, 0},
+        // Player 2 as the target, its centre (34, 36) left of and above the anchor.
+        {PLAYER_RECS[1], 40, 8, 100, -20, 100, 60, 60, -28, 0x4000, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.player) << " " << k.vx << " " << k.vy << " " << k.x);
         core(2);
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100).pixel_y(90));
+        put_player(hm, 1, PlayerRec{}.score(2000).pixel_x(10).pixel_y(20));
         hm.put32(RAM_TARGET_PLAYER, k.player);
         walk(ListScript(hm, SCRIPT).op(ARMS_CORE_OP_CHASE, ListScript::FOREVER, uint16_t(k.rate_x), uint16_t(k.rate_y)), 0xFFFF);
         hm.put16(O + 66, uint16_t(k.vx));

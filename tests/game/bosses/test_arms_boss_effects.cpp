@@ -121,7 +121,9 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
         uint32_t next;
         uint16_t count_after;
         size_t pieces;
-    } cases[] = {{3, 5, PIECES, 5, 0}, {1, 5, PIECES, 4, 1}, {0, 2, PIECES, 1, 1}};
+    } cases[] = {{3, 5, PIECES, 5, 0}, {1, 5, PIECES, 4, 1}, {0, 2, PIECES, 1, 1},
+                 // Both counts are signed words tested after the decrement: 0x8000 goes on.
+                 {0x8000, 5, PIECES, 5, 0}, {1, 0x8000, PIECES, 0x7FFF, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();
@@ -176,7 +178,8 @@ TEST_F(ArmsBossEffects, TheBurstsEndWithTheirCount) {
         size_t bursts;
         bool freed;
         uint16_t count_after;
-    } cases[] = {{2, 10, 0, false, 10}, {1, 10, 3, false, 7}, {1, 2, 1, true, 0}, {0, 1, 0, true, 0}};
+    } cases[] = {{2, 10, 0, false, 10}, {1, 10, 3, false, 7}, {1, 2, 1, true, 0}, {0, 1, 0, true, 0},
+                 {0x8000, 10, 0, false, 10}, {1, 0x8000, 3, false, 0x7FFD}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();

@@ -352,6 +352,37 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
     EXPECT_EQ(obj(E).timer(), 2);
 }
 
+// Each gated state of the gun waits while its countdown less 1 is above 0 as
+// a signed word: 2 and 0x8000 wait (0x7FFF), 1, 0 and 0x8001 run the work.
+// Waiting, nothing but the countdown changes.
+TEST_F(Weapons, TheGunsGatesWaitWhileTheCountLessOneIsAboveZero) {
+    struct Gate {
+        uint16_t timer;
+        bool waits;
+    } gates[] = {{2, true}, {0x8000, true}, {1, false}, {0, false}, {0x8001, false}};
+    for (const uint32_t row : {GUN_WAIT, GUN_VOLLEY, GUN_PAUSE, GUN_LAST}) {
+        for (const Gate& g : gates) {
+            SCOPED_TRACE(testing::Message() << hex(row) << " " << hex(g.timer));
+            boss();
+            hm.put32(P + 58, 0x11111111);
+            GameObj o = GameObj{}.handler(row).timer(g.timer).parent(P).speed(0x00FF);
+            o.put<uint16_t>(98, 30);
+            o.put<uint16_t>(100, 3);
+            put_obj(hm, 3, 0, o);
+            const RowResult r = frame(row);
+            ASSERT_TRUE(r.done());
+            if (g.waits) {
+                EXPECT_TRUE(writes_only(r, {{E + 6, E + 7}}));
+                EXPECT_EQ(obj(E).handler(), row);
+                EXPECT_EQ(obj(E).timer(), uint16_t(g.timer - 1));
+                EXPECT_TRUE(same_regs(r.regs, after()));
+            } else {
+                EXPECT_FALSE(writes_only(r, {{E, E + 7}}));
+            }
+        }
+    }
+}
+
 TEST_F(Weapons, TheEndStateFreesTheObjectAfterItsCountdown) {
     boss();
     put_obj(hm, 3, 0, GameObj{}.handler(REFORM_WEAPONS_STATE_END).timer(2));
@@ -644,6 +675,13 @@ TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
         const bool second = a >= 0x612C00 && a < 0x612C08;
         ASSERT_EQ(hm.ram32(a), first || second ? 0u : 0x5A5A5A5Au) << hex(a);
     }
+    // A count of 0x8000 comes out 0x7FFF, above 0 as a signed word: it waits.
+    put_obj(hm, 3, 0, GameObj{}.handler(REFORM_FLOOR_STATE_CLEAR).timer(0x8000));
+    hm.put16(HW_PF3, 0x5A5A);
+    const RowResult r = frame(REFORM_FLOOR_STATE_CLEAR);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{E + 6, E + 7}}));
+    EXPECT_EQ(obj(E).timer(), 0x7FFF);
 }
 
 TEST_F(Weapons, TheWeaponsAndTheFloorAreRowsOfTheProgramsTable) {

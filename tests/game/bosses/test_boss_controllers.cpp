@@ -129,16 +129,20 @@ TEST_F(Controller, AHoldingFrameCopiesTheHitPointsAndLeavesTheMarkInD0) {
     EXPECT_EQ(block().hp(), fixed(80));
     EXPECT_EQ(obj(C).handler(), REFORM_SELF);
 
-    // The sister controller ends its frame with its palette cycle.
-    boss(AB_CONTROL_SELF, 2);
-    hm.put16(RAM_GAME_FRAME, 28 * 3 + 5);
-    const RowResult s = frame(AB_CONTROL_SELF);
-    ASSERT_TRUE(s.done());
-    want.d[0] = 3u << 16 | 5;
-    want.a[1] = 0x1953CA + 4 * 5;
-    EXPECT_TRUE(same_regs(s.regs, want));
-    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{15, 0x1953CA + 4 * 5, 0x5484}}));
-    EXPECT_EQ(block().hp_mark_b(), fixed(60));
+    // The sister controller ends its frame with its palette cycle, the frame
+    // word divided unsigned: 0x8000 is 1170 x 28 + 8.
+    for (const auto& [f, k] : {std::pair{uint16_t(28 * 3 + 5), 5u}, std::pair{uint16_t(0x8000), 8u}}) {
+        SCOPED_TRACE(f);
+        boss(AB_CONTROL_SELF, 2);
+        hm.put16(RAM_GAME_FRAME, f);
+        const RowResult s = frame(AB_CONTROL_SELF);
+        ASSERT_TRUE(s.done());
+        want.d[0] = uint32_t(f / 28) << 16 | k;
+        want.a[1] = 0x1953CA + 4 * k;
+        EXPECT_TRUE(same_regs(s.regs, want));
+        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{15, 0x1953CA + 4 * k, 0x5484}}));
+        EXPECT_EQ(block().hp_mark_b(), fixed(60));
+    }
 }
 
 TEST_F(Controller, AHitFlashesThenShowsTheAlternativeColourThenNothing) {
@@ -566,6 +570,13 @@ TEST_F(Controller, TheArmedBossesIntroKeepsItsScriptedBit) {
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
     EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+
+    // A later frame of the intro goes on with its script and raises nothing.
+    boss(AB_CONTROL_SELF, 1);
+    ASSERT_TRUE(frame(AB_CONTROL_SELF).done());
+    EXPECT_EQ(obj(C).script(), HOLD);
+    EXPECT_EQ(block().phase(), 1);
+    EXPECT_EQ(block().ctl_bits(), 0);
 }
 
 TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
@@ -654,6 +665,7 @@ TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
     } cases[] = {
         {2, 600, 0, 0, 0x04},      {2, 601, 0, 0, 0},   {2, 75, 0, 0, 0},   {2, 600, 0, 0x40, 0},
         {3, 300, 0xFF80, 0, 0x44}, {3, 300, 0xFF00, 0, 0x04}, {3, 301, 0xFFFF, 0, 0},
+        {2, 33000, 0, 0, 0x04},  // 110 x 300: the frame word unsigned
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " " << k.frame << " " << hex(k.lost));

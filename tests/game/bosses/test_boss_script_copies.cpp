@@ -122,7 +122,7 @@ TEST_F(Copies, TheMoverOperationSpawnsInGroupZeroAndEndsTheSelection) {
 }
 
 TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
-    const uint32_t player = PLAYER_RECS[0];
+    const uint32_t player = PLAYER_RECS[0], player2 = PLAYER_RECS[1];
     struct Case {
         uint32_t target;
         int16_t player_y, want_y;
@@ -131,11 +131,15 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
         {player, 30, 60, player}, {player, 43, 60, player}, {player, 44, 60, player}, {player, 100, 116, player},
         {player, 155, 171, player}, {player, 156, 171, player}, {player, 200, 171, player}, {0, 100, 120, AIM_Y},
         {0x80000000, 100, 120, AIM_Y}, {player, -40, 60, player},  // signed: above the screen is below 60
+        // Player 2 as the target, player 1 elsewhere.
+        {player2, 100, 116, player2}, {player2, 30, 60, player2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y);
         boss(REFORM_SELF);
-        put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
+        const uint32_t p = k.target == player2 ? 1 : 0;
+        put_player(hm, p, PlayerRec{}.pixel_y(k.player_y));
+        put_player(hm, 1 - p, PlayerRec{}.pixel_y(int16_t(k.player_y ^ 0x55)));
         hm.put32(RAM_TARGET_PLAYER, k.target);
         ListScript(hm, SCRIPT).op(AIM_Y, 0x8000, 0xFF38, 0);
         hm.put16(C + 72, 0x8000);
@@ -249,6 +253,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
         {502, 0x0000, 0x00},             // 502 = 301 + 201: not a waking frame
         {200, 0x4900, 0x00},             // arms 7, 4 and 1 all lost
         {200, 0x0900, 0x40},             // arms 7 and 4 lost: arm 1
+        {32909, 0x0000, 0x02},           // 109 x 301 + 100, the frame word unsigned: arm 6
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.frame << " " << hex(k.lost));

@@ -526,13 +526,17 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
         {0, 130, 60, false, 0x7FFF},             {0x80000000, 130, 60, false, 0x7FFF},
         {PLAYER_RECS[0], 250, 200, true, 200},   {PLAYER_RECS[0], 130, -2, true, 0},
         {PLAYER_RECS[0], 250, 199, true, 0x7FFF},
+        // Player 2 as the target, player 1 elsewhere: the target's height.
+        {PLAYER_RECS[1], 130, 60, true, 0x7FFF}, {PLAYER_RECS[1], 70, 60, false, 0x7FFF},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
         ListScript(hm, SCRIPT).op(ESCORT_BOSS_OP_TRACK_PLAYER_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put32(RAM_TARGET_PLAYER, k.target);
-        put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
+        const uint32_t p = k.target == PLAYER_RECS[1] ? 1 : 0;
+        put_player(hm, p, PlayerRec{}.pixel_y(k.player_y));
+        put_player(hm, 1 - p, PlayerRec{}.pixel_y(int16_t(k.player_y ^ 0x55)));
         hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x4000)));
         hm.put16(O + 76, 100);
         hm.put16(O + 78, 0x1234);
@@ -540,7 +544,7 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
         const RowResult r = run(ListScript::FOREVER);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).target_x(), 100);
-        EXPECT_EQ(obj(O).target_y(), k.target == PLAYER_RECS[0] ? k.player_y - 10 : 0x1234);
+        EXPECT_EQ(obj(O).target_y(), int32_t(k.target) > 0 ? k.player_y - 10 : 0x1234);
         if (k.moves) {
             // Speed 0x100 moves 4 units along angle 0x40: one pixel down.
             const int32_t dy = 4 * sin_entry(0x40), dx = 4 * sin_entry(0x80);
@@ -594,19 +598,23 @@ TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
         {PLAYER_RECS[0], 40, 100, 0xC3, 0x7FFF},  {PLAYER_RECS[0], 250, 200, 0x43, 200},
         {PLAYER_RECS[0], -40, 0, 0xC3, 0},        {0, 250, 100, 0x00, 100},
         {0x80000000, 250, 100, 0x00, 100},
+        // Player 2 as the target, player 1 elsewhere: the target's height.
+        {PLAYER_RECS[1], 103, 100, 0x43, 0x7FFF}, {PLAYER_RECS[1], 40, 100, 0xC3, 0x7FFF},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
         ListScript(hm, SCRIPT).op(ESCORT_BOSS_OP_CLIMB_TO_PLAYER, ListScript::FOREVER, 0x00C0, 0x0300);
         hm.put32(RAM_TARGET_PLAYER, k.target);
-        put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
+        const uint32_t p = k.target == PLAYER_RECS[1] ? 1 : 0;
+        put_player(hm, p, PlayerRec{}.pixel_y(k.player_y));
+        put_player(hm, 1 - p, PlayerRec{}.pixel_y(int16_t(k.player_y ^ 0x55)));
         hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x8000)));
         hm.put16(O + 66, 0x0040);
         const RowResult r = run(ListScript::FOREVER);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).angle() >> 8, k.angle);
-        if (k.target != PLAYER_RECS[0]) {
+        if (int32_t(k.target) <= 0) {
             EXPECT_EQ(obj(O).world_y(), fixed(k.anchor_y, 0x8000));
             EXPECT_EQ(obj(O).speed(), 0x0040);
             continue;

@@ -322,11 +322,13 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
         int16_t target_x;  // the player's x; the part's anchor is 60 and it aims 24 right of the player
         uint16_t bits;
         std::vector<uint32_t> shots;
+        int16_t target_y = 64;  // the part's anchor is 80 and it aims 16 below the player
     } cases[] = {
         {372, 7, 116, bit(12), {0x18339C}},             // interval 0
         {384, 7, 116, bit(13), {0x180F24}},             // interval 0
         {0, 60, 116, bit(12), {0x18339C}},              // interval 30
         {0, 61, 116, bit(12), {}},
+        {0, 32790, 116, bit(12), {0x18339C}},           // 1093 x 30: the frame word unsigned
         {371, 0, 116, bit(12), {0x18339C}},             // interval 1
         {400, 5118, 116, bit(12), {0x18339C}},          // 384 - 400 as a word: interval 5118
         {400, 30, 116, bit(12), {}},
@@ -335,11 +337,16 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
         {372, 7, -43, bit(12), {}},                     // 79 away on the left
         {372, 7, 116, bit(12) | bit(13), {0x18339C, 0x180F24}},
         {372, 7, 116, 0, {}},
+        // Straight above or below: the distance goes by y.
+        {372, 7, 36, bit(12), {0x18339C}, 144},         // 80 below
+        {372, 7, 36, bit(12), {}, 143},                 // 79 below
+        {372, 7, 36, bit(12), {0x18339C}, -16},         // 80 above
+        {372, 7, 36, bit(12), {}, -15},                 // 79 above
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.target_x << " " << hex(k.bits));
+        SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.target_x << "," << k.target_y << " " << hex(k.bits));
         part(MOVING, GameObj{}.angle(0x3700));
-        put_player(hm, 0, PlayerRec{}.pixel_x(k.target_x).pixel_y(64));
+        put_player(hm, 0, PlayerRec{}.pixel_x(k.target_x).pixel_y(k.target_y));
         hm.put32(P + 76, PLAYER_RECS[0]);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);

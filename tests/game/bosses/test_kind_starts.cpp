@@ -130,7 +130,8 @@ protected:
 TEST_F(TimedStarts, WhileTheWaitRunsOnlyTheTimerAndTheHandlerChange) {
     for (const uint32_t start : {0x17D96Cu, 0x17EC8Cu, 0x17FA66u, 0x17FE9Au, 0x1800C8u, 0x180670u, 0x180F74u, 0x181556u,
                                  0x181C34u, 0x1833ECu, 0x183A2Cu, 0x1841D8u}) {
-        for (const uint16_t timer : {uint16_t(3), uint16_t(2)}) {
+        // 0x8000 less 1 is 0x7FFF, above 0 as a signed word: a wait too.
+        for (const uint16_t timer : {uint16_t(3), uint16_t(2), uint16_t(0x8000)}) {
             SCOPED_TRACE(testing::Message() << hex(start) << " " << timer);
             place(enemy(0).timer(timer));
             const RowResult r = run(start);

@@ -115,6 +115,11 @@ TEST_F(ScenePuffs, TheSpentEmitterWaitsOutItsCountAndGoes) {
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({E}));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, regs(E))));
+    // 0x8000 comes out 0x7FFF, above 0 as a signed word: it waits.
+    put_obj(hm, 5, 0, GameObj{}.handler(0x123456).timer(0x8000));
+    ASSERT_TRUE(run(CB_PUFFS_STATE_EMITTER_END, E).done());
+    EXPECT_EQ(obj(E).timer(), 0x7FFF);
+    EXPECT_EQ(obj(E).handler(), CB_PUFFS_STATE_EMITTER_END);
 }
 
 TEST_F(ScenePuffs, TheEleventhLivePuffFreesItselfAndLeavesTheCountAtTen) {

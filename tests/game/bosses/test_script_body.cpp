@@ -214,6 +214,7 @@ TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
         std::vector<uint8_t> sounds;
         bool companion_freed;
         bool full_size;  // zoom cleared
+        uint8_t zoom_x = 0x10;
     } cases[] = {
         {0x17C704, 16, 0, 0x17C660, 0, 1300, {53}, false, false},
         {0x17C73E, 16, 0, 0x17C660, 0x17C81E, 1300, {53}, false, false},
@@ -222,6 +223,8 @@ TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
         {0x17C59A, 8, 0, 0x17C660, 0x17C79E, 1300, {}, false, true},
         {0x183002, 16, 0, 0x17C660, 0x17C7DE, 1300, {}, true, true},
         {0x17C59A, 16, 0x02, 0x17C700, 0, 1000, {}, false, false},
+        // Immune and shrunk to 240: freed undrawn, the registers as they came.
+        {0x17C59A, 16, 0x02, 0, 0, 1000, {}, false, false, 0xF0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.death) << " box " << k.box_right);
@@ -230,7 +233,7 @@ TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         put_obj(hm, 9, 4, GameObj{}.handler(0x123456));
         place(enemy(100, 60).hp(0).box_left(0).box_right(k.box_right).coll_flags(k.coll_flags).hit_by(1).hit_partner(SHOT)
-                  .colour(5).zoom_x(0x10).zoom_y(0x20),
+                  .colour(5).zoom_x(k.zoom_x).zoom_y(0x20),
               k.death);
         hm.put32(O + 88, COMPANION);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -406,6 +409,8 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     EXPECT_EQ(obj(O).param(), 0x182E56u);
     EXPECT_EQ(obj(O).timer_byte(), 20);
     EXPECT_EQ(obj(O).anim_list(), 0x183052u);
+    EXPECT_EQ(obj(O).pixel_x(), 126 - 8);
+    EXPECT_EQ(obj(O).pixel_y(), 46 - 8);
     hm.put8(O + 6, 1);
     RowResult r = run();
     ASSERT_TRUE(r.done());
@@ -497,12 +502,16 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
         EXPECT_EQ(obj(O).script(), k.script);
         EXPECT_EQ(hm.ram32(O + 88), k.list);
         EXPECT_EQ(obj(O).timer_byte(), 10);
-        // Ten frames on, the attack animation starts and the enemy idles.
+        // Ten frames on, the attack animation starts and the enemy idles,
+        // centred on the new frame from its anchor, not from where the frame
+        // before left the sprite.
         hm.put8(O + 6, 1);
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(O).param(), IDLE);
         EXPECT_EQ(obj(O).anim_list(), k.list + 2);
         EXPECT_EQ(obj(O).frame(), GRID);
+        EXPECT_EQ(obj(O).pixel_x(), obj(O).world_pixel_x() - 16);
+        EXPECT_EQ(obj(O).pixel_y(), obj(O).world_pixel_y() - 24);
     }
     // No target player (none, or a negative pointer): it waits.
     for (const uint32_t target : {0u, 0x80000000u | PLAYER_RECS[1]}) {

@@ -433,6 +433,17 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     EXPECT_EQ(uint32_t(obj(SORTIE).world_x()), uint32_t(fixed(60, 0x8000)) + move_x(0x180, home));
     EXPECT_EQ(obj(SORTIE).script(), 0x1D3000u + 10);
 
+    // The script's sound goes out with the frame.
+    sortie(0x0300, 0x2C00, 0);
+    hm.put32(SORTIE + 58, 0x1D2000);
+    hm.put16(SORTIE + 62, 3);
+    hm.put32(SORTIE + 68, 0x1D3000);
+    hm.put16(SORTIE + 72, 0);
+    ListScript(hm, 0x1D3000).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x20E0).end();
+    r = frame(0x19D6FA, SORTIE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
+
     // An operation the engine does not know either: the frame declines.
     sortie(0x0300, 0x2C00, 0);
     hm.put32(SORTIE + 68, 0x1D3000);
@@ -465,6 +476,9 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         {0x19EFB8, 9, 1, {0x19F0CE}, 0x19F046, 80},
         {0x19F046, 10, 2, {0x19F0CE}, 0x19F046, 1},
         {0x19F046, 11, 2, {}, 0x19F046, 1},
+        // 0x8000 comes out 0x7FFF, above 0 as a signed word: both wait on.
+        {0x19EFB8, 9, 0x8000, {0x19F0CE}, 0x19EFB8, 0x7FFF},
+        {0x19F046, 11, 0x8000, {}, 0x19F046, 0x7FFF},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " " << k.frame << " " << k.timer);
@@ -660,6 +674,13 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
     const RowResult r = frame(0x19F1A2, p);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
+    // With an animation it ticks, the script's sound goes out with the frame.
+    put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2).parent(CTL_OBJ).script(0x1D3000).script_timer(0).anim_type(0)
+                          .anim_list(GROUND_ANIM + 2).anim_timer(3).frame(TILE_FRAME));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    const RowResult s = frame(0x19F1A2, p);
+    ASSERT_TRUE(s.done());
+    EXPECT_EQ(played(s), std::vector<uint8_t>{SOUND_LANDING});
 }
 
 }  // namespace

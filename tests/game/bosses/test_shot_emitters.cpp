@@ -200,14 +200,19 @@ TEST_F(Emitters, ASweepWithPeriodZeroFiresOnEveryStepAndPhaseZeroStopsIt) {
     EXPECT_EQ(shots(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x17EFA6, 10}, {0x17EFA6, 11}, {0x17EFA6, 12}}));
     EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_TRAILING);
 
-    // A count of 0 fires once more and ends: it wraps to 255.
-    pool_all_free(hm);
-    place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(10 << 8));
-    hm.put8(O + 66, 0);
-    hm.put16(O + 92, 7);
-    ASSERT_TRUE(run(SHOT_EMITTER_STATE_SWEEP).done());
-    EXPECT_EQ(shots().size(), 1u);
-    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_TRAILING);
+    // A count of 0 fires once more and ends: it wraps to 255, -1 as a signed
+    // byte. 0x80 (not a multiple of 7) comes down to 0x7F and sweeps on.
+    for (const auto& [count, next] : {std::pair{uint8_t(0), SHOT_EMITTER_STATE_TRAILING}, std::pair{uint8_t(0x80), SHOT_EMITTER_STATE_SWEEP}}) {
+        SCOPED_TRACE(int(count));
+        pool_all_free(hm);
+        place(emitter(SHOT_EMITTER_STATE_SWEEP).param(0x17EFA6).angle(10 << 8));
+        hm.put8(O + 66, count);
+        hm.put16(O + 92, 7);
+        ASSERT_TRUE(run(SHOT_EMITTER_STATE_SWEEP).done());
+        EXPECT_EQ(shots().size(), count == 0 ? 1u : 0u);
+        EXPECT_EQ(hm.ram8(O + 66), uint8_t(count - 1));
+        EXPECT_EQ(obj(O).handler(), next);
+    }
 
     // The boss's phase word at 0 ends the sweep before anything else.
     pool_all_free(hm);
@@ -243,11 +248,18 @@ TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
-    // A count that comes out below 0 has run out as well.
-    place(emitter(SHOT_EMITTER_STATE_TRAILING).rel_x(-4).rel_y(6));
-    hm.put16(O + 100, 0);
-    ASSERT_TRUE(run(SHOT_EMITTER_STATE_TRAILING).done());
-    EXPECT_TRUE(obj_is_free(hm, 6, 2));
+    // A count that comes out below 0 has run out as well; 0x8000 comes out
+    // 0x7FFF and follows on.
+    for (const auto& [count, goes] : {std::pair{uint16_t(0), true}, std::pair{uint16_t(0x8000), false}}) {
+        SCOPED_TRACE(hex(count));
+        place(emitter(SHOT_EMITTER_STATE_TRAILING).rel_x(-4).rel_y(6));
+        hm.put16(O + 100, count);
+        ASSERT_TRUE(run(SHOT_EMITTER_STATE_TRAILING).done());
+        EXPECT_EQ(obj_is_free(hm, 6, 2), goes);
+        if (!goes) {
+            EXPECT_EQ(hm.ram16(O + 100), 0x7FFF);
+        }
+    }
 }
 
 // ---- spread emitter ------------------------------------------------------------------------------
@@ -341,6 +353,7 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
     } cases[] = {
         {128, 10, 30, true},          {128, 10, 31, false},          {360, 1, 31, true},
         {384, 1, 7, true},            {410, 0xFC0009FE, 5116, true}, {410, 0xFC0009FE, 5117, false},
+        {128, 10, 32770, true},       {128, 10, 32769, false},  // the frame word unsigned
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame);
@@ -366,9 +379,9 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
 TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) {
     hm.put16(RAM_GAME_FRAME, 31);
     // The lifetime ends on the frame its count was 1, or already 0: the old
-    // count is tested, not the new one.
+    // count is tested, not the new one, as a signed word (0x8000 ends too).
     for (const auto& [lifetime, ends] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
-                                         std::pair{uint16_t(0), true}}) {
+                                         std::pair{uint16_t(0), true}, std::pair{uint16_t(0x8000), true}}) {
         SCOPED_TRACE(lifetime);
         place(emitter(SHOT_EMITTER_STATE_SPREAD).target(PLAYER_RECS[0]).timer(7));
         hm.put32(O, 0x00ABCDEF);
@@ -404,12 +417,15 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
         ASSERT_TRUE(run(SHOT_EMITTER_STATE_LAST_FRAME).done());
         EXPECT_TRUE(obj_is_free(hm, 6, 2));
     }
-    place(emitter(SHOT_EMITTER_STATE_LAST_FRAME).timer(2));
-    hm.put32(O, 0x00ABCDEF);
-    ASSERT_TRUE(run(SHOT_EMITTER_STATE_LAST_FRAME).done());
-    EXPECT_FALSE(obj_is_free(hm, 6, 2));
-    EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_LAST_FRAME);
-    EXPECT_EQ(obj(O).timer(), 1);
+    for (const uint16_t t : {uint16_t(2), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(t));
+        place(emitter(SHOT_EMITTER_STATE_LAST_FRAME).timer(t));
+        hm.put32(O, 0x00ABCDEF);
+        ASSERT_TRUE(run(SHOT_EMITTER_STATE_LAST_FRAME).done());
+        EXPECT_FALSE(obj_is_free(hm, 6, 2));
+        EXPECT_EQ(obj(O).handler(), SHOT_EMITTER_STATE_LAST_FRAME);
+        EXPECT_EQ(obj(O).timer(), uint16_t(t - 1));
+    }
 }
 
 // ---- short-lived states -----------------------------------------------------------------------------
@@ -451,8 +467,11 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     ASSERT_TRUE(run(SHORT_STATES_STATE_SHRINKING).done());
     EXPECT_EQ(obj(O).script(), 0x1C050Au);
 
-    // On the last frame it is drawn once more and freed.
-    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(WAIT_SCRIPT).script_timer(0xFFFF));
+    // On the last frame it is drawn once more and freed; its script's sound
+    // still goes out.
+    put_sound_commands(hm, {77});
+    ListScript(hm, 0x1C0600).op(0x179276, ListScript::FOREVER, 77, 0xFFFF);
+    place(emitter(SHORT_STATES_STATE_SHRINKING).frame(F1).world_x(fixed(100)).world_y(fixed(80)).script(0x1C0600).script_timer(0xFFFF));
     hm.put16(O + 100, 1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     const RowResult r = run(SHORT_STATES_STATE_SHRINKING);
@@ -460,6 +479,7 @@ TEST_F(Emitters, TheShrinkingSpriteZoomsAwayAndKeepsItsPlace) {
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{77});
 
     // A script operation the engine does not know declines the frame.
     ListScript(hm, 0x1C0400).op(0x1C9999, ListScript::FOREVER);

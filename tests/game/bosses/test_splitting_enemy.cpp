@@ -13,7 +13,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(9, 0), SPAWNER = obj_addr(4, 2), SHOT = obj_addr(7, 0);
-constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0100, WAIT_SCRIPT = 0x1C0300;
+constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0100, WAIT_SCRIPT = 0x1C0300, SOUND_SCRIPT = 0x1C0320;
 
 
 class Splitting : public ScriptBossTest {
@@ -28,6 +28,8 @@ protected:
         put_anim_list(hm, 0x184510, {{9, GRID}});
         ListScript(hm, 0x184516).op(0x17921A, 6);
         ListScript(hm, WAIT_SCRIPT).op(0x17921A, ListScript::FOREVER);
+        ListScript(hm, SOUND_SCRIPT).op(0x179276, ListScript::FOREVER, 77, 0xFFFF);
+        put_sound_commands(hm, {77});
         hm.poke_rom16(0x179B3A, 0);
         put_anim_list(hm, 0x179B3C, {{5, F1}});
         hm.poke_rom16(0x17C79C, 0);
@@ -155,11 +157,13 @@ TEST_F(Splitting, OutsideThePlayFieldItIsFreedWithItsRegistersKept) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         pool_all_free(hm);
-        place(live(k.x, k.y, 0));
+        place(live(k.x, k.y, 0).script(SOUND_SCRIPT));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(SPLITTER_STATE_BODY);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 9, 0), k.freed);
+        // The script's sound goes out either way.
+        EXPECT_EQ(played(r), std::vector<uint8_t>{77});
         if (!k.freed) {
             EXPECT_EQ(obj(O).handler(), SPLITTER_STATE_BODY);
             continue;
