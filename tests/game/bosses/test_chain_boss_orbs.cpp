@@ -244,8 +244,8 @@ TEST_F(ChainOrbs, TheBounceTestIsStrictOverlapInPixelWords) {
 
 // A chain whose +72 links loop without an overlap declines at the walk's
 // cap, before any sound; so does a bounce onto a direction whose frame
-// cannot be drawn.
-TEST_F(ChainOrbs, ABounceWalkThatNeverEndsDeclines) {
+// cannot be drawn, and an orb flying, or taken by the vortex, on such a frame.
+TEST_F(ChainOrbs, ABounceWalkThatNeverEndsOrAFrameThatCannotBeDrawnDeclines) {
     const uint32_t l0 = link_at(0, 0, 0, 0, 0);
     const uint32_t l1 = link_at(1, l0, 0, 0, 0);
     hm.put32(l1 + NEXT, l0);
@@ -258,6 +258,16 @@ TEST_F(ChainOrbs, ABounceWalkThatNeverEndsDeclines) {
     hm.put32(ARM_SECTION_B, l2);
     hm.poke_rom32(ORB_FRAMES + 4 * (((0x80 + 4) >> 3) & 15), 0x1BF000);
     EXPECT_TRUE(declined_clean(step(orb(100, 100, 0x20))));
+
+    // No link to bounce off: direction 0x80 keeps its frame, in flight and in
+    // the vortex (taken outside its radius, so drawn on the spiral).
+    hm.put32(ARM_SECTION_B, 0);
+    hm.put16(RAM_VORTEX_RADIUS, 10);
+    for (const uint8_t bomb : {uint8_t(0), VORTEX_OPEN}) {
+        SCOPED_TRACE(int(bomb));
+        hm.put8(RAM_BOMB_STATE, bomb);
+        EXPECT_TRUE(declined_clean(step(orb(100, 100, 0x80))));
+    }
 }
 
 // The vortex takes an orb whose x pixel word + 10 is at most 294 unsigned:
