@@ -393,16 +393,19 @@ TEST_F(Boss1373FCPods, EveryStateShowsTheHitFlash) {
 }
 
 // A rotor pod decelerates right, then accelerates left, and is freed once
-// its x pixel word is below -49.
+// its x pixel word (signed) is below -49; the frame that frees it still
+// lists it for collisions.
 TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
-    for (int16_t x : {-48, -49}) {
+    for (int16_t x : {-48, -49, 300}) {
         SCOPED_TRACE(x);
         pool_all_free(hm);
+        new_frame();
         launched(ROTOR, x, 80, -1024, 0);
         hm.put16(POD + 62, 0);
         ASSERT_TRUE(step(POD).done());
         EXPECT_EQ(obj(POD).pixel_x(), x - 1);
         EXPECT_EQ(obj_is_free(hm, 4, 0), x - 1 < -49);
+        EXPECT_TRUE(listed());
     }
 }
 
