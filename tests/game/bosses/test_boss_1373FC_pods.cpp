@@ -322,6 +322,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
         {128, 40, 184, 188, 0x0100, 0x01BC, false}, {128, 40, 188, 192, 0x0100, 0x01C0, false},
         {128, 40, 189, 193, 0x05C0, 0x0081, true},  {128, 41, 252, 256, 0x0000, 0x0100, false},
         {128, 20, 256, 256, 0x0500, 0x0000, true},  {128, 30, 256, 256, 0x0500, 0x0000, false},
+        {128, 41, 252, 256, 0x0400, 0x0500, false},  // frame 5, the last, is kept
         {384, 41, 200, 204, 0x0000, 0x00CC, true},
         {385, 41, 200, 204, 0x0000, 0x00CC, false},
     };
