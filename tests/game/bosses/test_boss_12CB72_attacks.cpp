@@ -272,7 +272,8 @@ TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
         hm.put8(RAM_SND_ALT, 0);
         body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind == B12CB72_KIND_LEAD ? B12CB72_KIND_DROPPER : k.kind}});
         fill_groups(3, 1);
-        const RowResult r = tick(k.kind == B12CB72_KIND_LEAD ? member(0) : member(1));
+        const uint32_t ticked = k.kind == B12CB72_KIND_LEAD ? member(0) : member(1);
+        const RowResult r = tick(ticked);
         ASSERT_TRUE(r.done());
         std::vector<Launch> launched;
         for (uint32_t g = 0; g < OBJ_GROUPS; g++) {
@@ -281,6 +282,7 @@ TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
                 if (obj_is_free(hm, g, s)) continue;
                 const GameObj o = obj(obj_addr(g, s));
                 launched.push_back({g, o.handler(), o.handler() == PROJ_STATE_RANKED ? ANY : o.param()});
+                EXPECT_EQ(o.parent(), ticked) << "launched by the member: group " << g << " slot " << s;
             }
         }
         EXPECT_EQ(launched, k.launched);
@@ -406,6 +408,8 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         {"a drop frame at rank 128", B12CB72_KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
         {"the first drop frame at rank 128", B12CB72_KIND_DROPPER, 3, 0, 0x20, 128, 4, 0xAAAA0003, 4},
         {"the volley member has no drops", B12CB72_KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
+        {"the lead has no drops", B12CB72_KIND_LEAD, 3, 0, 0x20, 384, 7, 0, 3},
+        {"the neck has no drops", B12CB72_KIND_NECK, 3, 0, 0x20, 384, 7, 0, 3},
         {"group 5 full: group 6", B12CB72_KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, true},
         {"the alternative sound set", B12CB72_KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, false, true},
     };
@@ -429,6 +433,7 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), k.dropped ? 0xFF : k.done);
         if (k.dropped) {
             EXPECT_TRUE(live(7, 1, DROP).empty());
+            EXPECT_EQ(obj(live(k.group5_full ? 6 : 5, 1, DROP)[0]).parent(), member(1));
         }
         EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd2), k.cmd2) << "a level";
     }

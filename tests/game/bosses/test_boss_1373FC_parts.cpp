@@ -881,7 +881,11 @@ TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
     EXPECT_EQ(hm.ram32(PART + 58), 0x78000u);
     for (int f = 0; f < 34; f++) EXPECT_EQ(frames[size_t(f)], std::min(uint32_t(f + 1) / 4, 7u)) << f;
     hm.put8(RAM_HAND_BOSS.cmd1, 0);
-    for (int f = 0; f < 29; f++) ASSERT_TRUE(frame().done());
+    for (int f = 0; f < 29; f++) {
+        ASSERT_TRUE(frame().done());
+        const int32_t open = std::max(0x78000 - 0x4000 * (f + 1), 0x8000);
+        EXPECT_EQ(obj(PART).frame(), WING_FRAMES + 8 * uint32_t(open >> 16)) << "closing " << f;
+    }
     EXPECT_EQ(hm.ram32(PART + 58), 0x8000u);
     EXPECT_EQ(obj(PART).frame(), WING_FRAMES);
 }

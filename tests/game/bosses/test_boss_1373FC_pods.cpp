@@ -322,6 +322,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
         {128, 40, 184, 188, 0x0100, 0x01BC, false}, {128, 40, 188, 192, 0x0100, 0x01C0, false},
         {128, 40, 189, 193, 0x05C0, 0x0081, true},  {128, 41, 252, 256, 0x0000, 0x0100, false},
         {128, 20, 256, 256, 0x0500, 0x0000, true},  {128, 30, 256, 256, 0x0500, 0x0000, false},
+        {128, 41, 252, 256, 0x0400, 0x0500, false},  // frame 5, the last, is kept
         {384, 41, 200, 204, 0x0000, 0x00CC, true},
         {385, 41, 200, 204, 0x0000, 0x00CC, false},
     };
@@ -393,16 +394,19 @@ TEST_F(Boss1373FCPods, EveryStateShowsTheHitFlash) {
 }
 
 // A rotor pod decelerates right, then accelerates left, and is freed once
-// its x pixel word is below -49.
+// its x pixel word (signed) is below -49; the frame that frees it still
+// lists it for collisions.
 TEST_F(Boss1373FCPods, ItIsFreedPastTheLeftEdge) {
-    for (int16_t x : {-48, -49}) {
+    for (int16_t x : {-48, -49, 300}) {
         SCOPED_TRACE(x);
         pool_all_free(hm);
+        new_frame();
         launched(ROTOR, x, 80, -1024, 0);
         hm.put16(POD + 62, 0);
         ASSERT_TRUE(step(POD).done());
         EXPECT_EQ(obj(POD).pixel_x(), x - 1);
         EXPECT_EQ(obj_is_free(hm, 4, 0), x - 1 < -49);
+        EXPECT_TRUE(listed());
     }
 }
 
