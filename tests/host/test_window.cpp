@@ -114,15 +114,16 @@ protected:
         settings.load("settings.ini");
         testing::internal::CaptureStderr();
         EepromFile eeprom = tq_eeprom_start(m, "eeprom.nv");
-        // A run that does not end by itself is closed after three minutes and fails the
-        // test. The present bench alone paces 2,400 presents at 60 Hz plus its delays,
-        // close to a minute on an idle machine, so the guard leaves it room.
+        // A run that does not end by itself is closed after eight minutes and fails the
+        // test, before the test runner's own ten-minute limit kills it unexplained. The
+        // present bench alone paces 2,400 presents at 60 Hz plus its delays: close to a
+        // minute on an idle machine, but it has taken four beside other builds.
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false, timed_out = false;
         std::thread watchdog([&] {
             std::unique_lock lock(mutex);
-            if (ended.wait_for(lock, std::chrono::seconds(180), [&] { return done; })) return;
+            if (ended.wait_for(lock, std::chrono::seconds(480), [&] { return done; })) return;
             timed_out = true;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
