@@ -228,6 +228,8 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
         {4, 66, 0x10, 0},  // in its window, but only every fourth frame fires
         {4, 72, 0x10, 0x18339C},  // the window is 16 frames, not 8
         {8, 0x8000, 0x10, 0x18339C},  // the frame word is unsigned: window 2048
+        {4, 144, 0x10, 0},            // window 9: the turn is ten windows, not five
+        {9, 64, 0x10, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.i << " " << k.frame << " " << hex(k.ctl));
