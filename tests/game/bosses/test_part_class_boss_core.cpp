@@ -210,6 +210,7 @@ TEST_F(PartClassCore, ThePhaseScriptStartsMovesTheBossAndEndsInPhaseTwo) {
     for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     o = obj(M);
     EXPECT_EQ(o.world_pixel_x(), 130);
+    EXPECT_EQ(o.world_pixel_y(), 70);
     EXPECT_EQ(o.script(), SCRIPT_ENDED);
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().flags(), 0);
