@@ -487,6 +487,7 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
     EXPECT_EQ(o.velocity2(), 0x0123 + 32);
     EXPECT_EQ(o.speed(), 128);
     EXPECT_EQ(uint32_t(o.world_x()), uint32_t(fixed(100 + ride_x(2), 0x1111)) + ((uint32_t(128 + 32) << 8) & ~0x3FFFu));
+    EXPECT_EQ(uint32_t(o.world_y()), uint32_t(fixed(60 + ride_y(2), 0x2222)) + ((uint32_t(0x0123 + 32 + 32) << 8) & ~0x3FFFu));
     EXPECT_EQ(o.script(), 0x1D4000u + 60);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
 
