@@ -570,8 +570,13 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
         hm.put16(SEG_PARTS_LOST, 4);
         hm.put16(RAM_GAME_FRAME, 8);
         hm.put8(SEG + 29, 6);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS.start);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS.start);
         const RowResult r = run();
         ASSERT_TRUE(r.done());
+        // Drawn as it starts to fall, but out of both lists.
+        EXPECT_TRUE(targets().empty());
+        EXPECT_TRUE(hazards().empty());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), k.rank_aux);
@@ -689,8 +694,12 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS.start);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS.start);
         const RowResult r = run(FALLING);
         ASSERT_TRUE(r.done());
+        EXPECT_TRUE(targets().empty());
+        EXPECT_TRUE(hazards().empty());
         EXPECT_EQ(obj(SEG).handler(), k.handler);
         EXPECT_EQ(live(5, 2, 0x179F26).size(), k.debris ? 1u : 0u);
         if (k.handler != FALLING) {
