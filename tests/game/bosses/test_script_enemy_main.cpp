@@ -220,6 +220,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         const GameObj e = obj(E);
         switch (k.outcome) {
         case shrinks: {
