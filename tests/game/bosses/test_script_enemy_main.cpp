@@ -395,6 +395,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         if (k.check == freed) {
             EXPECT_TRUE(e_free());
             EXPECT_EQ(hazards(), 0u);
+            EXPECT_EQ(targets(), 0u);
             continue;
         }
         const GameObj e = obj(E);
@@ -441,6 +442,7 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), k.state);
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         if (k.death == TICK_SMOKE) {
             EXPECT_EQ(obj(E).get<int16_t>(100), 1);
             EXPECT_TRUE(r.sound_msgs.empty());
@@ -616,6 +618,7 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
         EXPECT_EQ(obj(E).colour(), 0);
         EXPECT_EQ(obj(E).pixel_x(), 90 - 8);
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
     }
     // A script step the engine leaves to the game declines the blast, its
     // points and its sound with it.
@@ -721,6 +724,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         case Case::piece:
             EXPECT_EQ(obj(E).handler(), STATE_PIECE_STILL);
             EXPECT_EQ(hazards(), 0u);
+            EXPECT_EQ(targets(), 0u);
             break;
         case Case::freed: EXPECT_TRUE(e_free()); break;
         case Case::declines: break;
