@@ -584,8 +584,13 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
         put_player(hm, 0, PlayerRec{}.pixel_x(k.player_x));
         hm.put32(RAM_TARGET_PLAYER, k.player);
         hm.put8(ARMS_BYTE, k.fire ? GUN_FIRE : 0);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         const RowResult r = call(GUN, G);
         ASSERT_TRUE(r.done());
+        // Drawn, but in neither collision list.
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+        EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
         const GameObj g = obj(G);
         EXPECT_EQ(g.world_pixel_x(), 172);
         EXPECT_EQ(g.world_pixel_y(), 74);

@@ -122,6 +122,14 @@ TEST_F(PartClassCore, PhaseMinusOneSpawnsTheEndObjectAndWaitsOneFrame) {
     EXPECT_EQ(obj(M).timer(), 1);
     EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
     EXPECT_EQ(obj(M).script(), ListScript(hm, PCB_CORE_PHASE_SCRIPT).entry(1)) << "no script step";
+
+    // The end object goes in group 0 or nowhere; the core ends all the same.
+    core(-1);
+    fill_group(0);
+    ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
+    EXPECT_TRUE(group_empty(1));
+    EXPECT_EQ(obj(M).handler(), PCB_CORE_STATE_END);
+    EXPECT_EQ(obj(M).timer(), 1);
 }
 
 TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero) {
@@ -210,6 +218,7 @@ TEST_F(PartClassCore, ThePhaseScriptStartsMovesTheBossAndEndsInPhaseTwo) {
     for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(PCB_CORE_STATE_CORE, M).done());
     o = obj(M);
     EXPECT_EQ(o.world_pixel_x(), 130);
+    EXPECT_EQ(o.world_pixel_y(), 70);
     EXPECT_EQ(o.script(), SCRIPT_ENDED);
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().flags(), 0);

@@ -220,6 +220,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         const GameObj e = obj(E);
         switch (k.outcome) {
         case shrinks: {
@@ -294,6 +295,9 @@ TEST_F(MainStates, TheSplitWaitsThenShrinksOrExplodes) {
         ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
         place(o.box_left(-8).box_right(8));
         ASSERT_TRUE(run_obj(STATE_SPLIT_WAIT, E).done());
+        // Waiting, shrinking or exploding, it joins neither list.
+        EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         if (k.state == 0) {
             EXPECT_TRUE(e_free());
             continue;
@@ -329,6 +333,8 @@ TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(drawn_sprites(hm).size(), k.freed ? 0u : 1u);
+        EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         if (k.freed) continue;
         EXPECT_EQ(obj(E).handler(), STATE_EXPLODING);
         EXPECT_EQ(obj(E).pixel_x(), 150 - 8);
@@ -389,6 +395,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         if (k.check == freed) {
             EXPECT_TRUE(e_free());
             EXPECT_EQ(hazards(), 0u);
+            EXPECT_EQ(targets(), 0u);
             continue;
         }
         const GameObj e = obj(E);
@@ -435,6 +442,7 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), k.state);
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         if (k.death == TICK_SMOKE) {
             EXPECT_EQ(obj(E).get<int16_t>(100), 1);
             EXPECT_TRUE(r.sound_msgs.empty());
@@ -610,6 +618,7 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
         EXPECT_EQ(obj(E).colour(), 0);
         EXPECT_EQ(obj(E).pixel_x(), 90 - 8);
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
     }
     // A script step the engine leaves to the game declines the blast, its
     // points and its sound with it.
@@ -715,6 +724,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         case Case::piece:
             EXPECT_EQ(obj(E).handler(), STATE_PIECE_STILL);
             EXPECT_EQ(hazards(), 0u);
+            EXPECT_EQ(targets(), 0u);
             break;
         case Case::freed: EXPECT_TRUE(e_free()); break;
         case Case::declines: break;
@@ -768,6 +778,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         EXPECT_EQ(e.zoom_x(), k.want_zoom);
         EXPECT_EQ(e.rel_y(), -7);  // beside the sprite's y word
         EXPECT_EQ(hazards(), 0u);
+        EXPECT_EQ(targets(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.want_zoom == 0 ? 1u : 0u);

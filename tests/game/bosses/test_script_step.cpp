@@ -8,6 +8,7 @@
 #include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/script_boss_fixture.h"
+#include "tests/support/rom_tables.h"
 
 namespace {
 
@@ -57,8 +58,29 @@ TEST_F(ScriptStep, EachCopyRunsItsOwnOperationsAndDeclinesOnAnyOther) {
         const GameObj o = obj(O);
         EXPECT_EQ(o.speed(), k.op == SCRIPT_OP_SET_SPEED || k.op == SCRIPT_OP_SET_SPEED_ANGLE ? 0x0123 : k.op == SCRIPT_OP_TURN ? 0x40 + 0x0123 : 0x40);
         EXPECT_EQ(o.angle(), k.op == SCRIPT_OP_SET_SPEED_ANGLE ? 0x0045 : k.op == SCRIPT_OP_TURN ? 0x2045 : 0x2000);
-        // The turn moves (0x163 + 32) >> 6 = 6 table steps along angle 32: a pixel and a bit.
+        // The turn moves (0x163 + 32) >> 6 = 6 table steps along angle 32: a pixel and a bit,
+        // as far down as right.
         EXPECT_EQ(o.world_pixel_x(), k.op == SCRIPT_OP_SET_POS ? 0x0123 : k.op == SCRIPT_OP_TURN ? 101 : 100);
+        if (k.op == SCRIPT_OP_SET_POS) {
+            EXPECT_EQ(o.world_y(), fixed(0x0045));
+        } else {
+            EXPECT_EQ(o.world_y() - fixed(60), o.world_x() - fixed(100));
+        }
+        // The held entry acts again on its next frame: the turn adds its
+        // operands a second time and moves on from there.
+        ASSERT_EQ(run(k.ops), 0);
+        const GameObj o2 = obj(O);
+        EXPECT_EQ(o2.script_timer(), 3);
+        if (k.op != SCRIPT_OP_TURN) {
+            EXPECT_EQ(o2.speed(), o.speed());
+            EXPECT_EQ(o2.angle(), o.angle());
+            EXPECT_EQ(o2.world_x(), o.world_x());
+            continue;
+        }
+        EXPECT_EQ(o2.speed(), 0x40 + 2 * 0x0123);
+        EXPECT_EQ(o2.angle(), 0x2000 + 2 * 0x0045);
+        EXPECT_EQ(o2.world_x() - o.world_x(), sin_entry(0x20 + 64) * ((0x0286 + 32) >> 6));
+        EXPECT_EQ(o2.world_y() - o.world_y(), sin_entry(0x20) * ((0x0286 + 32) >> 6));
     }
 }
 

@@ -228,6 +228,8 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
         {4, 66, 0x10, 0},  // in its window, but only every fourth frame fires
         {4, 72, 0x10, 0x18339C},  // the window is 16 frames, not 8
         {8, 0x8000, 0x10, 0x18339C},  // the frame word is unsigned: window 2048
+        {4, 144, 0x10, 0},            // window 9: the turn is ten windows, not five
+        {9, 64, 0x10, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.i << " " << k.frame << " " << hex(k.ctl));
@@ -485,6 +487,7 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
     EXPECT_EQ(o.velocity2(), 0x0123 + 32);
     EXPECT_EQ(o.speed(), 128);
     EXPECT_EQ(uint32_t(o.world_x()), uint32_t(fixed(100 + ride_x(2), 0x1111)) + ((uint32_t(128 + 32) << 8) & ~0x3FFFu));
+    EXPECT_EQ(uint32_t(o.world_y()), uint32_t(fixed(60 + ride_y(2), 0x2222)) + ((uint32_t(0x0123 + 32 + 32) << 8) & ~0x3FFFu));
     EXPECT_EQ(o.script(), 0x1D4000u + 60);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
 
@@ -567,8 +570,13 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
         hm.put16(SEG_PARTS_LOST, 4);
         hm.put16(RAM_GAME_FRAME, 8);
         hm.put8(SEG + 29, 6);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS.start);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS.start);
         const RowResult r = run();
         ASSERT_TRUE(r.done());
+        // Drawn as it starts to fall, but out of both lists.
+        EXPECT_TRUE(targets().empty());
+        EXPECT_TRUE(hazards().empty());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), k.rank_aux);
@@ -686,8 +694,12 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS.start);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS.start);
         const RowResult r = run(FALLING);
         ASSERT_TRUE(r.done());
+        EXPECT_TRUE(targets().empty());
+        EXPECT_TRUE(hazards().empty());
         EXPECT_EQ(obj(SEG).handler(), k.handler);
         EXPECT_EQ(live(5, 2, 0x179F26).size(), k.debris ? 1u : 0u);
         if (k.handler != FALLING) {
