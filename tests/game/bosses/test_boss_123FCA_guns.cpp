@@ -143,6 +143,26 @@ TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
     EXPECT_EQ(block().hp(), 0x8000 - fix(8));
     EXPECT_EQ(score(0), 100000u);
     EXPECT_EQ(score(1), 0x00012345u + 100000u);
+
+    // The relay runs only while the long is above 0; a hit that leaves it at
+    // exactly 0 is the kill.
+    struct Case {
+        int32_t hp;
+        bool relays, pays;
+    } cases[] = {{fix(8), true, true}, {0, false, false}, {fix(8) + 1, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(uint32_t(k.hp)));
+        part(CORE, CORE_LIST);
+        hm.put32(P + 36, uint32_t(-fix(8)));
+        hm.put32(P + 54, SHOT);
+        hm.put8(P + 53, 1);
+        block().hp(k.hp).write(hm);
+        hm.put32(PLAYER_RECS[1] + 72, 0);
+        ASSERT_TRUE(tick(CORE).done());
+        EXPECT_EQ(block().hp(), k.relays ? k.hp - fix(8) : k.hp);
+        EXPECT_EQ(obj(P).hp(), k.relays ? 0 : -fix(8));
+        EXPECT_EQ(score(1), k.pays ? 100000u : 0u);
+    }
 }
 
 TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSeesTheHit) {
@@ -154,14 +174,14 @@ TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSee
         SCOPED_TRACE(int(k.bomb) * 256 + k.no_hit);
         part(CORE, CORE_LIST);
         put_obj(hm, 5, 2, GameObj{});  // a record beside the core's
-        hm.put8(HEAD + 53, 0);
+        hm.put8(HEAD + 53, 0x40);  // a hit of its own the head keeps
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_LINK_OBJ, SHOT);
         block().hp(fix(100)).no_hit(k.no_hit).write(hm);
         ASSERT_TRUE(tick(CORE).done());
         EXPECT_EQ(obj(P).hp(), k.burns ? -0x4000 : 0);
         EXPECT_EQ(obj(P).hit_by(), k.burns ? 1 : 0) << "kept: the core takes no damage";
-        EXPECT_EQ(hm.ram8(HEAD + 53), k.burns ? 1 : 0);
+        EXPECT_EQ(hm.ram8(HEAD + 53), k.burns ? 0x41 : 0x40);
         if (k.burns) {
             EXPECT_EQ(obj(P).hit_partner(), SHOT);
             ASSERT_TRUE(tick(CORE).done());
@@ -181,7 +201,17 @@ TEST_F(Guns, WhileBit5StaysSetTheCoreFiresSixSeedShotsEveryFrameAimedFromItsPoin
     ASSERT_TRUE(tick(CORE).done());
     EXPECT_EQ(shots(SEED).size(), 12u);
 
-    // Bit 4: three shots from the one point, 0x20 either side; no target aims at 128.
+    // Bit 4: three shots from the one point, 0x20 either side, each heading
+    // kept in its byte: aimed below 0x20, the third wraps to the top.
+    ASSERT_LT(a, 0x20u);
+    pool_all_free(hm);
+    head(0x1242EC);
+    part(CORE, CORE_LIST);
+    block().cmd0(0x10).write(hm);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(shots(SEED), (std::vector<uint32_t>{0x0E0A0014 | a << 8, 0x0E0A0014 | (a + 0x20) << 8,
+                                                  0x0E0A0014 | ((a - 0x20) & 0xFF) << 8}));
+    // No target aims at 128.
     pool_all_free(hm);
     head(0x1242EC);
     part(CORE, CORE_LIST);
@@ -213,6 +243,27 @@ TEST_F(Guns, TheCoresAimedShotsFireOnlyWhenTheFrameTheirBitIsSeenIsAFiringFrame)
         EXPECT_EQ(block().cmd1(), 0) << "tested once";
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), 0xE5C31234u) << "read, not stepped";
     }
+
+    // Every volley in one frame: the six seeds, the three, then the two aimed shots, in that order.
+    pool_all_free(hm);
+    head(0x1242EC);
+    part(CORE, CORE_LIST);
+    hm.put16(RAM_GAME_FRAME, 30);
+    hm.put32(RAM_RNG_SEED, 0xE5C31234);
+    block().cmd0(0x30).cmd1(0x06).write(hm);
+    ASSERT_TRUE(tick(CORE).done());
+    std::vector<uint32_t> handlers, args;
+    for (uint32_t g = 9; g < 11; g++)
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+            if (!obj_is_free(hm, g, s)) {
+                handlers.push_back(obj(obj_addr(g, s)).handler());
+                args.push_back(obj(obj_addr(g, s)).param());
+            }
+    const uint32_t aimed = (0x2500 + 256 * a - 8192) & 0xFFFF;
+    EXPECT_EQ(handlers, (std::vector<uint32_t>{SEED, SEED, SEED, SEED, SEED, SEED, SEED, SEED, SEED, 0x0CD74E, 0x0CCDB6}));
+    EXPECT_EQ(args, (std::vector<uint32_t>{0x0E0A0028 | a << 8, 0x0E0AB01E, 0x0E0A981E, 0x0E0A801E, 0x0E0A681E, 0x0E0A501E,
+                                           0x0E0A0014 | a << 8, 0x0E0A0014 | (a + 0x20) << 8,
+                                           0x0E0A0014 | ((a - 0x20) & 0xFF) << 8, aimed, aimed}));
 }
 
 TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
@@ -233,7 +284,10 @@ TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
         {0xC0, 0, 0, 0x80, 0, 0, 0x10},  // bit 6 holds it there (and is cleared by the volleys)
         {0x80, 0, 2, 0x80, 0, 2, 0x1A},
         {0x00, 5, 4, 0x00, 0, 0, 0x1A},  // no charge: the resting frame, counters cleared
+        {0x80, 0, 0xFFFE, 0x80, 0, 0, 0x10},  // the offset is signed: the zero word before the list
     };
+    hm.poke_rom16(CORE_LIST - 2, 0);
+    hm.poke_rom16(CORE_LIST + 0xFFFE, 9);
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.cmd0) * 1000 + k.timer);
         part(CORE, CORE_LIST);
