@@ -605,7 +605,9 @@ TEST_F(Guns, TheZoomPartsOffsetFollowsItsSignedZoomTimesItsFrameSize) {
         int16_t x, y;
         uint8_t zoom;
     } cases[] = {{0x4C00, 0x01, -112 + 7, -56 + 5, 0x50}, {0x5000, 0x00, -112 + 7, -56 + 5, 0x50},
-                 {0xF000, 0x01, -112 - 2, -56 - 1, 0xF4}};
+                 {0xF000, 0x01, -112 - 2, -56 - 1, 0xF4},
+                 // 64511 is not above the limit: it grows once more, to a zoom of -1.
+                 {0xFBFF, 0x01, -112 - 1, -56 - 1, 0xFF}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.counter));
         put_obj(hm, 5, 3, GameObj{}.handler(ZOOM).parent(HEAD).frame(ZOOM_FRAME));
@@ -633,7 +635,7 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
                  {0xF0FB3F28, 1, -28, -17}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
-        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4).base_colour(0x55));
         hm.put16(obj_addr(9, 0) + 58, 0x1234);
         hm.put16(obj_addr(9, 0) + 62, 0x5678);
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
@@ -643,6 +645,7 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         EXPECT_EQ(o.angle(), uint16_t(k.arg & 0xFF00));
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";
+        EXPECT_EQ(o.base_colour(), 0);
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_EQ(o.coll_flags(), 0);
         EXPECT_EQ(o.hit_by(), 0);
@@ -679,11 +682,13 @@ protected:
 
 TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer) {
     seed(100, 100, 5);
+    block().no_hit(0xFF).write(hm);  // it joins both lists whatever the boss's no_hit
     const RowResult r = fly();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).pixel_x(), 100 + int16_t((10 * sin_entry(64)) >> 16));
     EXPECT_EQ(obj(S).timer(), 4);
     EXPECT_EQ(obj(S).handler(), SEED_FLIGHT);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{S});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_FALSE(drawn_sprites(hm).empty());
     EXPECT_EQ(obj(S).colour(), obj(S).base_colour()) << "not hit";
@@ -708,6 +713,23 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     for (uint32_t a : live(9, 2, 0x0CCD5C)) burst.push_back(obj(a).param());
     EXPECT_EQ(burst, (std::vector<uint32_t>{0x10109380, 0x10108680, 0x10107980, 0x10106C80}));
     EXPECT_EQ(obj(S).handler(), SEED_BURST);
+
+    // The flight time is a word countdown: a word of 1 or 0 runs out, as does
+    // one past 0x8000; 2 and 0x8000 fly on.
+    struct Case {
+        uint16_t timer;
+        bool bursts;
+    } cases[] = {{2, false}, {1, true}, {0, true}, {0x8000, false}, {0x8001, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.timer));
+        pool_all_free(hm);
+        head(0x1242EC);
+        seed(100, 100, k.timer);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(obj(S).handler(), k.bursts ? SEED_BURST : SEED_FLIGHT);
+        EXPECT_EQ(live(9, 2, 0x0CCD5C).size(), k.bursts ? 4u : 0u);
+        EXPECT_EQ(obj(S).timer(), uint16_t(k.timer - 1));
+    }
 }
 
 TEST_F(Seed, TheBurstFansAroundTheAngleFromItsCentreToThePlayersBoxCentre) {
@@ -759,6 +781,19 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     for (uint32_t a : live(0, 1, OBJ_STATE_FRAGMENT)) debris.push_back(obj(a).param());
     EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});
     EXPECT_EQ(obj(S).handler(), SEED_DEATH);
+    // Each size times 8 keeps only its low byte's top five bits.
+    hm.poke_rom16(SHOT_FRAME + 0x400, 0x21);
+    hm.poke_rom16(SHOT_FRAME + 0x402, 0x3F);
+    seed(100, 100, 30);
+    hm.put32(S + 16, SHOT_FRAME + 0x400);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 2);
+    hm.put32(S + 54, SHOT);
+    ASSERT_TRUE(fly().done());
+    debris.clear();
+    for (uint32_t a : live(0, 1, OBJ_STATE_FRAGMENT)) debris.push_back(obj(a).param());
+    EXPECT_EQ(debris, (std::vector<uint32_t>{0x1018, 0x08F8}));
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(200));
 
     // Hit by a ship's shot (1): its parent too.
     seed(100, 100, 30);
@@ -779,8 +814,25 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     hm.put8(RAM_SND_ALT, 0);
     hm.put32(SHOT + 72, 0);
 
-    // Shut down: the same end without points.
+    // Hit points are a signed long: a fraction below 0 is death, a fraction
+    // above 0 with the integer word 0 flies on.
+    for (const int32_t hp : {-0x8000, 0x8000}) {
+        SCOPED_TRACE(hp);
+        seed(100, 100, 30);
+        hm.put32(S + 36, uint32_t(hp));
+        hm.put8(S + 53, 4);
+        hm.put32(S + 54, SHOT);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(obj(S).handler(), hp < 0 ? SEED_DEATH : SEED_FLIGHT);
+        EXPECT_EQ(hm.ram32(SHOT + 72), hp < 0 ? 200u : 0u);
+        hm.put32(SHOT + 72, 0);
+    }
+
+    // Shut down: the same end without points, even when shot down in that frame.
     seed(100, 100, 30);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 4);
+    hm.put32(S + 54, SHOT);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
@@ -836,6 +888,20 @@ TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndD
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(obj(S).timer(), 29);
+
+    // Caught only with its pixel x from -10 to 284.
+    struct Case {
+        int16_t x;
+        bool caught;
+    } cases[] = {{-10, true}, {-11, false}, {284, true}, {285, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        hm.put32(PLAYER_RECS[1] + 72, 0);
+        seed(k.x, 100, 30);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(score(1), k.caught ? 200u : 0u);
+        EXPECT_EQ(obj(S).handler(), k.caught ? COLL_STATE_VORTEX_END : SEED_FLIGHT);
+    }
 }
 
 TEST_F(Seed, ASeedWhoseAnimationShowsNoFrameOrWhoseFrameCannotBeDrawnDeclines) {
