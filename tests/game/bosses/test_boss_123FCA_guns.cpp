@@ -175,6 +175,7 @@ TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSee
         part(CORE, CORE_LIST);
         put_obj(hm, 5, 2, GameObj{});  // a record beside the core's
         hm.put8(HEAD + 53, 0x40);  // a hit of its own the head keeps
+        hm.put8(P + 53, 2);        // last frame's hit, cleared before the burn's
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_LINK_OBJ, SHOT);
         block().hp(fix(100)).no_hit(k.no_hit).write(hm);
@@ -477,6 +478,7 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(shots(0x0CDCA0), spread);
     EXPECT_EQ(block().cmd0(), 0x40);
     EXPECT_EQ(hm.ram16(P + 58), 6);
+    EXPECT_EQ(hm.ram16(P + 62), 0) << "the marker's count starts over";
 
     block().cmd0(0x01).write(hm);  // the sweep's bit alone is not the spreader's
     ASSERT_TRUE(tick(0x12554E).done());
@@ -486,6 +488,20 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(hm.ram16(P + 58), 0);
     ASSERT_TRUE(tick(0x12554E).done());
     EXPECT_EQ(obj(P).frame(), 0x03A0F8u);
+
+    // A count of 1: the frame's own step shows it and the second walk passes
+    // it in the same frame, starting the count over at the marker.
+    put_anim_list(hm, LIST, {{1, SHOT_FRAME}});
+    hm.poke_rom16(LIST + 6, 0);
+    part(0x12554E, LIST);
+    hm.put8(RAM_SND_ALT, 0);
+    block().cmd0(0x40).write(hm);
+    const RowResult r = tick(0x12554E);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(P).frame(), SHOT_FRAME);
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+    EXPECT_EQ(hm.ram16(P + 62), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HOLD});
 }
 
 TEST_F(Guns, TheShotsOfTheCoreAndTheCannonGoOnIntoGroupTenPastAFullGroupNine) {
