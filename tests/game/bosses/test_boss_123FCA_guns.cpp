@@ -156,6 +156,7 @@ TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
         hm.put32(P + 36, uint32_t(-fix(8)));
         hm.put32(P + 54, SHOT);
         hm.put8(P + 53, 1);
+        hm.put8(PLAYER_RECS[1] + 34, 2);  // the kind is the shot's, not its player's
         block().hp(k.hp).write(hm);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         ASSERT_TRUE(tick(CORE).done());
