@@ -143,6 +143,27 @@ TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
     EXPECT_EQ(block().hp(), 0x8000 - fix(8));
     EXPECT_EQ(score(0), 100000u);
     EXPECT_EQ(score(1), 0x00012345u + 100000u);
+
+    // The relay runs only while the long is above 0; a hit that leaves it at
+    // exactly 0 is the kill.
+    struct Case {
+        int32_t hp;
+        bool relays, pays;
+    } cases[] = {{fix(8), true, true}, {0, false, false}, {fix(8) + 1, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(uint32_t(k.hp)));
+        part(CORE, CORE_LIST);
+        hm.put32(P + 36, uint32_t(-fix(8)));
+        hm.put32(P + 54, SHOT);
+        hm.put8(P + 53, 1);
+        hm.put8(PLAYER_RECS[1] + 34, 2);  // the kind is the shot's, not its player's
+        block().hp(k.hp).write(hm);
+        hm.put32(PLAYER_RECS[1] + 72, 0);
+        ASSERT_TRUE(tick(CORE).done());
+        EXPECT_EQ(block().hp(), k.relays ? k.hp - fix(8) : k.hp);
+        EXPECT_EQ(obj(P).hp(), k.relays ? 0 : -fix(8));
+        EXPECT_EQ(score(1), k.pays ? 100000u : 0u);
+    }
 }
 
 TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSeesTheHit) {
@@ -154,14 +175,15 @@ TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSee
         SCOPED_TRACE(int(k.bomb) * 256 + k.no_hit);
         part(CORE, CORE_LIST);
         put_obj(hm, 5, 2, GameObj{});  // a record beside the core's
-        hm.put8(HEAD + 53, 0);
+        hm.put8(HEAD + 53, 0x40);  // a hit of its own the head keeps
+        hm.put8(P + 53, 2);        // last frame's hit, cleared before the burn's
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_LINK_OBJ, SHOT);
         block().hp(fix(100)).no_hit(k.no_hit).write(hm);
         ASSERT_TRUE(tick(CORE).done());
         EXPECT_EQ(obj(P).hp(), k.burns ? -0x4000 : 0);
         EXPECT_EQ(obj(P).hit_by(), k.burns ? 1 : 0) << "kept: the core takes no damage";
-        EXPECT_EQ(hm.ram8(HEAD + 53), k.burns ? 1 : 0);
+        EXPECT_EQ(hm.ram8(HEAD + 53), k.burns ? 0x41 : 0x40);
         if (k.burns) {
             EXPECT_EQ(obj(P).hit_partner(), SHOT);
             ASSERT_TRUE(tick(CORE).done());
@@ -181,7 +203,17 @@ TEST_F(Guns, WhileBit5StaysSetTheCoreFiresSixSeedShotsEveryFrameAimedFromItsPoin
     ASSERT_TRUE(tick(CORE).done());
     EXPECT_EQ(shots(SEED).size(), 12u);
 
-    // Bit 4: three shots from the one point, 0x20 either side; no target aims at 128.
+    // Bit 4: three shots from the one point, 0x20 either side, each heading
+    // kept in its byte: aimed below 0x20, the third wraps to the top.
+    ASSERT_LT(a, 0x20u);
+    pool_all_free(hm);
+    head(0x1242EC);
+    part(CORE, CORE_LIST);
+    block().cmd0(0x10).write(hm);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(shots(SEED), (std::vector<uint32_t>{0x0E0A0014 | a << 8, 0x0E0A0014 | (a + 0x20) << 8,
+                                                  0x0E0A0014 | ((a - 0x20) & 0xFF) << 8}));
+    // No target aims at 128.
     pool_all_free(hm);
     head(0x1242EC);
     part(CORE, CORE_LIST);
@@ -213,6 +245,27 @@ TEST_F(Guns, TheCoresAimedShotsFireOnlyWhenTheFrameTheirBitIsSeenIsAFiringFrame)
         EXPECT_EQ(block().cmd1(), 0) << "tested once";
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), 0xE5C31234u) << "read, not stepped";
     }
+
+    // Every volley in one frame: the six seeds, the three, then the two aimed shots, in that order.
+    pool_all_free(hm);
+    head(0x1242EC);
+    part(CORE, CORE_LIST);
+    hm.put16(RAM_GAME_FRAME, 30);
+    hm.put32(RAM_RNG_SEED, 0xE5C31234);
+    block().cmd0(0x30).cmd1(0x06).write(hm);
+    ASSERT_TRUE(tick(CORE).done());
+    std::vector<uint32_t> handlers, args;
+    for (uint32_t g = 9; g < 11; g++)
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+            if (!obj_is_free(hm, g, s)) {
+                handlers.push_back(obj(obj_addr(g, s)).handler());
+                args.push_back(obj(obj_addr(g, s)).param());
+            }
+    const uint32_t aimed = (0x2500 + 256 * a - 8192) & 0xFFFF;
+    EXPECT_EQ(handlers, (std::vector<uint32_t>{SEED, SEED, SEED, SEED, SEED, SEED, SEED, SEED, SEED, 0x0CD74E, 0x0CCDB6}));
+    EXPECT_EQ(args, (std::vector<uint32_t>{0x0E0A0028 | a << 8, 0x0E0AB01E, 0x0E0A981E, 0x0E0A801E, 0x0E0A681E, 0x0E0A501E,
+                                           0x0E0A0014 | a << 8, 0x0E0A0014 | (a + 0x20) << 8,
+                                           0x0E0A0014 | ((a - 0x20) & 0xFF) << 8, aimed, aimed}));
 }
 
 TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
@@ -233,7 +286,10 @@ TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
         {0xC0, 0, 0, 0x80, 0, 0, 0x10},  // bit 6 holds it there (and is cleared by the volleys)
         {0x80, 0, 2, 0x80, 0, 2, 0x1A},
         {0x00, 5, 4, 0x00, 0, 0, 0x1A},  // no charge: the resting frame, counters cleared
+        {0x80, 0, 0xFFFE, 0x80, 0, 0, 0x10},  // the offset is signed: the zero word before the list
     };
+    hm.poke_rom16(CORE_LIST - 2, 0);
+    hm.poke_rom16(CORE_LIST + 0xFFFE, 9);
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.cmd0) * 1000 + k.timer);
         part(CORE, CORE_LIST);
@@ -423,6 +479,7 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(shots(0x0CDCA0), spread);
     EXPECT_EQ(block().cmd0(), 0x40);
     EXPECT_EQ(hm.ram16(P + 58), 6);
+    EXPECT_EQ(hm.ram16(P + 62), 0) << "the marker's count starts over";
 
     block().cmd0(0x01).write(hm);  // the sweep's bit alone is not the spreader's
     ASSERT_TRUE(tick(0x12554E).done());
@@ -432,6 +489,20 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(hm.ram16(P + 58), 0);
     ASSERT_TRUE(tick(0x12554E).done());
     EXPECT_EQ(obj(P).frame(), 0x03A0F8u);
+
+    // A count of 1: the frame's own step shows it and the second walk passes
+    // it in the same frame, starting the count over at the marker.
+    put_anim_list(hm, LIST, {{1, SHOT_FRAME}});
+    hm.poke_rom16(LIST + 6, 0);
+    part(0x12554E, LIST);
+    hm.put8(RAM_SND_ALT, 0);
+    block().cmd0(0x40).write(hm);
+    const RowResult r = tick(0x12554E);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(P).frame(), SHOT_FRAME);
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+    EXPECT_EQ(hm.ram16(P + 62), 0);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HOLD});
 }
 
 TEST_F(Guns, TheShotsOfTheCoreAndTheCannonGoOnIntoGroupTenPastAFullGroupNine) {
@@ -551,7 +622,9 @@ TEST_F(Guns, TheZoomPartsOffsetFollowsItsSignedZoomTimesItsFrameSize) {
         int16_t x, y;
         uint8_t zoom;
     } cases[] = {{0x4C00, 0x01, -112 + 7, -56 + 5, 0x50}, {0x5000, 0x00, -112 + 7, -56 + 5, 0x50},
-                 {0xF000, 0x01, -112 - 2, -56 - 1, 0xF4}};
+                 {0xF000, 0x01, -112 - 2, -56 - 1, 0xF4},
+                 // 64511 is not above the limit: it grows once more, to a zoom of -1.
+                 {0xFBFF, 0x01, -112 - 1, -56 - 1, 0xFF}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.counter));
         put_obj(hm, 5, 3, GameObj{}.handler(ZOOM).parent(HEAD).frame(ZOOM_FRAME));
@@ -579,7 +652,7 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
                  {0xF0FB3F28, 1, -28, -17}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
-        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
+        put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4).base_colour(0x55));
         hm.put16(obj_addr(9, 0) + 58, 0x1234);
         hm.put16(obj_addr(9, 0) + 62, 0x5678);
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
@@ -589,6 +662,7 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         EXPECT_EQ(o.angle(), uint16_t(k.arg & 0xFF00));
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";
+        EXPECT_EQ(o.base_colour(), 0);
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_EQ(o.coll_flags(), 0);
         EXPECT_EQ(o.hit_by(), 0);
@@ -625,11 +699,13 @@ protected:
 
 TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer) {
     seed(100, 100, 5);
+    block().no_hit(0xFF).write(hm);  // it joins both lists whatever the boss's no_hit
     const RowResult r = fly();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).pixel_x(), 100 + int16_t((10 * sin_entry(64)) >> 16));
     EXPECT_EQ(obj(S).timer(), 4);
     EXPECT_EQ(obj(S).handler(), SEED_FLIGHT);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{S});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_FALSE(drawn_sprites(hm).empty());
     EXPECT_EQ(obj(S).colour(), obj(S).base_colour()) << "not hit";
@@ -654,6 +730,23 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     for (uint32_t a : live(9, 2, 0x0CCD5C)) burst.push_back(obj(a).param());
     EXPECT_EQ(burst, (std::vector<uint32_t>{0x10109380, 0x10108680, 0x10107980, 0x10106C80}));
     EXPECT_EQ(obj(S).handler(), SEED_BURST);
+
+    // The flight time is a word countdown: a word of 1 or 0 runs out, as does
+    // one past 0x8000; 2 and 0x8000 fly on.
+    struct Case {
+        uint16_t timer;
+        bool bursts;
+    } cases[] = {{2, false}, {1, true}, {0, true}, {0x8000, false}, {0x8001, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.timer));
+        pool_all_free(hm);
+        head(0x1242EC);
+        seed(100, 100, k.timer);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(obj(S).handler(), k.bursts ? SEED_BURST : SEED_FLIGHT);
+        EXPECT_EQ(live(9, 2, 0x0CCD5C).size(), k.bursts ? 4u : 0u);
+        EXPECT_EQ(obj(S).timer(), uint16_t(k.timer - 1));
+    }
 }
 
 TEST_F(Seed, TheBurstFansAroundTheAngleFromItsCentreToThePlayersBoxCentre) {
@@ -705,6 +798,19 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     for (uint32_t a : live(0, 1, OBJ_STATE_FRAGMENT)) debris.push_back(obj(a).param());
     EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});
     EXPECT_EQ(obj(S).handler(), SEED_DEATH);
+    // Each size times 8 keeps only its low byte's top five bits.
+    hm.poke_rom16(SHOT_FRAME + 0x400, 0x21);
+    hm.poke_rom16(SHOT_FRAME + 0x402, 0x3F);
+    seed(100, 100, 30);
+    hm.put32(S + 16, SHOT_FRAME + 0x400);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 2);
+    hm.put32(S + 54, SHOT);
+    ASSERT_TRUE(fly().done());
+    debris.clear();
+    for (uint32_t a : live(0, 1, OBJ_STATE_FRAGMENT)) debris.push_back(obj(a).param());
+    EXPECT_EQ(debris, (std::vector<uint32_t>{0x1018, 0x08F8}));
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(200));
 
     // Hit by a ship's shot (1): its parent too.
     seed(100, 100, 30);
@@ -725,8 +831,25 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     hm.put8(RAM_SND_ALT, 0);
     hm.put32(SHOT + 72, 0);
 
-    // Shut down: the same end without points.
+    // Hit points are a signed long: a fraction below 0 is death, a fraction
+    // above 0 with the integer word 0 flies on.
+    for (const int32_t hp : {-0x8000, 0x8000}) {
+        SCOPED_TRACE(hp);
+        seed(100, 100, 30);
+        hm.put32(S + 36, uint32_t(hp));
+        hm.put8(S + 53, 4);
+        hm.put32(S + 54, SHOT);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(obj(S).handler(), hp < 0 ? SEED_DEATH : SEED_FLIGHT);
+        EXPECT_EQ(hm.ram32(SHOT + 72), hp < 0 ? 200u : 0u);
+        hm.put32(SHOT + 72, 0);
+    }
+
+    // Shut down: the same end without points, even when shot down in that frame.
     seed(100, 100, 30);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 4);
+    hm.put32(S + 54, SHOT);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
@@ -782,6 +905,20 @@ TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndD
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(obj(S).timer(), 29);
+
+    // Caught only with its pixel x from -10 to 284.
+    struct Case {
+        int16_t x;
+        bool caught;
+    } cases[] = {{-10, true}, {-11, false}, {284, true}, {285, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        hm.put32(PLAYER_RECS[1] + 72, 0);
+        seed(k.x, 100, 30);
+        ASSERT_TRUE(fly().done());
+        EXPECT_EQ(score(1), k.caught ? 200u : 0u);
+        EXPECT_EQ(obj(S).handler(), k.caught ? COLL_STATE_VORTEX_END : SEED_FLIGHT);
+    }
 }
 
 TEST_F(Seed, ASeedWhoseAnimationShowsNoFrameOrWhoseFrameCannotBeDrawnDeclines) {
