@@ -278,7 +278,9 @@ TEST_F(ChainBody, Mode8BendsSectionBByTheDistanceToTheBossesTargetPlayer) {
         int16_t dx, dy;
         uint16_t bend, change;
     } cases[] = {{0, 0, 0xFE00, 0x0300}, {0, 15, 0xFE00, 0x0300}, {-15, 0, 0xFE00, 0x0300},
-                 {0, 16, 0xFE00, 0x0300}, {0, 32, 0xFDC0, 0x02C0}, {32, 0, 0xFDC0, 0x02C0}};
+                 {0, 16, 0xFE00, 0x0300}, {0, 32, 0xFDC0, 0x02C0}, {32, 0, 0xFDC0, 0x02C0}, {0, -32, 0xFDC0, 0x02C0},
+                 // a length past 0x7FFF is a negative word, so nearer than 16
+                 {0x7000, 0x7000, 0xFE00, 0x0300}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(int16_t(120 - 99 - k.dx)).pixel_y(int16_t(100 - 14 - k.dy)));
@@ -371,7 +373,8 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
     } cases[] = {{368, 7, 0x2000, true},   {369, 7, 0x2000, true},  {384, 3, 0x2000, true},
                  {200, 22, 0x2000, true},  {200, 23, 0x2000, false}, {400, 4095, 0x2000, true},
                  {400, 1, 0x2000, false},  {0, 0, 0x9C00, true},     {0, 24, 0x9C00, true}, {0, 25, 0x9C00, false},
-                 {0, 0, 0xFC00, true},     {0, 0, 0xF800, true}};  // the muzzle index wraps to 0 at the top
+                 {0, 0, 0xFC00, true},     {0, 0, 0xF800, true},
+                 {200, 11 * 2979, 0x2000, true}, {200, 0x8000, 0x2000, false}};  // the muzzle index wraps to 0 at the top
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -406,7 +409,11 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
     } cases[] = {{376, 8, true},  {376, 10, true},  {376, 11, false}, {377, 2, true},   {384, 3, false},
                  {200, 46, true}, {200, 69, false}, {200, 47, false}, {200, 184, true}, {200, 23 * 7, false},
                  // ticks 12 and 13 with bit 2 set: out of the three
-                 {376, 12, false}, {380, 13, false}, {200, 23 * 12, false}};
+                 {376, 12, false}, {380, 13, false}, {200, 23 * 12, false},
+                 // frames from 0x8000 are divided unsigned: tick 1432 here
+                 {200, 23 * 1432, true}, {200, 23 * 1435, false},
+                 // above 384 the difference wraps to the divisor 0x1FFE
+                 {400, 0x1FFE * 2, true}, {400, 0x1FFE * 3, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -436,6 +443,7 @@ TEST_F(ChainBody, VolleysFireOnceForBit2AndEvery101FramesWhileBit4IsHeld) {
         {fix(500), 0x04, 0, true, 0x04, 100},     {fix(500), 0x04, 1, false, 0x04, 0},
         {fix(500), 0x04, 100, false, 0x04, 99},   {fix(500), 0x00, 9, false, 0x00, 0},
         {fix(499) + 0xFFFF, 0x02, 9, false, 0x02, 0}, {fix(499), 0x04, 0, false, 0x04, 0},
+        {fix(500), 0x04, 0x80, false, 0x04, 0x7F}, {-fix(3), 0x02, 9, false, 0x02, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)) + " cmd " + hex(k.cmd) + " wait " + std::to_string(k.wait));
@@ -529,7 +537,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         body(0x2000);
         put_obj(hm, 3, 2, obj(BODY).timer_byte(0x40).hit_by(0).base_colour(3));
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
-        block().hp(fix(499)).write(hm);
+        block().hp(alt ? -fix(3) : fix(499)).write(hm);  // the word compared signed: -3 is below 500
         const RowResult r = run(CONTROLLER, BODY);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), alt ? (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT}) : (std::vector<uint8_t>{SOUND_EXPLOSION, SOUND_ZONE_CLEAR}));
