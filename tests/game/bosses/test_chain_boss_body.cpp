@@ -137,7 +137,7 @@ TEST_F(ChainBody, AParentsEndByteIsCopiedAndFreesTheBodyBeforeAnythingElse) {
 
 // The damage goes to the boss whole from shot kinds 0 and 4, a quarter from
 // 1 and 5, an eighth from any other (bit 2 is ignored); the shifts are
-// arithmetic, so -1 stays -1.
+// arithmetic, so -1 stays -1. A healthy body flashes itself.
 TEST_F(ChainBody, DamageIsTakenWholeOrAQuarterOrAnEighthByTheHittersKind) {
     struct Case {
         uint8_t kind;
@@ -151,10 +151,12 @@ TEST_F(ChainBody, DamageIsTakenWholeOrAQuarterOrAnEighthByTheHittersKind) {
         SCOPED_TRACE(std::to_string(k.kind) + " " + std::to_string(k.damage));
         block().hp(fix(3000)).write(hm);
         hit(1, k.kind, k.damage);
+        hm.put8(BODY + 29, 0x05);
         const uint32_t score_before = score(1);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(block().hp(), fix(3000) + k.taken);
         EXPECT_EQ(obj(BODY).hp(), 0);
+        EXPECT_EQ(obj(BODY).colour(), 6) << "the hit flash's first colour";
         EXPECT_EQ(score(1), score_before);
     }
 }
@@ -545,6 +547,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         EXPECT_EQ(obj(BODY).timer_byte(), 0x41);
         EXPECT_EQ(obj(BODY).angle(), 0x7800);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1D);
+        EXPECT_EQ(obj(BODY).colour(), 0x1D) << "no flash of its own: the parent's colour";
         EXPECT_EQ(obj(BODY).frame(), cb_frame(15));
 
         hm.put8(BODY + 53, 2);
@@ -556,6 +559,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         EXPECT_EQ(obj(HEAD).hit_by(), 0x12);
         EXPECT_EQ(obj(BODY).hit_by(), 0);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1E);
+        EXPECT_EQ(obj(BODY).colour(), 0x1E) << "a hit is the parent's to flash";
     }
 }
 
