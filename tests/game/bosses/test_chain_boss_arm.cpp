@@ -109,7 +109,10 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     }
     const std::vector<uint32_t> guns = live(3, 2, ARM_JOINT_GUN);
     ASSERT_EQ(guns.size(), 5u);
-    for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(obj(guns[i]).parent(), link(i + 1));
+    for (uint32_t i = 0; i < 5; i++) {
+        EXPECT_EQ(obj(guns[i]).parent(), link(i + 1));
+        EXPECT_EQ(obj(guns[i]).param(), 0u);
+    }
     EXPECT_EQ(hm.ram32(ARM_LINK_4), link(4));
 }
 
@@ -314,7 +317,8 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
 // A shot of a kind other than 0 and 4-6 moving right comes back at -1/8 of
 // its speed with a random vertical speed: the seed's high word sign-extended
 // for links and the subroutine, the whole seed with its halves swapped for
-// the tip; mirrored, with sound 15. +54 is cleared whatever the shot.
+// the tip; mirrored, with sound 15. +54 is cleared whatever the shot. One
+// seed draws a high word of 0x8000 or more, which the links sign-extend.
 TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     struct Case {
         uint8_t kind;
@@ -323,9 +327,9 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     } cases[] = {{1, fix(8), true},  {3, 0x10001, true}, {7, 1, true},      {0, fix(8), false},
                  {4, fix(8), false}, {5, fix(8), false}, {6, fix(8), false}, {2, 0, false},
                  {2, -fix(8), false}};
-    const uint32_t seed = 0x0001F00D;
-    const uint32_t draw = draws(seed, 1)[0];
     for (const Case& k : cases) {
+        const uint32_t seed = k.kind == 1 ? 0x2001F00D : 0x0001F00D;
+        const uint32_t draw = draws(seed, 1)[0];
         for (const uint32_t row : {ARM_LINK_FRAME, ARM_TIP_FRAME, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);

@@ -213,7 +213,8 @@ TEST_F(ChainBody, AModeAbove14DeclinesAndModes9To14WriteNoPose) {
 
 // Each mode's heading target, six pose words and link stretch, with frame
 // bit 5 clear and set (modes 0 and 4 blink). The aimed and measured words of
-// modes 7 and 8 are tested on their own.
+// modes 7 and 8 are tested on their own. The heading and the link stretch
+// take their first step toward the words just written.
 TEST_F(ChainBody, EachModeWritesItsPoseWords) {
     constexpr int32_t OWN = -1;
     struct Case {
@@ -239,8 +240,13 @@ TEST_F(ChainBody, EachModeWritesItsPoseWords) {
         SCOPED_TRACE(std::to_string(k.mode) + (k.blink ? " blink" : ""));
         block().mode(k.mode).write(hm);
         hm.put8(RAM_GAME_FRAME + 1, k.blink ? 0xE5 : 0xC5);
+        hm.put16(BODY + 32, 0x2000);
+        hm.put16(ARM_BODY_HEADING, 0x2000);
+        hm.put16(ARM_LENGTH_OFFSET, 5);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(hm.ram16(ARM_BODY_HEADING), k.heading);
+        EXPECT_EQ(obj(BODY).angle(), k.heading > 0x2000 ? 0x2100 : k.heading < 0x2000 ? 0x1F00 : 0x2000);
+        EXPECT_EQ(hm.ram16(ARM_LENGTH_OFFSET), k.length > 5 ? 6 : 4);
         for (uint32_t i = 0; i < 6; i++)
             if (k.words[i] != OWN) {
                 EXPECT_EQ(hm.ram16(ARM_POSE_A + 2 * i), k.words[i]) << "word " << i;
