@@ -439,10 +439,15 @@ TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     EXPECT_EQ(obj(TIP_OBJ).base_colour(), 0x21);
 }
 
-// A drawing walk that never reaches +68 = 0 declines at its cap.
+// A drawing walk that never reaches +68 = 0 declines at its cap, and one
+// that meets a frame the draw cannot take (here the body's, the last one
+// drawn) declines there.
 TEST_F(ChainArmTip, ADrawingWalkThatNeverEndsDeclines) {
     build();
     hm.put32(BODY + PREV, link(1));
+    EXPECT_TRUE(declined_clean(step(TIP_OBJ)));
+    hm.put32(BODY + PREV, 0);
+    hm.put32(BODY + 16, 0x1BF000);  // zeros: a grid of no rows
     EXPECT_TRUE(declined_clean(step(TIP_OBJ)));
 }
 
