@@ -221,6 +221,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"hit points left", 100, 100, 1, 0, 0, DETACHED},
         {"shot", 100, 100, 0, 0, 0, PROJ_STATE_DEATH},
         {"shot below 0", 100, 100, -fix(3), 0, 0, PROJ_STATE_DEATH},
+        {"shot with the vortex open", 100, 100, 0, 0, VORTEX_OPEN, PROJ_STATE_DEATH},
         {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, PROJ_STATE_DEATH},
         {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         // The vortex takes x from -10 to 284 (x + 10 unsigned).
