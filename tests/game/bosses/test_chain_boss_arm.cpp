@@ -295,6 +295,7 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
         hm.put32(l + 44, 0);  // no box: left and right 0
         shot_hits(l, 1, fix(8));
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd0, uint8_t(~k.cmd1));  // the tip's scale bit, not the links'
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(step(l).done());
@@ -506,8 +507,10 @@ TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);
     EXPECT_EQ(live(5, 2, ARM_SCALE).size(), 2u);
-    // Every bit but 2: no scale, and no second beam without bit 5 set anew.
+    // Every bit but 2: no scale, and no second beam without bit 5 set anew;
+    // the links' scale bit in cmd1 is not the tip's.
     hm.put8(RAM_HAND_BOSS.cmd0, 0x9B);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, ARM_SCALE).size(), 2u);
     EXPECT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);
