@@ -169,11 +169,13 @@ TEST_F(ChainBody, TheKillPays100000OnceToWhoeverTheHitCountsFor) {
         uint8_t by;
         int32_t hp, damage;
         bool pays;
+        uint32_t shooter = 1;  // the player whose shot it is
     } cases[] = {{1, 1, -1, true}, {1, fix(1), -fix(2), true}, {1, 2, -1, false}, {1, 0, -fix(5), false},
-                 {1, -fix(3), -1, false}, {2, 1, -1, true}};
+                 {1, -fix(3), -1, false}, {2, 1, -1, true}, {1, 1, -1, true, 0}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.by) + " " + std::to_string(k.hp));
-        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(500));
+        SCOPED_TRACE(std::to_string(k.by) + " " + std::to_string(k.hp) + " player " + std::to_string(k.shooter));
+        for (const uint32_t p : {0u, 1u}) put_player(hm, p, PlayerRec::at(hm, PLAYER_RECS[p]).score(500));
+        put_obj(hm, 7, 0, obj(SHOT).parent(PLAYER_RECS[k.shooter]));
         hm.put32(SHOT + 72, 0);
         block().hp(k.hp).write(hm);
         hit(k.by, 0, k.damage);
@@ -182,12 +184,13 @@ TEST_F(ChainBody, TheKillPays100000OnceToWhoeverTheHitCountsFor) {
         EXPECT_EQ(block().hp(), moved ? k.hp + k.damage : k.hp);
         EXPECT_EQ(obj(BODY).hp(), moved ? 0 : k.damage);
         // A shot's kill goes to its player, a ship's or a bomb's to the hitter.
-        const uint32_t paid = k.by == 1 ? score(1) - 500 : hm.ram32(SHOT + 72);
+        const uint32_t paid = k.by == 1 ? score(k.shooter) - 500 : hm.ram32(SHOT + 72);
         EXPECT_EQ(paid, k.pays ? 100000u : 0u);
+        EXPECT_EQ(score(1 - k.shooter), 500u) << "the other player";
         if (!k.pays) continue;
         hit(k.by, 0, -fix(1));
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
-        EXPECT_EQ(k.by == 1 ? score(1) - 500 : hm.ram32(SHOT + 72), 100000u) << "paid once";
+        EXPECT_EQ(k.by == 1 ? score(k.shooter) - 500 : hm.ram32(SHOT + 72), 100000u) << "paid once";
     }
 }
 
