@@ -109,7 +109,10 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     }
     const std::vector<uint32_t> guns = live(3, 2, ARM_JOINT_GUN);
     ASSERT_EQ(guns.size(), 5u);
-    for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(obj(guns[i]).parent(), link(i + 1));
+    for (uint32_t i = 0; i < 5; i++) {
+        EXPECT_EQ(obj(guns[i]).parent(), link(i + 1));
+        EXPECT_EQ(obj(guns[i]).param(), 0u);
+    }
     EXPECT_EQ(hm.ram32(ARM_LINK_4), link(4));
 }
 
@@ -275,7 +278,7 @@ TEST_F(ChainArm, TheBodysKillFlagFreesEveryElement) {
 }
 
 // Links of section B (indices 7-16) shed a scale a frame while cmd1 bit 2 is
-// set; every link is listed for collisions while the boss can be hit, its
+// set, and they alone turn a shot back; every link is listed for collisions while the boss can be hit, its
 // direction's box taken first, so a link with no box yet is listed in that
 // frame; their colour follows the boss head's.
 TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
@@ -290,7 +293,9 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
         const uint32_t prev = put_elem(0, ARM_LINK_FRAME, 0, 2, 0x4000);
         const uint32_t l = put_elem(1, ARM_LINK_FRAME, prev, k.index, 0x4000);
         hm.put32(l + 44, 0);  // no box: left and right 0
+        shot_hits(l, 1, fix(8));
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd0, uint8_t(~k.cmd1));  // the tip's scale bit, not the links'
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(step(l).done());
@@ -302,6 +307,9 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
         }
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{l});
         EXPECT_EQ(obj(l).base_colour(), 0x21);
+        const bool section_b = k.index >= 7 && k.index <= 16;
+        EXPECT_EQ(hm.ram32(l + 54), section_b ? 0u : SHOT);
+        EXPECT_EQ(int32_t(hm.ram32(SHOT + 72)), section_b ? -fix(1) : fix(8));
     }
 }
 
@@ -310,7 +318,8 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
 // A shot of a kind other than 0 and 4-6 moving right comes back at -1/8 of
 // its speed with a random vertical speed: the seed's high word sign-extended
 // for links and the subroutine, the whole seed with its halves swapped for
-// the tip; mirrored, with sound 15. +54 is cleared whatever the shot.
+// the tip; mirrored, with sound 15. +54 is cleared whatever the shot. One
+// seed draws a high word of 0x8000 or more, which the links sign-extend.
 TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     struct Case {
         uint8_t kind;
@@ -319,9 +328,9 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     } cases[] = {{1, fix(8), true},  {3, 0x10001, true}, {7, 1, true},      {0, fix(8), false},
                  {4, fix(8), false}, {5, fix(8), false}, {6, fix(8), false}, {2, 0, false},
                  {2, -fix(8), false}};
-    const uint32_t seed = 0x0001F00D;
-    const uint32_t draw = draws(seed, 1)[0];
     for (const Case& k : cases) {
+        const uint32_t seed = k.kind == 1 ? 0x2001F00D : 0x0001F00D;
+        const uint32_t draw = draws(seed, 1)[0];
         for (const uint32_t row : {ARM_LINK_FRAME, ARM_TIP_FRAME, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
@@ -397,7 +406,9 @@ TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     build();
     hm.put32(TIP_OBJ + 44, 0);  // no box: left and right 0
     put_coll_list(hm, COLL_HAZARDS, {});
-    hm.put32(ARM_BEND, 0);
+    // The tip turns like a link past the heads: an eighth of (0x4000 + 0x100 - 0x3800).
+    hm.put16(ARM_BEND, 0x0100);
+    hm.put16(ARM_BEND_STEP, 0x0020);
     for (const uint32_t e : {link(0), link(1)}) {
         hm.put16(e + 32, 0x4000);
         hm.put16(e + DRAW_X, 3);
@@ -408,13 +419,15 @@ TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     hm.put32(link(1) + 24, uint32_t(fix(50)));
     hm.put32(link(0) + 20, uint32_t(fix(90)));
     hm.put32(link(0) + 24, uint32_t(fix(40)));
-    hm.put16(TIP_OBJ + 32, 0x4000);
+    hm.put16(TIP_OBJ + 32, 0x3800);
     const RowResult r = step(TIP_OBJ);
     ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(TIP_OBJ).angle(), 0x3920);
+    EXPECT_EQ(hm.ram16(ARM_BEND), 0x0120);
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
     ASSERT_EQ(d.size(), 3u + 6u);
-    const uint32_t i = dir_entry_of(0x4000);
-    const int tip_x = 100 + (30 * sin_entry(0x40 + 64) >> 16), tip_y = 50 + (30 * sin_entry(0x40) >> 16);
+    const uint32_t i = dir_entry_of(0x3920);
+    const int tip_x = 100 + (30 * sin_entry(0x39 + 64) >> 16), tip_y = 50 + (30 * sin_entry(0x39) >> 16);
     EXPECT_EQ(d[0], (SpriteDrawn{dir_tile(i), tip_x + int(i + 5) - 8, tip_y - int(i + 6) - 8, 0}));
     EXPECT_EQ(d[1], (SpriteDrawn{dir_tile(2), 100 + 3 - 8, 50 + 5 - 8, 0}));
     EXPECT_EQ(d[2], (SpriteDrawn{dir_tile(2), 90 + 3 - 8, 40 + 5 - 8, 0}));
@@ -427,10 +440,15 @@ TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     EXPECT_EQ(obj(TIP_OBJ).base_colour(), 0x21);
 }
 
-// A drawing walk that never reaches +68 = 0 declines at its cap.
+// A drawing walk that never reaches +68 = 0 declines at its cap, and one
+// that meets a frame the draw cannot take (here the body's, the last one
+// drawn) declines there.
 TEST_F(ChainArmTip, ADrawingWalkThatNeverEndsDeclines) {
     build();
     hm.put32(BODY + PREV, link(1));
+    EXPECT_TRUE(declined_clean(step(TIP_OBJ)));
+    hm.put32(BODY + PREV, 0);
+    hm.put32(BODY + 16, 0x1BF000);  // zeros: a grid of no rows
     EXPECT_TRUE(declined_clean(step(TIP_OBJ)));
 }
 
@@ -442,26 +460,34 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
         uint16_t rank, frame;
         uint8_t cmd0;
         bool fires;
+        uint16_t heading = 0x30C1;
     } cases[] = {{128, 26, 0x40, true}, {128, 52, 0x40, true}, {128, 27, 0x40, false},
                  {128, 39, 0x40, false},  // every 26 frames, not every 13
                  {128, 26, 0xBF, false}, {383, 5, 0x40, true},  {384, 7, 0x40, true},  {0, 39, 0x40, true},
-                 {0, 38, 0x40, false}};
+                 {0, 38, 0x40, false},
+                 // frames from 0x8000 divide unsigned
+                 {128, 26 * 1261, 0x40, true}, {128, 0x8000, 0x40, false},
+                 // above 384 the difference wraps: (0xFFF0 x 26) >> 8 = 6654
+                 {400, 6654 * 2, 0x40, true}, {400, 6655, 0x40, false},
+                 // the spread is kept in the low word: h - 16 wraps to 0xF000 and up
+                 {128, 26, 0x40, true, 0x08FF}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
-        hm.put16(TIP_OBJ + 32, 0x30C1);
-        hm.put16(link(1) + 32, 0x30C1);
+        hm.put16(TIP_OBJ + 32, k.heading);
+        hm.put16(link(1) + 32, k.heading);
         hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(TIP_OBJ).done());
         const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_MEDIUM);
         ASSERT_EQ(shots.size(), k.fires ? 3u : 0u);
         if (k.fires) {
-            EXPECT_EQ(obj(shots[0]).param(), 0x3000u);
-            EXPECT_EQ(obj(shots[1]).param(), 0x4000u);
-            EXPECT_EQ(obj(shots[2]).param(), 0x2000u);
+            const uint16_t h = k.heading & 0xFF00;
+            EXPECT_EQ(obj(shots[0]).param(), h);
+            EXPECT_EQ(obj(shots[1]).param(), uint16_t(h + 0x1000));
+            EXPECT_EQ(obj(shots[2]).param(), uint16_t(h - 0x1000));
             EXPECT_EQ(obj(shots[0]).parent(), TIP_OBJ);
         }
     }
@@ -477,11 +503,14 @@ TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     EXPECT_EQ(obj(live(5, 2, ARM_GRAB_BEAM)[0]).parent(), TIP_OBJ);
     ASSERT_EQ(live(5, 2, ARM_SCALE).size(), 1u);
     EXPECT_EQ(obj(live(5, 2, ARM_SCALE)[0]).param(), DIR_TABLE);
+    EXPECT_LT(live(5, 2, ARM_GRAB_BEAM)[0], live(5, 2, ARM_SCALE)[0]) << "the beam is spawned first";
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);
     EXPECT_EQ(live(5, 2, ARM_SCALE).size(), 2u);
-    // Every bit but 2: no scale, and no second beam without bit 5 set anew.
+    // Every bit but 2: no scale, and no second beam without bit 5 set anew;
+    // the links' scale bit in cmd1 is not the tip's.
     hm.put8(RAM_HAND_BOSS.cmd0, 0x9B);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, ARM_SCALE).size(), 2u);
     EXPECT_EQ(live(5, 2, ARM_GRAB_BEAM).size(), 1u);

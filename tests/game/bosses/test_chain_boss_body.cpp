@@ -137,7 +137,7 @@ TEST_F(ChainBody, AParentsEndByteIsCopiedAndFreesTheBodyBeforeAnythingElse) {
 
 // The damage goes to the boss whole from shot kinds 0 and 4, a quarter from
 // 1 and 5, an eighth from any other (bit 2 is ignored); the shifts are
-// arithmetic, so -1 stays -1.
+// arithmetic, so -1 stays -1. A healthy body flashes itself.
 TEST_F(ChainBody, DamageIsTakenWholeOrAQuarterOrAnEighthByTheHittersKind) {
     struct Case {
         uint8_t kind;
@@ -151,10 +151,12 @@ TEST_F(ChainBody, DamageIsTakenWholeOrAQuarterOrAnEighthByTheHittersKind) {
         SCOPED_TRACE(std::to_string(k.kind) + " " + std::to_string(k.damage));
         block().hp(fix(3000)).write(hm);
         hit(1, k.kind, k.damage);
+        hm.put8(BODY + 29, 0x05);
         const uint32_t score_before = score(1);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(block().hp(), fix(3000) + k.taken);
         EXPECT_EQ(obj(BODY).hp(), 0);
+        EXPECT_EQ(obj(BODY).colour(), 6) << "the hit flash's first colour";
         EXPECT_EQ(score(1), score_before);
     }
 }
@@ -167,11 +169,13 @@ TEST_F(ChainBody, TheKillPays100000OnceToWhoeverTheHitCountsFor) {
         uint8_t by;
         int32_t hp, damage;
         bool pays;
+        uint32_t shooter = 1;  // the player whose shot it is
     } cases[] = {{1, 1, -1, true}, {1, fix(1), -fix(2), true}, {1, 2, -1, false}, {1, 0, -fix(5), false},
-                 {1, -fix(3), -1, false}, {2, 1, -1, true}};
+                 {1, -fix(3), -1, false}, {2, 1, -1, true}, {1, 1, -1, true, 0}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.by) + " " + std::to_string(k.hp));
-        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(500));
+        SCOPED_TRACE(std::to_string(k.by) + " " + std::to_string(k.hp) + " player " + std::to_string(k.shooter));
+        for (const uint32_t p : {0u, 1u}) put_player(hm, p, PlayerRec::at(hm, PLAYER_RECS[p]).score(500));
+        put_obj(hm, 7, 0, obj(SHOT).parent(PLAYER_RECS[k.shooter]));
         hm.put32(SHOT + 72, 0);
         block().hp(k.hp).write(hm);
         hit(k.by, 0, k.damage);
@@ -180,12 +184,13 @@ TEST_F(ChainBody, TheKillPays100000OnceToWhoeverTheHitCountsFor) {
         EXPECT_EQ(block().hp(), moved ? k.hp + k.damage : k.hp);
         EXPECT_EQ(obj(BODY).hp(), moved ? 0 : k.damage);
         // A shot's kill goes to its player, a ship's or a bomb's to the hitter.
-        const uint32_t paid = k.by == 1 ? score(1) - 500 : hm.ram32(SHOT + 72);
+        const uint32_t paid = k.by == 1 ? score(k.shooter) - 500 : hm.ram32(SHOT + 72);
         EXPECT_EQ(paid, k.pays ? 100000u : 0u);
+        EXPECT_EQ(score(1 - k.shooter), 500u) << "the other player";
         if (!k.pays) continue;
         hit(k.by, 0, -fix(1));
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
-        EXPECT_EQ(k.by == 1 ? score(1) - 500 : hm.ram32(SHOT + 72), 100000u) << "paid once";
+        EXPECT_EQ(k.by == 1 ? score(k.shooter) - 500 : hm.ram32(SHOT + 72), 100000u) << "paid once";
     }
 }
 
@@ -211,7 +216,8 @@ TEST_F(ChainBody, AModeAbove14DeclinesAndModes9To14WriteNoPose) {
 
 // Each mode's heading target, six pose words and link stretch, with frame
 // bit 5 clear and set (modes 0 and 4 blink). The aimed and measured words of
-// modes 7 and 8 are tested on their own.
+// modes 7 and 8 are tested on their own. The heading and the link stretch
+// take their first step toward the words just written.
 TEST_F(ChainBody, EachModeWritesItsPoseWords) {
     constexpr int32_t OWN = -1;
     struct Case {
@@ -237,8 +243,13 @@ TEST_F(ChainBody, EachModeWritesItsPoseWords) {
         SCOPED_TRACE(std::to_string(k.mode) + (k.blink ? " blink" : ""));
         block().mode(k.mode).write(hm);
         hm.put8(RAM_GAME_FRAME + 1, k.blink ? 0xE5 : 0xC5);
+        hm.put16(BODY + 32, 0x2000);
+        hm.put16(ARM_BODY_HEADING, 0x2000);
+        hm.put16(ARM_LENGTH_OFFSET, 5);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(hm.ram16(ARM_BODY_HEADING), k.heading);
+        EXPECT_EQ(obj(BODY).angle(), k.heading > 0x2000 ? 0x2100 : k.heading < 0x2000 ? 0x1F00 : 0x2000);
+        EXPECT_EQ(hm.ram16(ARM_LENGTH_OFFSET), k.length > 5 ? 6 : 4);
         for (uint32_t i = 0; i < 6; i++)
             if (k.words[i] != OWN) {
                 EXPECT_EQ(hm.ram16(ARM_POSE_A + 2 * i), k.words[i]) << "word " << i;
@@ -278,7 +289,9 @@ TEST_F(ChainBody, Mode8BendsSectionBByTheDistanceToTheBossesTargetPlayer) {
         int16_t dx, dy;
         uint16_t bend, change;
     } cases[] = {{0, 0, 0xFE00, 0x0300}, {0, 15, 0xFE00, 0x0300}, {-15, 0, 0xFE00, 0x0300},
-                 {0, 16, 0xFE00, 0x0300}, {0, 32, 0xFDC0, 0x02C0}, {32, 0, 0xFDC0, 0x02C0}};
+                 {0, 16, 0xFE00, 0x0300}, {0, 32, 0xFDC0, 0x02C0}, {32, 0, 0xFDC0, 0x02C0}, {0, -32, 0xFDC0, 0x02C0},
+                 // a length past 0x7FFF is a negative word, so nearer than 16
+                 {0x7000, 0x7000, 0xFE00, 0x0300}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(int16_t(120 - 99 - k.dx)).pixel_y(int16_t(100 - 14 - k.dy)));
@@ -371,7 +384,8 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
     } cases[] = {{368, 7, 0x2000, true},   {369, 7, 0x2000, true},  {384, 3, 0x2000, true},
                  {200, 22, 0x2000, true},  {200, 23, 0x2000, false}, {400, 4095, 0x2000, true},
                  {400, 1, 0x2000, false},  {0, 0, 0x9C00, true},     {0, 24, 0x9C00, true}, {0, 25, 0x9C00, false},
-                 {0, 0, 0xFC00, true},     {0, 0, 0xF800, true}};  // the muzzle index wraps to 0 at the top
+                 {0, 0, 0xFC00, true},     {0, 0, 0xF800, true},
+                 {200, 11 * 2979, 0x2000, true}, {200, 0x8000, 0x2000, false}};  // the muzzle index wraps to 0 at the top
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -406,7 +420,11 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
     } cases[] = {{376, 8, true},  {376, 10, true},  {376, 11, false}, {377, 2, true},   {384, 3, false},
                  {200, 46, true}, {200, 69, false}, {200, 47, false}, {200, 184, true}, {200, 23 * 7, false},
                  // ticks 12 and 13 with bit 2 set: out of the three
-                 {376, 12, false}, {380, 13, false}, {200, 23 * 12, false}};
+                 {376, 12, false}, {380, 13, false}, {200, 23 * 12, false},
+                 // frames from 0x8000 are divided unsigned: tick 1432 here
+                 {200, 23 * 1432, true}, {200, 23 * 1435, false},
+                 // above 384 the difference wraps to the divisor 0x1FFE
+                 {400, 0x1FFE * 2, true}, {400, 0x1FFE * 3, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -436,6 +454,7 @@ TEST_F(ChainBody, VolleysFireOnceForBit2AndEvery101FramesWhileBit4IsHeld) {
         {fix(500), 0x04, 0, true, 0x04, 100},     {fix(500), 0x04, 1, false, 0x04, 0},
         {fix(500), 0x04, 100, false, 0x04, 99},   {fix(500), 0x00, 9, false, 0x00, 0},
         {fix(499) + 0xFFFF, 0x02, 9, false, 0x02, 0}, {fix(499), 0x04, 0, false, 0x04, 0},
+        {fix(500), 0x04, 0x80, false, 0x04, 0x7F}, {-fix(3), 0x02, 9, false, 0x02, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)) + " cmd " + hex(k.cmd) + " wait " + std::to_string(k.wait));
@@ -529,7 +548,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         body(0x2000);
         put_obj(hm, 3, 2, obj(BODY).timer_byte(0x40).hit_by(0).base_colour(3));
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
-        block().hp(fix(499)).write(hm);
+        block().hp(alt ? -fix(3) : fix(499)).write(hm);  // the word compared signed: -3 is below 500
         const RowResult r = run(CONTROLLER, BODY);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), alt ? (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT}) : (std::vector<uint8_t>{SOUND_EXPLOSION, SOUND_ZONE_CLEAR}));
@@ -537,6 +556,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         EXPECT_EQ(obj(BODY).timer_byte(), 0x41);
         EXPECT_EQ(obj(BODY).angle(), 0x7800);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1D);
+        EXPECT_EQ(obj(BODY).colour(), 0x1D) << "no flash of its own: the parent's colour";
         EXPECT_EQ(obj(BODY).frame(), cb_frame(15));
 
         hm.put8(BODY + 53, 2);
@@ -548,6 +568,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         EXPECT_EQ(obj(HEAD).hit_by(), 0x12);
         EXPECT_EQ(obj(BODY).hit_by(), 0);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1E);
+        EXPECT_EQ(obj(BODY).colour(), 0x1E) << "a hit is the parent's to flash";
     }
 }
 

@@ -97,15 +97,17 @@ TEST_F(ChainScales, AnAttachedScaleBlinksOnItsLinkForFiftyFramesThenDetaches) {
 
 // The detach: +62 = the link's direction g, +32 = g - 0x4000, turn =
 // (0x4000 - g) >> 6, speed 0, clock 2048. Straight down (0x4000) sheds a
-// scale that does not turn and starts along direction 0.
+// scale that does not turn and starts along direction 0. Any countdown below
+// 2, taken as a signed word, detaches.
 TEST_F(ChainScales, TheDetachTakesItsDirectionAndTurnFromTheLink) {
     struct Case {
-        uint16_t g, dir, turn;
-    } cases[] = {{0x4000, 0x0000, 0x0000}, {0x6000, 0x2000, 0xFF80}, {0x0000, 0xC000, 0x0100}, {0xC040, 0x8040, 0x01FF}};
+        uint16_t g, dir, turn, countdown;
+    } cases[] = {{0x4000, 0x0000, 0x0000, 1}, {0x6000, 0x2000, 0xFF80, 0}, {0x0000, 0xC000, 0x0100, 0x8000},
+                 {0xC040, 0x8040, 0x01FF, 0xFFFF}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.g));
         hm.put16(LINK + 32, k.g);
-        put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(1).speed(77));
+        put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(k.countdown).speed(77));
         const uint16_t after_speed = hm.ram16(SCALE + 68);
         ASSERT_TRUE(step(SCALE).done());
         EXPECT_EQ(hm.ram16(SCALE + 68), after_speed) << "the speed is a word";
@@ -114,6 +116,7 @@ TEST_F(ChainScales, TheDetachTakesItsDirectionAndTurnFromTheLink) {
         EXPECT_EQ(hm.ram16(SCALE + 34), k.turn);
         EXPECT_EQ(obj(SCALE).speed(), 0);
         EXPECT_EQ(obj(SCALE).timer(), 2048);
+        EXPECT_EQ(obj(SCALE).handler(), DETACHED);
     }
 }
 
@@ -194,8 +197,9 @@ TEST_F(ChainScales, TheSpinsBoxBytesAreSigned) {
 }
 
 // Every way out of the flight lowers the count once: off the scales' own
-// area (freed after the draw), shot down or boss over (the shared explosion
-// with its sound, the direction byte moved to the low byte), the vortex.
+// area (freed after the move, the listing and the draw), shot down or boss
+// over (the shared explosion with its sound, the direction byte moved to the
+// low byte), the vortex; those two before the scale is listed.
 TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
     struct Case {
         std::string what;
@@ -217,6 +221,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"hit points left", 100, 100, 1, 0, 0, DETACHED},
         {"shot", 100, 100, 0, 0, 0, PROJ_STATE_DEATH},
         {"shot below 0", 100, 100, -fix(3), 0, 0, PROJ_STATE_DEATH},
+        {"shot with the vortex open", 100, 100, 0, 0, VORTEX_OPEN, PROJ_STATE_DEATH},
         {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, PROJ_STATE_DEATH},
         {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         // The vortex takes x from -10 to 284 (x + 10 unsigned).
@@ -230,6 +235,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         SCOPED_TRACE(k.what);
         hm.put16(RAM_VORTEX_RADIUS, k.vortex_radius);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_HAZARDS, {});
         hm.put8(ARM_SCALES_OUT, 5);
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
@@ -243,6 +249,13 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(ARM_SCALES_OUT), k.state == DETACHED ? 5 : 4);
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.state == 0);
+        const bool flew = k.state == DETACHED || k.state == 0;
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), flew ? std::vector<uint32_t>{SCALE} : std::vector<uint32_t>{});
+        if (flew) {
+            // The frame of the spin phase in the high byte of the word +62 given above.
+            const uint32_t phase = (0x1111u * (62 / 2 % 7 + 1)) >> 8 & 0xFF;
+            EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{dir_tile(phase >> 3 & 15)}) << "drawn before the area test";
+        }
         if (k.state) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
         }
@@ -330,6 +343,8 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     const RowResult alt = run(SOUND_IDLE, so);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT});
+    // The stacked request's code word below A7 is the one played.
+    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 2), (std::vector<uint8_t>{0, SOUND_AIM + SOUND_ALT_SHIFT}));
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     ASSERT_TRUE(run(SOUND_IDLE, so).done());
@@ -338,7 +353,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
 
 // The waiting state goes back once its countdown, before the decrement, is below 2.
 TEST_F(ChainScales, TheSoundObjectsWaitEndsAtACountdownBelowTwo) {
-    for (const uint16_t t : {0x0002, 0x0001, 0x0000, 0xFFFF, 0x7FFF}) {
+    for (const uint16_t t : {0x0002, 0x0001, 0x0000, 0xFFFF, 0x7FFF, 0x8000}) {
         SCOPED_TRACE(t);
         const uint32_t so = put_obj(hm, 3, 5, GameObj{}.handler(SOUND_WAIT).timer(t));
         ASSERT_TRUE(run(SOUND_WAIT, so).done());
