@@ -185,6 +185,8 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         {POD_SLIDE, false, true, 1, 30000, 135},
         {POD_FLIGHT, false, true, 1, 30000, 52},  // the flight plays the code as it is
         {POD_SLIDE, true, false, 0, 0, 52},        // no hitter: the points land in ROM
+        {POD_SLIDE, true, false, 1, 30000, 52},    // shut down, its last hitter is paid all the same
+        {POD_FLIGHT, true, false, 1, 30000, 52},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -414,6 +416,7 @@ TEST_F(ClawDrone, TheBudInTheVortexPaysEveryFrameWhereverItIs) {
     ASSERT_TRUE(tick(B125DC2_BUD_LAUNCH, W).done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(at(W).colour(), 0x13);
+    EXPECT_EQ(at(W).frame(), DRONE_FRAME) << "its frame is set before the vortex test";
     EXPECT_EQ(at(W).pixel_x(), 400);
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_EQ(at(W).handler(), B125DC2_BUD_LAUNCH);
@@ -426,12 +429,16 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         uint32_t paid, debris;
         uint8_t alt = 0;
         bool group_5_full = false;
+        bool spent = false;  // no hit points left as well as shut down
     } cases[] = {
         {B125DC2_BUD_LAUNCH, false, 200, SIZED_DEBRIS + 0x88000},
         {B125DC2_BUD_LAUNCH, true, 0, SIZED_DEBRIS + 0x88000, 1},
         {DRONE, false, 200, SIZED_DEBRIS},
         {DRONE, true, 0, SIZED_DEBRIS, 1},
         {DRONE, false, 200, SIZED_DEBRIS, 0, true},  // the debris goes on into group 6
+        // The shutdown is tested first: a spent bud or drone then pays nobody.
+        {B125DC2_BUD_LAUNCH, true, 0, SIZED_DEBRIS + 0x88000, 0, false, true},
+        {DRONE, true, 0, SIZED_DEBRIS, 0, false, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -442,7 +449,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         in_state(k.state, companion);
         hm.put32(W + 16, SIZED_FRAME);
         hit_by_shot(W, 1);
-        if (!k.shutdown) hm.put32(W + 36, 0);
+        if (!k.shutdown || k.spent) hm.put32(W + 36, 0);
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put32(PLAYER_RECS[1] + 72, 0);
@@ -629,6 +636,7 @@ TEST_F(ClawDrone, TheDroneInTheVortexPaysAndIsPulledInAndStaysInItsState) {
     ASSERT_TRUE(tick(DRONE, W).done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(at(W).colour(), 0x13);
+    EXPECT_EQ(at(W).frame(), DRONE_FRAME) << "its frame is set before the vortex test";
     EXPECT_EQ(hm.ram8(W + 50), 0);
     EXPECT_EQ(at(W).coll_flags(), 0xFF);
     EXPECT_EQ(at(W).handler(), DRONE);
@@ -729,6 +737,9 @@ TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
         {uint16_t((t << 8) - 20), 2000, uint16_t(t << 8)},
         {uint16_t(t << 8), 0, uint16_t(t << 8)},
         {uint16_t((t + 1) << 8), 0, uint16_t((t + 1) << 8)},
+        // The difference is a signed word: more than half a turn behind is ahead.
+        {uint16_t((t << 8) + 0x8100), 100, uint16_t((t << 8) + 0x8100 + 100)},
+        {uint16_t((t << 8) - 0x8100), 100, uint16_t((t << 8) - 0x8100 - 100)},
     };
     // Player 1's box centre is its position + 8, the missile's its position + 15
     // (the halved difference of the box sums rounds down): (30, 10) apart.
@@ -848,14 +859,15 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         uint32_t paid;
         uint8_t alt;
         bool silent = false;  // a record without a sound code
-    } cases[] = {{false, 20, 0}, {true, 0, 1}, {false, 20, 0, true}};
+        bool spent = false;   // no hit points left as well as shut down: the shutdown comes first
+    } cases[] = {{false, 20, 0}, {true, 0, 1}, {false, 20, 0, true}, {true, 0, 0, false, true}};
     for (const Case& k : cases) {
         hm.poke_rom16(explosion_rec(2), k.silent ? 0 : 42);
         homing(150, 150, 0x9A37, 200, 30);  // a turn limit beside the hit points
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);
-        if (!k.shutdown) hm.put32(W + 36, 0);
+        if (!k.shutdown || k.spent) hm.put32(W + 36, 0);
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         new_frame();
@@ -889,6 +901,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
 
 TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsState) {
     homing(150, 150, 0x4000, 0, 30);
+    hm.put16(W + 58, 0x0104);
     vortex(true);
     hm.put32(RAM_VORTEX_RADIUS, 0);
     hm.put32(PLAYER_RECS[1] + 72, 0);
@@ -899,6 +912,9 @@ TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsStat
     EXPECT_EQ(at(W).colour(), 76);
     EXPECT_EQ(at(W).handler(), B125DC2_MISSILE_HOMING);
     EXPECT_EQ(at(W).timer(), 30) << "neither moved nor counted";
+    // Its turn, the growth of its limit and its picture counter come before the vortex test.
+    EXPECT_EQ(hm.ram16(W + 34), 34);
+    EXPECT_EQ(hm.ram16(W + 58), 0x0105);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 }
 
