@@ -261,6 +261,7 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
     EXPECT_EQ(at(W).colour(), 0x21);
     EXPECT_EQ(at(W).get<int16_t>(34), -2048);
     EXPECT_EQ(at(W).timer(), 100);
+    EXPECT_EQ(at(W).anim_timer(), 2) << "it animates before the vortex test";
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 
@@ -269,6 +270,7 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
     ASSERT_TRUE(tick(POD_FLIGHT, W).done());
     EXPECT_EQ(score(1), 90000u);
     EXPECT_EQ(at(W).pixel_x(), 100);
+    EXPECT_EQ(at(W).anim_timer(), 1) << "it animates before the vortex test";
 
     // Off screen it goes on.
     flying(-11);
