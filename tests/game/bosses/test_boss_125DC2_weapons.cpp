@@ -519,6 +519,9 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
         {uint8_t(t + 1), t, 1, 1},
         // The turn goes into the angle's byte: past 255 it wraps to 0.
         {0xFE, 0x00, 2, 2, 0},
+        // The difference is a signed byte: more than half a turn behind is ahead.
+        {uint8_t(t + 0x81), uint8_t(t + 0x84), 2, 2},
+        {uint8_t(t + 0x7F), uint8_t(t + 0x7C), 2, 2},
     };
     for (const Case& k : cases) {
         in_state(DRONE);
@@ -538,6 +541,7 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
 }
 
 TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
+    block().no_hit(0xFF).write(hm);  // it joins whether or not the boss can be hit
     in_state(DRONE);
     hm.put16(W + 66, 0);
     hm.put16(W + 80, 150);
@@ -766,6 +770,7 @@ TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeed
         {60, 0x4000, 15, 34, 59}, {7, 0x4000, 1, 34, 6},     {1, 0x4000, 0, 34, 0},
         {0, 0x8000, 0, 34, -1}, {-5, 0x8000, 2, 128, -6}, {-30, 0x8000, 15, 128, -31},
     };
+    block().no_hit(0xFF).write(hm);  // it joins whether or not the boss can be hit
     for (const Case& k : cases) {
         homing(150, 150, 0x8000, 0, k.timer);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-100).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
