@@ -522,4 +522,27 @@ TEST_F(Boss121AC0Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastRes
     EXPECT_EQ(text(0x61C30E, 1), "H");
 }
 
+// The letters routine: n cells from the address, bit n-1 of the value first,
+// each with the colour doubled as its attribute; none for n of 0 or below.
+TEST_F(Boss121AC0Editor, TheBitLettersDrawNCellsHighBitFirstAndNoneForNAtMostZero) {
+    struct Case {
+        uint32_t value;
+        int16_t n;
+        std::string letters;
+    } cases[] = {
+        {0xA5, 8, "HLHLLHLH"}, {0x1F5, 3, "HLH"}, {0x80000002, 2, "HL"}, {0x80000000, 32, "H" + std::string(31, 'L')},
+        {0xFF, 0, ""},         {0xFF, -1, ""},    {0xFF, int16_t(0x8000), ""},
+    };
+    const uint32_t cell = GFX_TEXT_RAM + 0x400;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.value) + " n " + std::to_string(k.n));
+        for (uint32_t i = 0; i < 34; i++) hm.put16(cell + 2 * i, 0x5A5A);
+        const uint32_t cells = uint32_t(k.letters.size());
+        EXPECT_EQ(draw_bits(&ctx, k.value, k.n, cell, 3), cell + 2 * cells);
+        EXPECT_EQ(text(cell, cells), k.letters);
+        EXPECT_EQ(attrs(cell, cells), std::vector<uint8_t>(cells, 6));
+        EXPECT_EQ(hm.ram16(cell + 2 * cells), 0x5A5A) << "nothing past the last cell";
+    }
+}
+
 }  // namespace
