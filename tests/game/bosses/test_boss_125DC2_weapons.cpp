@@ -151,9 +151,12 @@ TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
         uint32_t state;
         uint8_t how;
         int32_t attack_after;
+        int32_t attack = 0x10000;
     } cases[] = {
         {POD_SLIDE, 1, 0x4000}, {POD_SLIDE, 2, 0x10000}, {POD_SLIDE, 0, 0x4000}, {POD_FLIGHT, 1, 0x4000},
         {B125DC2_BUD_LAUNCH, 1, 0x4000},       {B125DC2_BUD_LAUNCH, 2, 0x10000},       {DRONE, 1, 0x4000},     {DRONE, 2, 0x10000},
+        // The shift is arithmetic: a negative attack stays negative.
+        {POD_SLIDE, 1, int32_t(0xE0000001), int32_t(0x80000007)}, {DRONE, 1, -1, -2},
     };
     for (const Case& k : cases) {
         if (k.state == POD_SLIDE)
@@ -165,7 +168,7 @@ TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
                     started().handler(k.state).parent(HULL_OBJ).hp(fix(8)).pixel_x(150).pixel_y(100).frame(DRONE_FRAME)
                         .box_right(9).timer(50));
         hit_by_shot(W, k.how);
-        hm.put32(SHOT + 40, 0x10000);
+        hm.put32(SHOT + 40, uint32_t(k.attack));
         new_frame();
         ASSERT_TRUE(tick(k.state, W).done()) << hex(k.state);
         EXPECT_EQ(int32_t(hm.ram32(SHOT + 40)), k.attack_after) << hex(k.state) << " " << int(k.how);
