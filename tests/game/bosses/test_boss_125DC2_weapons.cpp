@@ -283,6 +283,36 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
     EXPECT_EQ(at(W).pixel_x(), -11 - 3);
 }
 
+// A frame the sprite list cannot take (a grid of no rows) leaves the pod's
+// frame to the game; so does an animation list without a step to show.
+TEST_F(HullPod, APodFrameTheSpriteListCannotTakeOrAListWithoutAStepDeclinesTheFrame) {
+    for (const uint32_t state : {POD_SLIDE, POD_FLIGHT}) {
+        SCOPED_TRACE(hex(state));
+        put_grid_frame(hm, lf(4), 0, 0, 1);
+        if (state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        new_frame();
+        EXPECT_TRUE(declined_clean(tick(state, W)));
+        put_tile_frame(hm, lf(4), 0x0904);
+        put_anim_list(hm, POD_ANIM, {{-1, 0}});
+        if (state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        new_frame();
+        EXPECT_TRUE(declined_clean(tick(state, W)));
+        put_anim_list(hm, POD_ANIM, {{2, lf(4)}, {2, lf(5)}, {-1, 0}});
+        if (state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        new_frame();
+        EXPECT_TRUE(tick(state, W).done());
+    }
+}
+
 TEST_F(HullPod, AFlyingPodMovesLeftDrawsItselfAndGoesPastXMinus48) {
     struct Case {
         int16_t x;
@@ -566,6 +596,41 @@ TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{W});
 }
 
+// A frame the sprite list cannot take (a grid of no rows) leaves the frame
+// to the game: the bud's, the drone's body or wing, and the drone's in the
+// vortex.
+TEST_F(ClawDrone, AFrameTheSpriteListCannotTakeDeclinesTheBudsOrTheDronesFrame) {
+    struct Case {
+        uint32_t state, bad;
+        bool vortex;
+    } cases[] = {{B125DC2_BUD_LAUNCH, DRONE_FRAME, false}, {DRONE, DRONE_FRAME, false}, {DRONE, lf(6), false},
+                 {DRONE, DRONE_FRAME, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + hex(k.bad) + (k.vortex ? " vortex" : ""));
+        put_grid_frame(hm, k.bad, 0, 0, 1);
+        in_state(k.state, k.state == DRONE ? 0 : put_obj(hm, 5, 1, GameObj{}.handler(DRONE_WAIT).parent(W)));
+        hm.put16(W + 80, 150);
+        hm.put16(W + 82, 100);
+        vortex(k.vortex);
+        hm.put32(RAM_VORTEX_RADIUS, 0);
+        new_frame();
+        EXPECT_TRUE(declined_clean(tick(k.state, W)));
+        if (k.bad == DRONE_FRAME)
+            put_tile_frame(hm, DRONE_FRAME, 0x0804);
+        else
+            put_tile_frame(hm, k.bad, 0x0906);
+        in_state(k.state, k.state == DRONE ? 0 : obj_addr(5, 1));
+        new_frame();
+        EXPECT_TRUE(tick(k.state, W).done());
+    }
+    // So does a wing list without a step to show.
+    put_anim_list(hm, WING_ANIM, {{-1, 0}});
+    in_state(DRONE);
+    vortex(false);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(DRONE, W)));
+}
+
 TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
     struct Case {
         uint16_t timer;
@@ -844,6 +909,33 @@ TEST_F(GunMissile, AMissileWithoutATargetAimsAtTheRecordAtAddressZero) {
     ASSERT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
     EXPECT_EQ(at(W).angle(), toward_stand_in);
     EXPECT_NE(toward_stand_in, 0x1000);
+}
+
+// A frame the sprite list cannot take (a grid of no rows) leaves the frame
+// to the game: a launch frame, a flight frame, the frame in the vortex.
+TEST_F(GunMissile, AFrameTheSpriteListCannotTakeDeclinesTheMissilesFrame) {
+    put_grid_frame(hm, lf(3), 0, 0, 1);
+    put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).parent(GUN_OBJ).param(MISSILE_LAUNCH_FRAMES + 12).timer(3).hp(ONE));
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(MISSILE_LAUNCH, W)));
+    put_tile_frame(hm, lf(3), 0x0903);
+
+    for (uint32_t i = 0; i < 16; i++) put_grid_frame(hm, lf(24 + i), 0, 0, 1);
+    homing(150, 150, 0x4000, 0, 30);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(B125DC2_MISSILE_HOMING, W)));
+    for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, lf(24 + i), uint16_t(0x0900 + 24 + i));
+
+    put_grid_frame(hm, ROM_FRAME_VORTEX_CAUGHT, 0, 0, 1);
+    homing(150, 150, 0x4000, 0, 30);
+    vortex(true);
+    hm.put32(RAM_VORTEX_RADIUS, 0);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(B125DC2_MISSILE_HOMING, W)));
+    put_grid_frame(hm, ROM_FRAME_VORTEX_CAUGHT, 2, 1, 0x0810);
+    homing(150, 150, 0x4000, 0, 30);
+    new_frame();
+    EXPECT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
 }
 
 TEST_F(GunMissile, TheMissileLeavingThePlayAreaIsFreed) {
