@@ -207,7 +207,7 @@ TEST_F(Boss121AC0Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame
 TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOthersGoOn) {
     const uint32_t marked[] = {0x121B80, 0x121BB0, 0x121BE0, 0x121C04, 0x121C28, 0x121C86,
                                0x121CC2, 0x121CE0, 0x121CFE, 0x121D1C, 0x121D40};
-    const uint32_t unmarked[] = {0x121AC0, 0x121B12, 0x121B60, 0x121C60};
+    const uint32_t unmarked[] = {0x121AC0, 0x121AEE, 0x121B12, 0x121B60, 0x121C60};
     // The bit just above each mask set, the low bits unlike: the point is
     // 205, 99 (the draws taken y first would give 208, 96).
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
@@ -245,8 +245,8 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
             block().anchor_y(fix(40)).write(hm);
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
-            // Their own work goes on: the lift at line 40 is done, the others count on.
-            EXPECT_EQ(obj(MAIN).handler(), s == 0x121B12 ? 0x121B60u : s);
+            // Their own work goes on: the lifts at line 40 are done, the others count on.
+            EXPECT_EQ(obj(MAIN).handler(), s == 0x121AEE ? 0x121B12u : s == 0x121B12 ? 0x121B60u : s);
         }
     }
 }
