@@ -479,7 +479,7 @@ TEST_F(Boss125DC2, EachChainStateChangesItsBitsAndPicksItsNextLegWhenItsTimerRun
         {0x1261FE, 3000, 0, c(0, 7), c(0, 4) | c(1, 6) | c(1, 5), false, 0x126254, 10, KEEP, KEEP, 0, {}},
         {0x126254, 3000, 0, c(1, 1), 0, false, 0x126282, 300, KEEP, KEEP, KEEP, {}},
         {0x126282, 3000, 0, 0, c(1, 1), false, 0x1262B0, 20, KEEP, KEEP, KEEP, {}},
-        {0x1262B0, 3000, 0xEF, c(0, 6) | c(2, 7) | c(0, 2), 0, false, 0x126310, 300, 224, 112, 5, {}},
+        {0x1262B0, 2001, 0xEF, c(0, 6) | c(2, 7) | c(0, 2), 0, false, 0x126310, 300, 224, 112, 5, {}},
         {0x126310, 2001, 0xFB, 0, c(2, 7) | c(0, 2), false, 0x126364, 100, 256, 72, KEEP, {}},
         {0x126364, 3000, 0, 0, 0, false, 0x126390, 30, KEEP, KEEP, 0, {}},
         {0x126390, 3000, 0, c(0, 0), 0, false, 0x1263BE, 250, KEEP, KEEP, KEEP, {}},
