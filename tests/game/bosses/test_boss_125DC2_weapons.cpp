@@ -2,6 +2,7 @@
 // rows: starts, the pod's slide and flight, the bud's launch and hand-over,
 // the drone's homing and fire, the missile's growing turn limit and speed,
 // shot weakening, the vortex, and their deaths with score, debris and sound.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -837,9 +838,17 @@ TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeed
     } cases[] = {
         {60, 0x4000, 15, 34, 59}, {7, 0x4000, 1, 34, 6},     {1, 0x4000, 0, 34, 0},
         {0, 0x8000, 0, 34, -1}, {-5, 0x8000, 2, 128, -6}, {-30, 0x8000, 15, 128, -31},
+        // -(-32768) taken as an unsigned word: 32768 / 2. The play area is opened
+        // to every position for this row so that the missile stays.
+        {int16_t(0x8000), 0x8000, 0x4000, 128, 0x7FFF},
     };
     block().no_hit(0xFF).write(hm);  // it joins whether or not the boss can be hit
     for (const Case& k : cases) {
+        const bool far = k.speed == 0x4000;
+        rom_words(hm, ROM_PLAY_AREA, 4, [&](uint32_t i) {
+            return uint16_t(far ? std::array<int16_t, 4>{-32768, 32767, -32768, 32767}[i]
+                                : std::array<int16_t, 4>{PLAY_X_MIN, PLAY_X_MAX, PLAY_Y_MIN, PLAY_Y_MAX}[i]);
+        });
         homing(150, 150, 0x8000, 0, k.timer);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-100).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
         new_frame();
