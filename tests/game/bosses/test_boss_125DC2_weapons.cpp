@@ -736,21 +736,26 @@ protected:
 };
 
 TEST_F(GunMissile, TheStartSpreadsTheHeadingAndPicksItsLaunchFramesAndFlip) {
+    // x offset 16, y offset -8, heading 0x40; then -16, 16 and a heading past
+    // 0x80, where the octant of the launch frames needs its three bits only.
+    for (const uint32_t arg : {0x10F84077u, 0xF010C0AAu})
     for (const uint32_t seed : {0x11111111u, 0x76543210u, 0xFEDCBA98u}) {
+        SCOPED_TRACE(hex(arg) + " " + hex(seed));
         put_obj(hm, 5, 0,
-                GameObj{}.handler(MISSILE_START).parent(GUN_OBJ).param(0x10F84077).x(0x00011234).y(0x00025678).hp(-1));
+                GameObj{}.handler(MISSILE_START).parent(GUN_OBJ).param(arg).x(0x00011234).y(0x00025678).hp(-1));
         hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(MISSILE_START, W).done());
         const uint32_t d = draws(seed, 1)[0];
-        const uint32_t h = 0x10F84000 + (d & 0x1FFF) - 0x1000;
+        const uint32_t h = (arg & 0xFFFFFF00) + (d & 0x1FFF) - 0x1000;
+        const int dx = int8_t(arg >> 24), dy = int8_t(arg >> 16);
         const uint16_t e = uint16_t(h + 0x800);
         const GameObj o = at(W);
         EXPECT_EQ(o.angle(), uint16_t(h));
         EXPECT_EQ(o.flip(), flip_of(e >> 14) ^ 3);
         EXPECT_EQ(o.param(), MISSILE_LAUNCH_FRAMES + 12 * ((e >> 12) & 7));
         const uint8_t a = uint8_t(h >> 8);
-        EXPECT_EQ(o.x(), int32_t(fix(100 + 16 - 8) + 0x1234 + 16 * sin_entry(a + 64)));
-        EXPECT_EQ(o.y(), int32_t(fix(80 - 8 - 8) + 0x5678 + 16 * sin_entry(a)));
+        EXPECT_EQ(o.x(), int32_t(fix(100 + dx - 8) + 0x1234 + 16 * sin_entry(a + 64)));
+        EXPECT_EQ(o.y(), int32_t(fix(80 + dy - 8) + 0x5678 + 16 * sin_entry(a)));
         EXPECT_EQ(o.hp(), int32_t(ONE));
         EXPECT_EQ(o.attack(), int32_t(ONE));
         EXPECT_EQ(o.box_left(), 11);
