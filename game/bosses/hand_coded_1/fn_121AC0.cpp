@@ -211,6 +211,8 @@ int Fn_122702(native_ctx_t* c, native_regs_t* r) {
 // ---- object editor --------------------------------------------------------------------------------
 
 uint32_t draw_bits(native_ctx_t* c, uint32_t value, int16_t n, uint32_t cell, uint16_t colour) {
+    // A count of 0 or below draws nothing, -32768 included (its n - 1 would wrap).
+    if (n <= 0) return cell;
     const uint8_t attribute = uint8_t(colour * 2);
     for (int16_t i = int16_t(n - 1); i >= 0; i--, cell += 2) {
         wr8(c, cell, attribute);

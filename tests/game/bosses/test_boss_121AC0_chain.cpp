@@ -67,9 +67,10 @@ TEST_F(Boss121AC0Chain, EachTimedStateCountsDownThenSetsItsBitsModeAndTimerAndGo
         uint32_t state, next;
         uint8_t cmd0, cmd1;  // from 0x15 and 0x62
         int mode;            // -1: stays 5
-        int timer;           // -1: the count's 0
+        int timer;           // -1: the counted word is kept
         bool opens, roots, circle;
     } cases[] = {
+        {0x121AC0, 0x121AEE, 0x15, 0x72, -1, -1, false, false, false},
         {0x121B60, 0x121B80, 0x75, 0x62, -1, 60, false, false, false},
         {0x121B80, 0x121BB0, 0x15, 0x62, -1, 768, false, false, true},
         {0x121BE0, 0x121C04, 0x17, 0x62, -1, 300, false, false, false},
@@ -104,7 +105,7 @@ TEST_F(Boss121AC0Chain, EachTimedStateCountsDownThenSetsItsBitsModeAndTimerAndGo
             EXPECT_EQ(block().cmd1(), k.cmd1);
             EXPECT_EQ(block().mode(), k.mode < 0 ? 5 : k.mode);
             EXPECT_EQ(block().no_hit(), 0xFF);
-            EXPECT_EQ(obj(MAIN).timer(), k.timer);
+            EXPECT_EQ(obj(MAIN).timer(), k.timer < 0 ? uint16_t(before - 1) : k.timer);
             EXPECT_EQ(hm.ram8(ROOT_A + 88), k.roots ? 0 : 3);
             EXPECT_EQ(hm.ram8(ROOT_B + 88), k.roots ? 0 : 0x81);
             EXPECT_EQ(obj(MAIN).angle(), k.circle ? 0x8000 : 0x1234);
@@ -180,7 +181,7 @@ TEST_F(Boss121AC0Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame
         SCOPED_TRACE(hex(k.state) + " " + hex(k.heading));
         for (const uint16_t timer : {uint16_t(5), uint16_t(1)}) {
             put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(timer).angle(k.heading).speed(3));
-            block().anchor_x(fix(160) + 0x100).anchor_y(fix(100)).cmd0(0x08).mode(34).write(hm);
+            block().anchor_x(fix(160) + 0x100).anchor_y(fix(100)).cmd0(0x0D).mode(5).write(hm);
             ASSERT_TRUE(run(k.state, MAIN).done());
             const uint8_t h = uint8_t(k.heading >> 8);
             EXPECT_EQ(block().anchor_x(), fix(160) + 0x100 + 3 * sin_entry(uint8_t(h + 64)));
@@ -194,7 +195,7 @@ TEST_F(Boss121AC0Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame
             } else {
                 EXPECT_EQ(obj(MAIN).handler(), k.next);
                 EXPECT_EQ(block().mode(), k.state == 0x121BB0 ? 0 : 34);
-                EXPECT_EQ(block().cmd0(), k.state == 0x121BB0 ? 0x08 : 0x40);
+                EXPECT_EQ(block().cmd0(), k.state == 0x121BB0 ? 0x0D : 0x45);
                 EXPECT_EQ(obj(MAIN).timer(), k.state == 0x121BB0 ? 60 : 180);
             }
         }
@@ -206,10 +207,11 @@ TEST_F(Boss121AC0Chain, TheCirclesMoveTheAnchorAlongTheHeadingAndTurnIt128AFrame
 TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOthersGoOn) {
     const uint32_t marked[] = {0x121B80, 0x121BB0, 0x121BE0, 0x121C04, 0x121C28, 0x121C86,
                                0x121CC2, 0x121CE0, 0x121CFE, 0x121D1C, 0x121D40};
-    const uint32_t unmarked[] = {0x121AC0, 0x121B12, 0x121B60, 0x121C60};
-    // The bit just above each mask set: the point is 205, 96.
+    const uint32_t unmarked[] = {0x121AC0, 0x121AEE, 0x121B12, 0x121B60, 0x121C60};
+    // The bit just above each mask set, the low bits unlike: the point is
+    // 205, 99 (the draws taken y first would give 208, 96).
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
-        return (d[0] & 0x3F) == 0x20 && (d[1] & 0xFF) == 0xA0;
+        return (d[0] & 0x3F) == 0x20 && (d[1] & 0xFF) == 0xA3;
     });
     for (const uint8_t phase : {uint8_t(5), uint8_t(6), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF)}) {
         const bool escapes = phase >= 6 && phase <= 0x7F;
@@ -226,7 +228,7 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
                 EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
                 EXPECT_EQ(obj(MAIN).timer(), 60);
                 EXPECT_EQ(hm.ram16(MAIN + 58), 205);
-                EXPECT_EQ(hm.ram16(MAIN + 60), 96);
+                EXPECT_EQ(hm.ram16(MAIN + 60), 99);
                 EXPECT_EQ(obj(MAIN).handler(), WANDER);
                 EXPECT_EQ(obj(MAIN).angle(), 0x1234) << "the state's own work is skipped";
                 EXPECT_EQ(block().anchor_y(), fix(40));
@@ -243,8 +245,8 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
             block().anchor_y(fix(40)).write(hm);
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
-            // Their own work goes on: the lift at line 40 is done, the others count on.
-            EXPECT_EQ(obj(MAIN).handler(), s == 0x121B12 ? 0x121B60u : s);
+            // Their own work goes on: the lifts at line 40 are done, the others count on.
+            EXPECT_EQ(obj(MAIN).handler(), s == 0x121AEE ? 0x121B12u : s == 0x121B12 ? 0x121B60u : s);
         }
     }
 }
@@ -452,6 +454,7 @@ TEST_F(Boss121AC0Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnd
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cursor) + " " + hex(k.pressed));
         hm.put8(ROOT_A + 88, 0x41);
+        hm.put8(ROOT_B + 88, 0x0C);
         hm.put8(RAM_EDIT_BIT_A, k.cursor);
         hm.put8(RAM_P1_PRESSED, k.pressed);
         hm.put8(RAM_EDIT_BIT_A + 1, 2);
@@ -459,6 +462,8 @@ TEST_F(Boss121AC0Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnd
         ASSERT_TRUE(run(EDITOR, ED, &regs).done());
         EXPECT_EQ(hm.ram8(RAM_EDIT_BIT_A), k.cursor_after);
         EXPECT_EQ(hm.ram8(ROOT_A + 88), k.bits_after);
+        EXPECT_EQ(hm.ram8(RAM_EDIT_BIT_A + 1), 2) << "the second root follows the second player's buttons";
+        EXPECT_EQ(hm.ram8(ROOT_B + 88), 0x0C) << "the second root follows the second player's buttons";
         std::string letters;
         for (int b = 7; b >= 0; b--) letters += (k.bits_after >> b) & 1 ? 'H' : 'L';
         EXPECT_EQ(text(0x61C204, 8), letters);
@@ -515,6 +520,29 @@ TEST_F(Boss121AC0Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastRes
     EXPECT_EQ(hm.ram32(sp - 40), in.d[1]) << "the hex draws before it saved D3 too, so their D1 lies one lower";
     EXPECT_EQ(attrs(0x61C30E, 1), std::vector<uint8_t>{16});
     EXPECT_EQ(text(0x61C30E, 1), "H");
+}
+
+// The letters routine: n cells from the address, bit n-1 of the value first,
+// each with the colour doubled as its attribute; none for n of 0 or below.
+TEST_F(Boss121AC0Editor, TheBitLettersDrawNCellsHighBitFirstAndNoneForNAtMostZero) {
+    struct Case {
+        uint32_t value;
+        int16_t n;
+        std::string letters;
+    } cases[] = {
+        {0xA5, 8, "HLHLLHLH"}, {0x1F5, 3, "HLH"}, {0x80000002, 2, "HL"}, {0x80000000, 32, "H" + std::string(31, 'L')},
+        {0xFF, 0, ""},         {0xFF, -1, ""},    {0xFF, int16_t(0x8000), ""},
+    };
+    const uint32_t cell = GFX_TEXT_RAM + 0x400;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.value) + " n " + std::to_string(k.n));
+        for (uint32_t i = 0; i < 34; i++) hm.put16(cell + 2 * i, 0x5A5A);
+        const uint32_t cells = uint32_t(k.letters.size());
+        EXPECT_EQ(draw_bits(&ctx, k.value, k.n, cell, 3), cell + 2 * cells);
+        EXPECT_EQ(text(cell, cells), k.letters);
+        EXPECT_EQ(attrs(cell, cells), std::vector<uint8_t>(cells, 6));
+        EXPECT_EQ(hm.ram16(cell + 2 * cells), 0x5A5A) << "nothing past the last cell";
+    }
 }
 
 }  // namespace

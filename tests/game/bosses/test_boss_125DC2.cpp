@@ -479,7 +479,7 @@ TEST_F(Boss125DC2, EachChainStateChangesItsBitsAndPicksItsNextLegWhenItsTimerRun
         {0x1261FE, 3000, 0, c(0, 7), c(0, 4) | c(1, 6) | c(1, 5), false, 0x126254, 10, KEEP, KEEP, 0, {}},
         {0x126254, 3000, 0, c(1, 1), 0, false, 0x126282, 300, KEEP, KEEP, KEEP, {}},
         {0x126282, 3000, 0, 0, c(1, 1), false, 0x1262B0, 20, KEEP, KEEP, KEEP, {}},
-        {0x1262B0, 3000, 0xEF, c(0, 6) | c(2, 7) | c(0, 2), 0, false, 0x126310, 300, 224, 112, 5, {}},
+        {0x1262B0, 2001, 0xEF, c(0, 6) | c(2, 7) | c(0, 2), 0, false, 0x126310, 300, 224, 112, 5, {}},
         {0x126310, 2001, 0xFB, 0, c(2, 7) | c(0, 2), false, 0x126364, 100, 256, 72, KEEP, {}},
         {0x126364, 3000, 0, 0, 0, false, 0x126390, 30, KEEP, KEEP, 0, {}},
         {0x126390, 3000, 0, c(0, 0), 0, false, 0x1263BE, 250, KEEP, KEEP, KEEP, {}},
@@ -576,16 +576,18 @@ TEST_F(Boss125DC2, ThePhaseSoundsTakeTheAlternativeSet) {
 
 TEST_F(Boss125DC2, TheFirstStateWaitsForTheAnchorToReachX304WhileItsTimerRunsBelowZero) {
     chain(0x1261FE, 1, 304, 96, 0);
-    block().anchor_x(fix(304) - 1).anchor_y(fix(96)).hp(fix(3000)).write(hm);
+    block().anchor_x(fix(304) - 1).anchor_y(fix(96)).hp(fix(3000)).cmd0(0x10).cmd1(0x60).write(hm);
     for (const uint16_t left : {uint16_t(0), uint16_t(0xFFFF), uint16_t(0xFFFE)}) {
         ASSERT_TRUE(main(0x1261FE).done());
         EXPECT_EQ(obj(MAIN).timer(), left);
         EXPECT_EQ(obj(MAIN).handler(), 0x1261FEu);
+        EXPECT_EQ(cmd(), 0x10600000u) << "its bits change only once the wait is over";
     }
     block().anchor_x(fix(304)).write(hm);
     ASSERT_TRUE(main(0x1261FE).done());
     EXPECT_EQ(obj(MAIN).handler(), 0x126254u);
     EXPECT_EQ(obj(MAIN).timer(), 10);
+    EXPECT_EQ(cmd(), c(0, 7));
 }
 
 TEST_F(Boss125DC2, TheFirstStateLeavesItsExpiryAt2000HitPointsOrBelowToTheGamesOwnCode) {
@@ -637,8 +639,8 @@ TEST_F(Boss125DC2, TheSalvoLoopRunsTwelvePassesThenTests2000HitPoints) {
         uint32_t next;
         uint16_t timer;
         uint32_t cmd;
-    } cases[] = {{1500, 0x126936, 60, c(0, 6) | c(1, 3) | c(1, 2)},
-                 {2000, 0x126936, 60, c(0, 6) | c(1, 3) | c(1, 2)},
+    } cases[] = {{1500, 0x126936, 60, c(0, 6) | c(1, 2)},
+                 {2000, 0x126936, 60, c(0, 6) | c(1, 2)},
                  {2001, 0x126976, 120, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
@@ -650,8 +652,11 @@ TEST_F(Boss125DC2, TheSalvoLoopRunsTwelvePassesThenTests2000HitPoints) {
             const uint32_t state = obj(MAIN).handler();
             EXPECT_EQ(obj(MAIN).timer(), 30);
             hm.put16(MAIN + 6, 1);
+            hm.put8(RAM_HAND_BOSS.cmd1, 0);  // the hull relay takes each bit as it comes
             ASSERT_TRUE(main(state).done());
             calls++;
+            const bool left_for_phase_3 = obj(MAIN).handler() == 0x126976u;
+            EXPECT_EQ(block().cmd1(), left_for_phase_3 ? 0 : state == 0x1268D4u ? 0x08 : 0x04) << "pass " << calls;
             (state == 0x1268D4u ? first : second)++;
         }
         EXPECT_EQ(first, 12);

@@ -2,6 +2,7 @@
 // rows: starts, the pod's slide and flight, the bud's launch and hand-over,
 // the drone's homing and fire, the missile's growing turn limit and speed,
 // shot weakening, the vortex, and their deaths with score, debris and sound.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -151,9 +152,12 @@ TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
         uint32_t state;
         uint8_t how;
         int32_t attack_after;
+        int32_t attack = 0x10000;
     } cases[] = {
         {POD_SLIDE, 1, 0x4000}, {POD_SLIDE, 2, 0x10000}, {POD_SLIDE, 0, 0x4000}, {POD_FLIGHT, 1, 0x4000},
         {B125DC2_BUD_LAUNCH, 1, 0x4000},       {B125DC2_BUD_LAUNCH, 2, 0x10000},       {DRONE, 1, 0x4000},     {DRONE, 2, 0x10000},
+        // The shift is arithmetic: a negative attack stays negative.
+        {POD_SLIDE, 1, int32_t(0xE0000001), int32_t(0x80000007)}, {DRONE, 1, -1, -2},
     };
     for (const Case& k : cases) {
         if (k.state == POD_SLIDE)
@@ -165,7 +169,7 @@ TEST_F(HullPod, AHittingShotKeepsAQuarterOfItsPowerAShipAllOfIt) {
                     started().handler(k.state).parent(HULL_OBJ).hp(fix(8)).pixel_x(150).pixel_y(100).frame(DRONE_FRAME)
                         .box_right(9).timer(50));
         hit_by_shot(W, k.how);
-        hm.put32(SHOT + 40, 0x10000);
+        hm.put32(SHOT + 40, uint32_t(k.attack));
         new_frame();
         ASSERT_TRUE(tick(k.state, W).done()) << hex(k.state);
         EXPECT_EQ(int32_t(hm.ram32(SHOT + 40)), k.attack_after) << hex(k.state) << " " << int(k.how);
@@ -185,6 +189,8 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         {POD_SLIDE, false, true, 1, 30000, 135},
         {POD_FLIGHT, false, true, 1, 30000, 52},  // the flight plays the code as it is
         {POD_SLIDE, true, false, 0, 0, 52},        // no hitter: the points land in ROM
+        {POD_SLIDE, true, false, 1, 30000, 52},    // shut down, its last hitter is paid all the same
+        {POD_FLIGHT, true, false, 1, 30000, 52},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -259,6 +265,7 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
     EXPECT_EQ(at(W).colour(), 0x21);
     EXPECT_EQ(at(W).get<int16_t>(34), -2048);
     EXPECT_EQ(at(W).timer(), 100);
+    EXPECT_EQ(at(W).anim_timer(), 2) << "it animates before the vortex test";
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 
@@ -267,6 +274,7 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
     ASSERT_TRUE(tick(POD_FLIGHT, W).done());
     EXPECT_EQ(score(1), 90000u);
     EXPECT_EQ(at(W).pixel_x(), 100);
+    EXPECT_EQ(at(W).anim_timer(), 1) << "it animates before the vortex test";
 
     // Off screen it goes on.
     flying(-11);
@@ -274,6 +282,36 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
     ASSERT_TRUE(tick(POD_FLIGHT, W).done());
     EXPECT_EQ(score(1), 90000u);
     EXPECT_EQ(at(W).pixel_x(), -11 - 3);
+}
+
+// A frame the sprite list cannot take (a grid of no rows) leaves the pod's
+// frame to the game; so does an animation list without a step to show.
+TEST_F(HullPod, APodFrameTheSpriteListCannotTakeOrAListWithoutAStepDeclinesTheFrame) {
+    for (const uint32_t state : {POD_SLIDE, POD_FLIGHT}) {
+        SCOPED_TRACE(hex(state));
+        put_grid_frame(hm, lf(4), 0, 0, 1);
+        if (state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        new_frame();
+        EXPECT_TRUE(declined_clean(tick(state, W)));
+        put_tile_frame(hm, lf(4), 0x0904);
+        put_anim_list(hm, POD_ANIM, {{-1, 0}});
+        if (state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        new_frame();
+        EXPECT_TRUE(declined_clean(tick(state, W)));
+        put_anim_list(hm, POD_ANIM, {{2, lf(4)}, {2, lf(5)}, {-1, 0}});
+        if (state == POD_SLIDE)
+            sliding(-2048, 100);
+        else
+            flying(100);
+        new_frame();
+        EXPECT_TRUE(tick(state, W).done());
+    }
 }
 
 TEST_F(HullPod, AFlyingPodMovesLeftDrawsItselfAndGoesPastXMinus48) {
@@ -414,6 +452,7 @@ TEST_F(ClawDrone, TheBudInTheVortexPaysEveryFrameWhereverItIs) {
     ASSERT_TRUE(tick(B125DC2_BUD_LAUNCH, W).done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(at(W).colour(), 0x13);
+    EXPECT_EQ(at(W).frame(), DRONE_FRAME) << "its frame is set before the vortex test";
     EXPECT_EQ(at(W).pixel_x(), 400);
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_EQ(at(W).handler(), B125DC2_BUD_LAUNCH);
@@ -426,12 +465,16 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         uint32_t paid, debris;
         uint8_t alt = 0;
         bool group_5_full = false;
+        bool spent = false;  // no hit points left as well as shut down
     } cases[] = {
         {B125DC2_BUD_LAUNCH, false, 200, SIZED_DEBRIS + 0x88000},
         {B125DC2_BUD_LAUNCH, true, 0, SIZED_DEBRIS + 0x88000, 1},
         {DRONE, false, 200, SIZED_DEBRIS},
         {DRONE, true, 0, SIZED_DEBRIS, 1},
         {DRONE, false, 200, SIZED_DEBRIS, 0, true},  // the debris goes on into group 6
+        // The shutdown is tested first: a spent bud or drone then pays nobody.
+        {B125DC2_BUD_LAUNCH, true, 0, SIZED_DEBRIS + 0x88000, 0, false, true},
+        {DRONE, true, 0, SIZED_DEBRIS, 0, false, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -442,7 +485,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         in_state(k.state, companion);
         hm.put32(W + 16, SIZED_FRAME);
         hit_by_shot(W, 1);
-        if (!k.shutdown) hm.put32(W + 36, 0);
+        if (!k.shutdown || k.spent) hm.put32(W + 36, 0);
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put32(PLAYER_RECS[1] + 72, 0);
@@ -510,6 +553,9 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
         {uint8_t(t + 1), t, 1, 1},
         // The turn goes into the angle's byte: past 255 it wraps to 0.
         {0xFE, 0x00, 2, 2, 0},
+        // The difference is a signed byte: more than half a turn behind is ahead.
+        {uint8_t(t + 0x81), uint8_t(t + 0x84), 2, 2},
+        {uint8_t(t + 0x7F), uint8_t(t + 0x7C), 2, 2},
     };
     for (const Case& k : cases) {
         in_state(DRONE);
@@ -529,6 +575,7 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
 }
 
 TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
+    block().no_hit(0xFF).write(hm);  // it joins whether or not the boss can be hit
     in_state(DRONE);
     hm.put16(W + 66, 0);
     hm.put16(W + 80, 150);
@@ -548,6 +595,41 @@ TEST_F(ClawDrone, TheDroneDrawsItsBodyAndItsFlippedWingAndJoinsTheLists) {
     EXPECT_EQ(o.frame(), lf(6)) << "the wing's frame stays until the next frame";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{W});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{W});
+}
+
+// A frame the sprite list cannot take (a grid of no rows) leaves the frame
+// to the game: the bud's, the drone's body or wing, and the drone's in the
+// vortex.
+TEST_F(ClawDrone, AFrameTheSpriteListCannotTakeDeclinesTheBudsOrTheDronesFrame) {
+    struct Case {
+        uint32_t state, bad;
+        bool vortex;
+    } cases[] = {{B125DC2_BUD_LAUNCH, DRONE_FRAME, false}, {DRONE, DRONE_FRAME, false}, {DRONE, lf(6), false},
+                 {DRONE, DRONE_FRAME, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state) + " " + hex(k.bad) + (k.vortex ? " vortex" : ""));
+        put_grid_frame(hm, k.bad, 0, 0, 1);
+        in_state(k.state, k.state == DRONE ? 0 : put_obj(hm, 5, 1, GameObj{}.handler(DRONE_WAIT).parent(W)));
+        hm.put16(W + 80, 150);
+        hm.put16(W + 82, 100);
+        vortex(k.vortex);
+        hm.put32(RAM_VORTEX_RADIUS, 0);
+        new_frame();
+        EXPECT_TRUE(declined_clean(tick(k.state, W)));
+        if (k.bad == DRONE_FRAME)
+            put_tile_frame(hm, DRONE_FRAME, 0x0804);
+        else
+            put_tile_frame(hm, k.bad, 0x0906);
+        in_state(k.state, k.state == DRONE ? 0 : obj_addr(5, 1));
+        new_frame();
+        EXPECT_TRUE(tick(k.state, W).done());
+    }
+    // So does a wing list without a step to show.
+    put_anim_list(hm, WING_ANIM, {{-1, 0}});
+    in_state(DRONE);
+    vortex(false);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(DRONE, W)));
 }
 
 TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
@@ -629,6 +711,7 @@ TEST_F(ClawDrone, TheDroneInTheVortexPaysAndIsPulledInAndStaysInItsState) {
     ASSERT_TRUE(tick(DRONE, W).done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(at(W).colour(), 0x13);
+    EXPECT_EQ(at(W).frame(), DRONE_FRAME) << "its frame is set before the vortex test";
     EXPECT_EQ(hm.ram8(W + 50), 0);
     EXPECT_EQ(at(W).coll_flags(), 0xFF);
     EXPECT_EQ(at(W).handler(), DRONE);
@@ -653,21 +736,26 @@ protected:
 };
 
 TEST_F(GunMissile, TheStartSpreadsTheHeadingAndPicksItsLaunchFramesAndFlip) {
+    // x offset 16, y offset -8, heading 0x40; then -16, 16 and a heading past
+    // 0x80, where the octant of the launch frames needs its three bits only.
+    for (const uint32_t arg : {0x10F84077u, 0xF010C0AAu})
     for (const uint32_t seed : {0x11111111u, 0x76543210u, 0xFEDCBA98u}) {
+        SCOPED_TRACE(hex(arg) + " " + hex(seed));
         put_obj(hm, 5, 0,
-                GameObj{}.handler(MISSILE_START).parent(GUN_OBJ).param(0x10F84077).x(0x00011234).y(0x00025678).hp(-1));
+                GameObj{}.handler(MISSILE_START).parent(GUN_OBJ).param(arg).x(0x00011234).y(0x00025678).hp(-1));
         hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(MISSILE_START, W).done());
         const uint32_t d = draws(seed, 1)[0];
-        const uint32_t h = 0x10F84000 + (d & 0x1FFF) - 0x1000;
+        const uint32_t h = (arg & 0xFFFFFF00) + (d & 0x1FFF) - 0x1000;
+        const int dx = int8_t(arg >> 24), dy = int8_t(arg >> 16);
         const uint16_t e = uint16_t(h + 0x800);
         const GameObj o = at(W);
         EXPECT_EQ(o.angle(), uint16_t(h));
         EXPECT_EQ(o.flip(), flip_of(e >> 14) ^ 3);
         EXPECT_EQ(o.param(), MISSILE_LAUNCH_FRAMES + 12 * ((e >> 12) & 7));
         const uint8_t a = uint8_t(h >> 8);
-        EXPECT_EQ(o.x(), int32_t(fix(100 + 16 - 8) + 0x1234 + 16 * sin_entry(a + 64)));
-        EXPECT_EQ(o.y(), int32_t(fix(80 - 8 - 8) + 0x5678 + 16 * sin_entry(a)));
+        EXPECT_EQ(o.x(), int32_t(fix(100 + dx - 8) + 0x1234 + 16 * sin_entry(a + 64)));
+        EXPECT_EQ(o.y(), int32_t(fix(80 + dy - 8) + 0x5678 + 16 * sin_entry(a)));
         EXPECT_EQ(o.hp(), int32_t(ONE));
         EXPECT_EQ(o.attack(), int32_t(ONE));
         EXPECT_EQ(o.box_left(), 11);
@@ -729,6 +817,9 @@ TEST_F(GunMissile, TheTurnIsLimitedByATurnLimitThatGrowsBy34AFrame) {
         {uint16_t((t << 8) - 20), 2000, uint16_t(t << 8)},
         {uint16_t(t << 8), 0, uint16_t(t << 8)},
         {uint16_t((t + 1) << 8), 0, uint16_t((t + 1) << 8)},
+        // The difference is a signed word: more than half a turn behind is ahead.
+        {uint16_t((t << 8) + 0x8100), 100, uint16_t((t << 8) + 0x8100 + 100)},
+        {uint16_t((t << 8) - 0x8100), 100, uint16_t((t << 8) - 0x8100 - 100)},
     };
     // Player 1's box centre is its position + 8, the missile's its position + 15
     // (the halved difference of the box sums rounds down): (30, 10) apart.
@@ -752,8 +843,17 @@ TEST_F(GunMissile, ItFliesOnItsLaunchHeadingWhileSlowingAndThenWhereItFacesSpeed
     } cases[] = {
         {60, 0x4000, 15, 34, 59}, {7, 0x4000, 1, 34, 6},     {1, 0x4000, 0, 34, 0},
         {0, 0x8000, 0, 34, -1}, {-5, 0x8000, 2, 128, -6}, {-30, 0x8000, 15, 128, -31},
+        // -(-32768) taken as an unsigned word: 32768 / 2. The play area is opened
+        // to every position for this row so that the missile stays.
+        {int16_t(0x8000), 0x8000, 0x4000, 128, 0x7FFF},
     };
+    block().no_hit(0xFF).write(hm);  // it joins whether or not the boss can be hit
     for (const Case& k : cases) {
+        const bool far = k.speed == 0x4000;
+        rom_words(hm, ROM_PLAY_AREA, 4, [&](uint32_t i) {
+            return uint16_t(far ? std::array<int16_t, 4>{-32768, 32767, -32768, 32767}[i]
+                                : std::array<int16_t, 4>{PLAY_X_MIN, PLAY_X_MAX, PLAY_Y_MIN, PLAY_Y_MAX}[i]);
+        });
         homing(150, 150, 0x8000, 0, k.timer);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(-100).pixel_y(157).box_left(0).box_right(16).box_top(0).box_bottom(16));
         new_frame();
@@ -825,6 +925,33 @@ TEST_F(GunMissile, AMissileWithoutATargetAimsAtTheRecordAtAddressZero) {
     EXPECT_NE(toward_stand_in, 0x1000);
 }
 
+// A frame the sprite list cannot take (a grid of no rows) leaves the frame
+// to the game: a launch frame, a flight frame, the frame in the vortex.
+TEST_F(GunMissile, AFrameTheSpriteListCannotTakeDeclinesTheMissilesFrame) {
+    put_grid_frame(hm, lf(3), 0, 0, 1);
+    put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).parent(GUN_OBJ).param(MISSILE_LAUNCH_FRAMES + 12).timer(3).hp(ONE));
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(MISSILE_LAUNCH, W)));
+    put_tile_frame(hm, lf(3), 0x0903);
+
+    for (uint32_t i = 0; i < 16; i++) put_grid_frame(hm, lf(24 + i), 0, 0, 1);
+    homing(150, 150, 0x4000, 0, 30);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(B125DC2_MISSILE_HOMING, W)));
+    for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, lf(24 + i), uint16_t(0x0900 + 24 + i));
+
+    put_grid_frame(hm, ROM_FRAME_VORTEX_CAUGHT, 0, 0, 1);
+    homing(150, 150, 0x4000, 0, 30);
+    vortex(true);
+    hm.put32(RAM_VORTEX_RADIUS, 0);
+    new_frame();
+    EXPECT_TRUE(declined_clean(tick(B125DC2_MISSILE_HOMING, W)));
+    put_grid_frame(hm, ROM_FRAME_VORTEX_CAUGHT, 2, 1, 0x0810);
+    homing(150, 150, 0x4000, 0, 30);
+    new_frame();
+    EXPECT_TRUE(tick(B125DC2_MISSILE_HOMING, W).done());
+}
+
 TEST_F(GunMissile, TheMissileLeavingThePlayAreaIsFreed) {
     struct Case {
         int16_t x, y;
@@ -848,14 +975,15 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         uint32_t paid;
         uint8_t alt;
         bool silent = false;  // a record without a sound code
-    } cases[] = {{false, 20, 0}, {true, 0, 1}, {false, 20, 0, true}};
+        bool spent = false;   // no hit points left as well as shut down: the shutdown comes first
+    } cases[] = {{false, 20, 0}, {true, 0, 1}, {false, 20, 0, true}, {true, 0, 0, false, true}};
     for (const Case& k : cases) {
         hm.poke_rom16(explosion_rec(2), k.silent ? 0 : 42);
         homing(150, 150, 0x9A37, 200, 30);  // a turn limit beside the hit points
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);
-        if (!k.shutdown) hm.put32(W + 36, 0);
+        if (!k.shutdown || k.spent) hm.put32(W + 36, 0);
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         new_frame();
@@ -889,6 +1017,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
 
 TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsState) {
     homing(150, 150, 0x4000, 0, 30);
+    hm.put16(W + 58, 0x0104);
     vortex(true);
     hm.put32(RAM_VORTEX_RADIUS, 0);
     hm.put32(PLAYER_RECS[1] + 72, 0);
@@ -899,6 +1028,9 @@ TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsStat
     EXPECT_EQ(at(W).colour(), 76);
     EXPECT_EQ(at(W).handler(), B125DC2_MISSILE_HOMING);
     EXPECT_EQ(at(W).timer(), 30) << "neither moved nor counted";
+    // Its turn, the growth of its limit and its picture counter come before the vortex test.
+    EXPECT_EQ(hm.ram16(W + 34), 34);
+    EXPECT_EQ(hm.ram16(W + 58), 0x0105);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 }
 
