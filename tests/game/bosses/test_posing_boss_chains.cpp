@@ -259,6 +259,8 @@ TEST_F(Poser, TheSwingTurnsDownwardAtASignedTwoAndItsEndClearsCmd0Bit0) {
         uint8_t cmd0_after;
     } cases[] = {
         {"between steps", 6, 0, 4, 50, 4, 0, 7, C3_SWING, 0x85},
+        // The sub-counter is a signed word: past 0x7FFF it is below 7 again.
+        {"counter past 0x7FFF", 0x7FFF, 0, 4, 50, 4, 0, int16_t(0x8000), C3_SWING, 0x85},
         {"a step down", 7, 0, 4, 50, 3, 0, 0, C3_SWING, 0x85},
         {"down to 2 turns", 7, 0, 3, 50, 2, 0xFF, 0, C3_SWING, 0x85},
         {"down past 0x80 turns", 7, 0, 0x81, 50, 0x80, 0xFF, 0, C3_SWING, 0x85},
