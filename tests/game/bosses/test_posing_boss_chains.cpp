@@ -116,7 +116,8 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
         uint8_t damaged;
         std::vector<Step> want;
     } cases[] = {
-        {"chain 1", C1_OPEN, 0, {{C1_OPEN, 1, 0x02, 0, 0}, {C1_ARM, 16, 0x06, 0, 0}, {C1_FIRE, 240, 0x40, 0, 0}}},
+        // Chain 1 from bit 0 set, which it keeps.
+        {"chain 1", C1_OPEN, 0, {{C1_OPEN, 1, 0x03, 0, 0}, {C1_ARM, 16, 0x07, 0, 0}, {C1_FIRE, 240, 0x41, 0, 0}}},
         {"chain 2", C2_POSE, 0, {{C2_POSE, 1, 0x44, 0, 0}, {C2_END, 10, 0x40, 0, 0}}},
         {"chain 3", C3_START, 0,
          // Thirty swing steps leave pose 2, which the swing's end lowers to 1.
@@ -129,7 +130,7 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
         SCOPED_TRACE(k.name);
         main(k.head, GameObj{}.timer(1));
         const bool c3 = k.head == C3_START;
-        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 || k.head == C4_START ? 0x90 : 0).damaged(k.damaged)
+        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : k.head == C1_OPEN ? 0x01 : 0).cmd1(c3 || k.head == C4_START ? 0x90 : 0).damaged(k.damaged)
             .write(hm);
         hm.put8(RAM_PIECES_POSE, k.damaged ? 2 : 0);  // the damaged chain puts the pose down at once
         const std::vector<Step> got = run_chain(k.head);

@@ -120,7 +120,8 @@ TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
     for (uint8_t pose : {0, 3}) {
         SCOPED_TRACE(int(pose));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10));
+        // A hit this frame: the flash comes before the head's colour is taken.
+        part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10).hit_by(1));
         hm.put32(P + 44, 0);  // no box: left and right 0
         hm.put16(P + 82, 20);
         hm.put8(RAM_PIECES_POSE, pose);
