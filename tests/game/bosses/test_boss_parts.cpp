@@ -336,6 +336,8 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
     start();
     hm.put32(S, SMOKE_EMITTER);
     hm.put32(S + 12, 0x18100002);
+    hm.put32(P, 0);          // its part's state is not looked at,
+    hm.put8(P + 89, 0xFF);   // nor the byte that ends a head's parts
     struct Case {
         uint32_t debris_draw, crackle_draw;
         bool debris, crackle;
