@@ -210,6 +210,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
     } cases[] = {
         {"fixed pose 3", 3, 0xA0, 6, 1, 3, true, 0xA0, 6},
         {"rest held", 0, 0x20, 6, 1, REST, true, 0x20, 6},
+        {"rest held before the attack", 0, 0xA0, 6, 1, REST, true, 0xA0, 6},
         {"rest", 0, 0x00, 6, 1, REST, false, 0x00, 0},
         {"attack entry", 0, 0x80, 6, 0, ATK1, true, 0x80, 6},
         {"attack hold shows the entry before", 0, 0x80, 6, 2, ATK1, true, 0x80, 12},
@@ -231,6 +232,9 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
         const uint32_t record = pose_rec(k.showing);
         expect_pose(k.showing);
         EXPECT_EQ(hm.ram16(P + 58), k.cursor_after);
+        if (!k.shown_pose) {
+            EXPECT_EQ(hm.ram16(P + 62), 0) << "the rest pose clears the frame count as well";
+        }
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         // The weak point flips the mark: a shown pose joins the lists.
         const GameObj g = obj(P);
