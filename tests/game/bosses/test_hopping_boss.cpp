@@ -320,6 +320,17 @@ TEST_F(Hopper, EveryStandingStateShakesTheAnchorTowardTheMiddleInTheVortex) {
             }
         }
     }
+    // The wait and the moving states draw nothing in the vortex: the bounces
+    // and the leap are pulled instead, the others left alone.
+    for (const uint32_t state : {WAIT, HOPS, BOUNCE, LEAP, SINK, RISE}) {
+        SCOPED_TRACE(hex(state));
+        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(50).angle(0x8000).speed(16).y(fix(150)));
+        block().anchor_x(fix(150)).anchor_y(fix(150)).write(hm);
+        hm.put32(RAM_RNG_SEED, seed);
+        vortex(true);
+        ASSERT_TRUE(run(state).done());
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
+    }
 }
 
 // ---- bounces --------------------------------------------------------------------------------------
