@@ -129,7 +129,9 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         hm.put8(HEAD + 89, 0);
-        part(k.kind, 2, 700);
+        // Scores up to 39700: the word is unsigned.
+        const uint16_t points = uint16_t(700 + (&k - KINDS) * 13000);
+        part(k.kind, 2, points);
         hm.put8(P + 79, 0x5C);  // a base colour set after the start
         hm.put32(RAM_RANK_AUX, 1000);
         const uint32_t score_before = score(1);
@@ -141,7 +143,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         EXPECT_EQ(o.frame(), WRECK_FRAME);
         EXPECT_EQ(o.colour(), 0x5C) << "the base colour";
         EXPECT_EQ(o.hit_by(), 0);
-        EXPECT_EQ(score(1), score_before + 700);
+        EXPECT_EQ(score(1), score_before + points);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
         const uint32_t debris = uint32_t(uint16_t(k.debris_x)) << 16 | uint16_t(k.debris_y);
         const std::vector<uint32_t> recoils = live(0, 1, BOSS_RECOIL_STATE_START), smokes = live(5, 2, BOSS_SMOKE_STATE_START);
@@ -161,7 +163,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
             EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x7FF});
         }
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        EXPECT_EQ(score(1), score_before + 700);
+        EXPECT_EQ(score(1), score_before + points);
         EXPECT_EQ(live(0, 1, BOSS_RECOIL_STATE_START).size(), 1u);
     }
 }
