@@ -254,6 +254,15 @@ TEST_F(Parts, TheRecoilPushesTheAnchor136TableUnitsAwayAndTakesItBackIn64StepsOf
     EXPECT_EQ(block().anchor_x(), ax + 136 * cx - 64 * ((136 * cx) >> 6));
     EXPECT_EQ(block().anchor_y(), ay + 136 * cy - 64 * ((136 * cy) >> 6));
     EXPECT_EQ(block().anchor_x() - ax, (136 * cx) & 63);
+
+    // A push to the left shifts back arithmetically: -1000 >> 6 is -16, not -15.
+    const uint32_t back = put_obj(hm, 0, 0, GameObj{}.handler(RECOIL_RETURN).parent(p).x(-1000).y(0x123456).timer(5));
+    block().anchor_x(ax).anchor_y(ay).write(hm);
+    ASSERT_TRUE(tick(RECOIL_RETURN, back).done());
+    EXPECT_EQ(block().anchor_x(), ax + 16);
+    EXPECT_EQ(block().anchor_y(), ay - (0x123456 >> 6));
+    EXPECT_EQ(obj(back).timer(), 4);
+    EXPECT_EQ(obj(back).x(), -1000) << "the total stays for the next step";
 }
 
 TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
@@ -268,10 +277,16 @@ TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
         {130, 110, 0xFFF8FFFC, uint8_t(128 + angle_of(2, 6))},    // negative debris offsets
     };
     for (const Case& k : cases) {
+        block().anchor_x(fix(120)).anchor_y(fix(100)).write(hm);  // the last case's push put back
         const uint32_t p = put_obj(hm, 4, 5, GameObj{}.pixel_x(k.part_x).pixel_y(k.part_y));
         const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(BOSS_RECOIL_STATE_START).parent(p).param(k.debris));
         ASSERT_TRUE(tick(BOSS_RECOIL_STATE_START, r).done());
         EXPECT_EQ(obj(r).angle(), k.angle) << k.part_x << "," << k.part_y;
+        // The first push, 16 table units along it, with the table's signs.
+        const int32_t ax = block().anchor_x(), ay = block().anchor_y();
+        ASSERT_TRUE(tick(RECOIL_PUSH, r).done());
+        EXPECT_EQ(block().anchor_x(), ax + 16 * sin_entry(uint8_t(k.angle + 64)));
+        EXPECT_EQ(block().anchor_y(), ay + 16 * sin_entry(k.angle));
     }
 }
 
