@@ -167,7 +167,13 @@ TEST_F(Poser, EachStateEndsItsTimerByItsOwnTestOfTheValueBefore) {
             main(k.state, GameObj{}.timer(before));
             hm.put8(RAM_PIECES_POSE, 0);
             block().cmd0(0).cmd1(0).damaged(0).write(hm);
-            ASSERT_TRUE(run(k.state).done());
+            native_regs_t regs;
+            const RowResult r = run(k.state, &regs);
+            ASSERT_TRUE(r.done());
+            // No register result, but for chain 5's period (its own test).
+            if (k.state != C5) {
+                EXPECT_TRUE(same_regs(r.regs, regs));
+            }
             const bool ended = main_obj().handler() != k.state || main_obj().timer() != uint16_t(before - 1);
             const bool want = k.kind == FROM_1   ? before == 1
                               : k.kind == SIGNED ? int16_t(before) < 2
