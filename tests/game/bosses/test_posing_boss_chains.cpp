@@ -10,6 +10,7 @@
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -290,6 +291,82 @@ TEST_F(Poser, TheSwingTurnsDownwardAtASignedTwoAndItsEndClearsCmd0Bit0) {
         EXPECT_EQ(main_obj().timer(), k.next == C3_LOWER ? 10 : k.timer - 1);
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(block().cmd1(), 0x10);
+    }
+}
+
+// The swing written out in 68k beside the translation, over objects of unlike
+// bytes: the sub-counter below, at and past its step (0x7FFF wrapping
+// negative), both directions at their turns, a pose past 0x80, the word
+// countdown at 2, 1, 0, 0x8000 and 0x8001, cmd0 with bit 0 among others.
+// The twin keeps D0 on the stack around its countdown.
+TEST_F(Poser, TheSwingAgreesWithIts68kTwin) {
+    const AsmResult swing = assemble(R"(
+        addq.w  #1,62(%a0)
+        cmpi.w  #7,62(%a0)
+        ble.s   3f
+        clr.w   62(%a0)
+        tst.b   58(%a0)
+        bne.s   1f
+        subq.b  #1,0x40B262
+        cmpi.b  #2,0x40B262
+        bgt.s   3f
+        not.b   58(%a0)
+        bra.s   3f
+1:      addq.b  #1,0x40B262
+        cmpi.b  #3,0x40B262
+        ble.s   3f
+        not.b   58(%a0)
+3:      move.l  %d0,-(%sp)
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        bcc.s   4f
+        move.l  (%sp)+,%d0
+        move.l  #0x11F94C,(%a0)
+        rts
+4:      move.l  (%sp)+,%d0
+        andi.b  #0xFE,0x40B0EE
+        subq.b  #1,0x40B262
+        move.w  #10,6(%a0)
+        move.l  #0x11F9AA,(%a0)
+        rts
+    )");
+    ASSERT_TRUE(swing.ok) << swing.log;
+    // Longer than the gap to the next row: it runs from a free place in ROM
+    // that the row's address jumps to.
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, swing.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        int16_t ticks;
+        uint8_t down, pose;
+        uint16_t timer;
+        uint8_t cmd0;
+    } cases[] = {
+        {6, 0, 4, 50, 0x85},       {7, 0, 4, 50, 0x85},      {7, 0, 3, 50, 0x01},    {7, 0, 0x81, 50, 0xFE},
+        {7, 0xFF, 2, 50, 0x85},    {7, 0xFF, 3, 50, 0x81},   {0x7FFF, 0, 4, 50, 0x85}, {-5, 0xFF, 3, 50, 0x85},
+        {7, 0, 3, 1, 0x85},        {0, 0xFF, 4, 0, 0xFF},    {0, 0, 4, 0x8000, 0x85}, {0, 0, 4, 0x8001, 0x85},
+        {7, 0xFF, 3, 2, 0x01},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.ticks) + " " + std::to_string(k.down) + " pose " + std::to_string(k.pose) + " timer " +
+                     hex(k.timer));
+        main(C3_SWING, GameObj{}.timer(k.timer).param(0x1B2C3D4E).x(0x0A0B0C0D).y(0x01020304));
+        hm.put16(MAIN + 62, uint16_t(k.ticks));
+        hm.put8(MAIN + 58, k.down);
+        hm.put8(MAIN + 59, 0x6D);
+        hm.put16(MAIN + 60, 0x7E8F);
+        hm.put8(RAM_PIECES_POSE, k.pose);
+        hm.put8(RAM_PIECES_POSE + 1, 0x39);
+        block().cmd0(k.cmd0).cmd1(0x5A).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        const TwinResult t = twin(C3_SWING, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
     }
 }
 
