@@ -370,6 +370,84 @@ TEST_F(Poser, TheSwingAgreesWithIts68kTwin) {
     }
 }
 
+// Chain 5 written out in 68k, its division left in D0 and its rotated period
+// in D1: periods of 16, 15, 0 and past rank 384, frames on and off them and
+// past 0x8000, the frame count at 0, 14, 15, 16 and 0xFF with cmd0 bit 7
+// set or clear, the countdown at 2, 1, 0 and 0x8000. The twin keeps D2 on
+// the stack around its countdown.
+TEST_F(Poser, ChainFiveAgreesWithIts68kTwin) {
+    const AsmResult chain5 = assemble(R"(
+        move.l  %d2,-(%sp)
+        move.w  6(%a0),%d2
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d2
+        cmpi.w  #0x7FFF,%d2
+        bcs.s   1f
+        move.l  (%sp)+,%d2
+        move.l  #0x11F7BE,(%a0)
+        rts
+1:      move.l  (%sp)+,%d2
+        move.l  #0x11FA6E,(%a0)
+        tst.b   58(%a0)
+        bne.s   3f
+        move.w  #384,%d1
+        sub.w   0x40887E,%d1
+        andi.l  #0xFFFF,%d1
+        ror.l   #4,%d1
+        tst.w   %d1
+        beq.s   2f
+        moveq   #0,%d0
+        move.w  0x408878,%d0
+        divu.w  %d1,%d0
+        cmpi.l  #0xFFFF,%d0
+        bhi.s   4f
+2:      ori.b   #0xC0,0x40B0EE
+3:      cmpi.b  #15,58(%a0)
+        bne.s   5f
+        ori.b   #0x20,0x40B0EF
+5:      addq.b  #1,58(%a0)
+        btst    #7,0x40B0EE
+        bne.s   4f
+        clr.b   58(%a0)
+4:      rts
+    )");
+    ASSERT_TRUE(chain5.ok) << chain5.log;
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, chain5.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        int16_t rank;
+        uint16_t frame, timer;
+        uint8_t count, cmd0;
+    } cases[] = {
+        {128, 32, 50, 0, 0x21},  {128, 33, 50, 0, 0x00},   {130, 0x8007, 50, 0, 0x10}, {380, 33, 50, 0, 0x02},
+        {384, 7, 50, 0, 0x00},   {400, 4095, 50, 0, 0x00}, {400, 4094, 50, 0, 0x40},   {128, 33, 50, 14, 0x80},
+        {128, 33, 50, 15, 0x80}, {128, 33, 50, 15, 0x41},  {128, 33, 50, 16, 0x00},   {128, 33, 50, 0xFF, 0x80},
+        {128, 32, 2, 0, 0x00},   {128, 32, 1, 0, 0x00},    {128, 32, 0, 3, 0x80},      {128, 32, 0x8000, 3, 0x80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("rank " + std::to_string(k.rank) + " frame " + hex(k.frame) + " timer " + hex(k.timer) + " count " +
+                     std::to_string(k.count) + " cmd0 " + hex(k.cmd0));
+        main(C5, GameObj{}.timer(k.timer).param(0x1B2C3D4E).x(0x0A0B0C0D).y(0x01020304));
+        hm.put8(MAIN + 58, k.count);
+        hm.put8(MAIN + 59, 0x6D);
+        hm.put16(MAIN + 62, 0x7E8F);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD + 2, 0x4455);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        block().cmd0(k.cmd0).cmd1(0x5A).cmd2(0x33).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(C5, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
+}
+
 TEST_F(Poser, ChainThreeLowersThePoseAStepEveryTenFramesAndLeavesAtZero) {
     struct Case {
         int8_t pose;
