@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -144,6 +145,66 @@ TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
     want.a[1] = ROM_SINE;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(played(r).empty());
+}
+
+// A hop's frame in the air written out in 68k beside the translation: phase
+// bytes of either sign with the low byte set, sizes odd, past 0x7FFF (a
+// signed word) and at 1, start points with fractions. The twin keeps D2 on
+// the stack around its phase test; a landing would stop it.
+TEST_F(Hopper, AHopsFrameInTheAirAgreesWithIts68kTwin) {
+    const AsmResult hop = assemble(R"(
+        move.l  20(%a0),0x40B0D2
+        move.l  24(%a0),0x40B0D6
+        move.b  32(%a0),%d0
+        ext.w   %d0
+        muls.w  66(%a0),%d0
+        asr.l   #8,%d0
+        add.w   %d0,0x40B0D2
+        lea     0x027E40,%a1
+        moveq   #0,%d1
+        move.b  32(%a0),%d1
+        add.w   %d1,%d1
+        move.w  (%a1,%d1.w),%d1
+        muls.w  66(%a0),%d1
+        add.l   %d1,%d1
+        swap    %d1
+        add.w   %d1,0x40B0D6
+        move.l  %d2,-(%sp)
+        move.w  32(%a0),%d2
+        subi.w  #0x400,32(%a0)
+        subi.w  #1025,%d2
+        cmpi.w  #0x7FFE,%d2
+        bls.s   1f
+        move.l  (%sp)+,%d2
+        move.l  #0x11EE42,(%a0)
+        rts
+1:      illegal
+    )");
+    ASSERT_TRUE(hop.ok) << hop.log;
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, hop.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        uint16_t phase, size;
+    } cases[] = {
+        {0xC000, 256}, {0xBC37, 41},  {0x8400, 63},  {0x8401, 0x8004}, {0xFC80, 0x7FFF},
+        {0x0000, 160}, {0x0300, 41},  {0x0400, 100}, {0xE5A5, 1},      {0x9F00, 0xFF01},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.phase) + " size " + hex(k.size));
+        put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(300) + 0x1234).y(fix(164) + 0x5678).angle(k.phase)
+                              .speed(int16_t(k.size)).timer(3).param(0x1B2C3D4E));
+        block().anchor_x(fix(77) + 0x0101).anchor_y(fix(55) + 0x0202).cmd1(0x5A).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(HOPS, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
 }
 
 TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHits) {
