@@ -675,6 +675,111 @@ TEST_F(Hopper, TheVortexPullsTheLeapingAnchorHalfAPixelTowardTheMiddle) {
     }
 }
 
+// A bounce's frame before its wrap and a leap's frame before its landing
+// written out in 68k, with the vortex open or shut on either side of x 160:
+// phases of either sign with the low byte set, sizes past 0x7FFF, offsets
+// and steps of either sign with fractions. The bounce keeps D2 on the stack
+// around its phase test; a wrap or a landing would stop a twin.
+TEST_F(Hopper, TheBounceAndTheLeapInFlightAgreeWithTheir68kTwins) {
+    const std::string pull = R"(
+        btst    #1,0x409D58
+        beq.s   2f
+        cmpi.w  #160,0x40B0D2
+        bgt.s   1f
+        addi.l  #0x8000,0x40B0D2
+        bra.s   2f
+1:      subi.l  #0x8000,0x40B0D2
+2:
+)";
+    const AsmResult bounce = assemble(R"(
+        lea     0x027E40,%a1
+        moveq   #0,%d1
+        move.b  32(%a0),%d1
+        add.w   %d1,%d1
+        move.w  (%a1,%d1.w),%d1
+        muls.w  66(%a0),%d1
+        move.l  %d1,%d0
+        sub.l   24(%a0),%d0
+        add.l   %d0,0x40B0D6
+        move.l  %d1,24(%a0)
+)" + pull + R"(
+        move.l  %d2,-(%sp)
+        move.w  32(%a0),%d2
+        addi.w  #0x400,32(%a0)
+        subi.w  #0x7C00,%d2
+        cmpi.w  #0x8000,%d2
+        bhi.s   3f
+        move.l  (%sp)+,%d2
+        move.l  #0x11EF66,(%a0)
+        rts
+3:      illegal
+    )");
+    ASSERT_TRUE(bounce.ok) << bounce.log;
+    const AsmResult leap = assemble(pull + R"(
+        move.l  20(%a0),%d1
+        sub.l   %d1,0x40B0D2
+        move.l  24(%a0),0x40B0D6
+        lea     0x027E40,%a1
+        moveq   #0,%d1
+        move.b  32(%a0),%d1
+        add.w   %d1,%d1
+        move.w  (%a1,%d1.w),%d1
+        asr.w   #7,%d1
+        ext.l   %d1
+        add.w   %d1,0x40B0D6
+        move.w  66(%a0),%d0
+        sub.w   %d0,32(%a0)
+        addq.w  #4,66(%a0)
+        tst.w   32(%a0)
+        ble.s   3f
+        illegal
+3:      move.l  #0x11F18E,(%a0)
+        rts
+    )");
+    ASSERT_TRUE(leap.ok) << leap.log;
+    constexpr uint32_t AT_BOUNCE = 0x1D8000, AT_LEAP = 0x1D8400;
+    hm.poke_rom_bytes(AT_BOUNCE, bounce.bytes);
+    hm.poke_rom_bytes(AT_LEAP, leap.bytes);
+    const auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    struct Case {
+        uint32_t row;
+        uint16_t phase, size;
+        int32_t x_field, y_field;  // +20 and +24
+        int16_t x;                 // the anchor's pixel x
+        bool vortex;
+    } cases[] = {
+        {BOUNCE, 0x8000, 128, 0, 0, 100, false},
+        {BOUNCE, 0x84C3, 40, fix(3) + 5, -0x12345, 160, true},
+        {BOUNCE, 0xC000, 0x8001, 0x777, 0x0001ABCD, 161, true},
+        {BOUNCE, 0xFC00, 3, -1, fix(-7), 250, false},
+        {BOUNCE, 0x7C00, 0xFFF0, 0x5A5A5A5A, 0x12345678, 200, true},
+        {LEAP, 0x0000, 128, 109672, fix(163) + 7, 240, false},
+        {LEAP, 0xFF80, 0x0104, -17387, fix(150) + 0x8000, 159, true},
+        {LEAP, 0xC0F0, 0xF010, 0, fix(90), 161, true},
+        {LEAP, 0x8100, 0x0080, 0x00012345, fix(200) + 1, 160, false},
+        {LEAP, 0x0010, 0x0020, -0x10000, fix(120), 10, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " phase " + hex(k.phase) + " size " + hex(k.size) + " x " + std::to_string(k.x) +
+                     (k.vortex ? " vortex" : ""));
+        put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).x(k.x_field).y(k.y_field).angle(k.phase)
+                              .speed(int16_t(k.size)).timer(7).param(0x1B2C3D4E));
+        block().anchor_x(fix(k.x) + 0x0101).anchor_y(fix(55) + 0x0202).cmd0(0x3C).cmd1(0x5A).write(hm);
+        vortex(k.vortex);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(k.row, jump_to(k.row == BOUNCE ? AT_BOUNCE : AT_LEAP), StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
+}
+
 TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode4FromRank48) {
     struct Case {
         uint32_t row;
