@@ -593,6 +593,119 @@ TEST_F(Hopper, TheLeapsStepIsTheWayToX76InNinetyEighthsTruncatedTowardZero) {
     EXPECT_EQ(main_obj().handler(), PREPARE_LEAP);
 }
 
+// The end of mode 1 and the leap's set-up written out in 68k, each after the
+// vortex's shake by an inline draw: ranks that make k past a signed word,
+// countdowns at 2, 1, 0, -5 and 0x8000, anchors either side of x 76 and of
+// x 160 with fractions, the vortex open or shut. The twins keep D2 on the
+// stack where the set-up's own call leaves its return address.
+TEST_F(Hopper, ModeOnesEndAndTheLeapsSetUpAgreeWithTheir68kTwins) {
+    const std::string shake = R"(
+        btst    #1,0x409D58
+        beq.s   2f
+        move.l  0x406BAA,%d0
+        mulu.l  #7,%d0
+        addq.l  #5,%d0
+        move.l  %d0,0x406BAA
+        swap    %d0
+        andi.w  #3,%d0
+        subq.w  #1,%d0
+        cmpi.w  #160,0x40B0D2
+        bgt.s   1f
+        add.w   %d0,0x40B0D2
+        bra.s   2f
+1:      sub.w   %d0,0x40B0D2
+2:
+)";
+    const AsmResult mode_1 = assemble(shake + R"(
+        move.l  %d2,-(%sp)
+        move.w  6(%a0),%d2
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d2
+        cmpi.w  #0x7FFF,%d2
+        bcc.s   3f
+        move.l  (%sp)+,%d2
+        move.l  #0x11F052,(%a0)
+        rts
+3:      move.l  (%sp)+,%d2
+        move.b  #2,0x40B0F2
+        move.w  0x40887E,%d1
+        lsl.w   #3,%d1
+        addi.w  #3072,%d1
+        move.w  %d1,%d0
+        muls.w  #6400,%d0
+        swap    %d0
+        neg.w   %d0
+        addi.w  #700,%d0
+        move.w  %d0,6(%a0)
+        move.l  #0x11F0A0,(%a0)
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(mode_1.ok) << mode_1.log;
+    const AsmResult prepare = assemble(shake + R"(
+        move.l  %d2,-(%sp)
+        move.w  6(%a0),%d2
+        subq.w  #1,6(%a0)
+        cmpi.w  #1,%d2
+        ble.s   3f
+        move.l  (%sp)+,%d2
+        move.l  #0x11F132,(%a0)
+        rts
+3:      move.l  (%sp)+,%d2
+        move.l  0x40B0D2,%d0
+        subi.l  #0x4C0000,%d0
+        divs.l  #98,%d0
+        move.l  %d0,20(%a0)
+        move.l  0x40B0D6,24(%a0)
+        clr.w   32(%a0)
+        move.w  #128,66(%a0)
+        move.l  #0x11F18E,(%a0)
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(prepare.ok) << prepare.log;
+    constexpr uint32_t AT_MODE_1 = 0x1D8000, AT_PREPARE = 0x1D8400;
+    hm.poke_rom_bytes(AT_MODE_1, mode_1.bytes);
+    hm.poke_rom_bytes(AT_PREPARE, prepare.bytes);
+    const auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    struct Case {
+        uint32_t row;
+        uint16_t timer;
+        int16_t rank;
+        int32_t anchor_x;
+        bool vortex;
+        uint32_t seed;
+    } cases[] = {
+        {MODE_1, 1, 128, fix(150) + 0x1234, false, 0x00012345},  {MODE_1, 0, 0, fix(170), true, 0x00012345},
+        {MODE_1, 0x8001, -400, fix(160), true, 0x9ABCDEF0},     {MODE_1, 1, 4000, fix(161) + 0xFFFF, true, 0x0F0F0F0F},
+        {MODE_1, 2, 200, fix(150), true, 0x11111111},           {MODE_1, 0x8000, 200, fix(150), false, 0x11111111},
+        {PREPARE_LEAP, 1, 128, fix(240) + 0x1234, false, 0x00012345},
+        {PREPARE_LEAP, 0, 128, fix(50) + 0x8000, true, 0x00012345},
+        {PREPARE_LEAP, 0xFFFB, 128, fix(76), true, 0x9ABCDEF0},
+        {PREPARE_LEAP, 0x8000, 128, fix(-20) + 1, true, 0x0F0F0F0F},
+        {PREPARE_LEAP, 2, 128, fix(170), true, 0x11111111},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " timer " + hex(k.timer) + " rank " + std::to_string(k.rank) + " x " +
+                     hex(uint32_t(k.anchor_x)) + (k.vortex ? " vortex" : ""));
+        put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).timer(k.timer).x(0x0A0B0C0D).y(0x01020304).angle(0x1234)
+                              .speed(0x3F).param(0x1B2C3D4E));
+        block().anchor_x(k.anchor_x).anchor_y(fix(163) + 0x0207).mode(0x99).cmd1(0x5A).write(hm);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put32(RAM_RNG_SEED, k.seed);
+        vortex(k.vortex);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(k.row, jump_to(k.row == MODE_1 ? AT_MODE_1 : AT_PREPARE), StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
+}
+
 // From the set-up the leap takes: 98 steps of +20 to the left, the sine's
 // arc above the base y, and a landing once the phase has wrapped positive.
 TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
