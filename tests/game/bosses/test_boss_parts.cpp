@@ -9,6 +9,7 @@
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/m68k_asm.h"
 #include "tests/support/rng_kit.h"
 
 namespace {
@@ -287,6 +288,91 @@ TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
         ASSERT_TRUE(tick(RECOIL_PUSH, r).done());
         EXPECT_EQ(block().anchor_x(), ax + 16 * sin_entry(uint8_t(k.angle + 64)));
         EXPECT_EQ(block().anchor_y(), ay + 16 * sin_entry(k.angle));
+    }
+}
+
+// The recoil's push and return written out in 68k over objects of unlike
+// bytes: headings in every quarter, totals of either sign with fractions,
+// countdowns at 16, 2, 1, 0 and 0x8000. The twins keep their registers on
+// the stack, and the return frees itself through the game's free.
+TEST_F(Parts, TheRecoilsPushAndReturnAgreeWithTheir68kTwins) {
+    const AsmResult push = assemble(R"(
+        movem.l %d0-%d2/%a1,-(%sp)
+        move.w  6(%a0),%d0
+        move.w  32(%a0),%d1
+        add.w   %d1,%d1
+        lea     0x027EC0,%a1
+        move.w  (%a1,%d1.w),%d2
+        muls.w  %d0,%d2
+        add.l   %d2,20(%a0)
+        add.l   %d2,0x40B0D2
+        lea     0x027E40,%a1
+        move.w  (%a1,%d1.w),%d2
+        muls.w  %d0,%d2
+        add.l   %d2,24(%a0)
+        add.l   %d2,0x40B0D6
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        bcs.s   1f
+        move.w  #64,6(%a0)
+        move.l  #0x11B23A,(%a0)
+1:      movem.l (%sp)+,%d0-%d2/%a1
+        rts
+    )");
+    ASSERT_TRUE(push.ok) << push.log;
+    const AsmResult back = assemble(R"(
+        move.l  %d0,-(%sp)
+        move.l  20(%a0),%d0
+        asr.l   #6,%d0
+        sub.l   %d0,0x40B0D2
+        move.l  24(%a0),%d0
+        asr.l   #6,%d0
+        sub.l   %d0,0x40B0D6
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        bcs.s   1f
+        move.l  %a0,-(%sp)
+        jsr     0x0105EC
+        addq.l  #4,%sp
+1:      move.l  (%sp)+,%d0
+        rts
+    )");
+    ASSERT_TRUE(back.ok) << back.log;
+    constexpr uint32_t AT_PUSH = 0x1D8000, AT_BACK = 0x1D8400;
+    hm.poke_rom_bytes(AT_PUSH, push.bytes);
+    hm.poke_rom_bytes(AT_BACK, back.bytes);
+    const auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    struct Case {
+        uint32_t row;
+        uint16_t angle, timer;
+        int32_t total_x, total_y;
+    } cases[] = {
+        {RECOIL_PUSH, 0x0017, 16, 0, 0},           {RECOIL_PUSH, 0x0053, 2, 0x00012345, -0x00054321},
+        {RECOIL_PUSH, 0x00A9, 1, -0x7777, 0x1111}, {RECOIL_PUSH, 0x00E2, 0, 0x7FFF0000, 0},
+        {RECOIL_PUSH, 0x0040, 0x8000, 5, -5},      {RECOIL_PUSH, 0x00C0, 0x8001, 0, 0x00400000},
+        {RECOIL_RETURN, 0, 64, 0x00123456, -0x00123456}, {RECOIL_RETURN, 0, 2, -1000, 63},
+        {RECOIL_RETURN, 0, 1, -64, -65},           {RECOIL_RETURN, 0, 0, 0x7FFFFFFF, int32_t(0x80000000)},
+        {RECOIL_RETURN, 0, 0x8000, 0x40, 0x3F},    {RECOIL_RETURN, 0, 0x8001, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " angle " + hex(k.angle) + " timer " + hex(k.timer));
+        pool_all_free(hm);
+        const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(k.row).parent(P).angle(k.angle).timer(k.timer).x(k.total_x)
+                                                 .y(k.total_y).param(0x00180010).speed(0x3F));
+        block().anchor_x(fix(120) + 0x1111).anchor_y(fix(100) + 0x2222).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = r;
+        in.d[0] = 0x13579BDF;
+        const TwinResult t = twin(k.row, jump_to(k.row == RECOIL_PUSH ? AT_PUSH : AT_BACK), StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 16));
     }
 }
 
