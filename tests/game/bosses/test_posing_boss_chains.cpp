@@ -370,6 +370,116 @@ TEST_F(Poser, TheSwingAgreesWithIts68kTwin) {
     }
 }
 
+// Chain 3's other states written out in 68k over objects of unlike bytes:
+// the start with the boss damaged or not, the raise to and past pose 3 (an
+// unsigned compare) and the lowering to and past 0 (a signed one), the
+// damaged pause, each timer at 2, 1, 0, 0x8000 and 0x8001. The twins keep D0
+// on the stack.
+TEST_F(Poser, ChainThreesOtherStatesAgreeWithTheir68kTwins) {
+    const char* sources[] = {
+        R"(
+        subq.w  #1,6(%a0)
+        bne.s   9f
+        tst.b   0x40B0F4
+        beq.s   1f
+        clr.b   0x40B262
+        ori.b   #1,0x40B0EE
+        move.w  #300,6(%a0)
+        move.l  #0x11F9E2,(%a0)
+        rts
+1:      move.w  #10,6(%a0)
+        move.l  #0x11F91E,(%a0)
+        rts
+9:      move.l  #0x11F900,(%a0)
+        rts
+    )",
+        R"(
+        move.l  #0x11F91E,(%a0)
+        subq.w  #1,6(%a0)
+        bne.s   9f
+        addq.b  #1,0x40B262
+        cmpi.b  #3,0x40B262
+        bhi.s   1f
+        move.w  #10,6(%a0)
+        rts
+1:      clr.w   58(%a0)
+        ori.b   #0x80,0x40B0EE
+        move.w  #240,6(%a0)
+        move.l  #0x11F94C,(%a0)
+9:      rts
+    )",
+        R"(
+        move.l  %d0,-(%sp)
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        movem.l (%sp)+,%d0
+        bcc.s   1f
+        move.l  #0x11F9AA,(%a0)
+        rts
+1:      tst.b   0x40B262
+        bgt.s   2f
+        ori.b   #0x40,0x40B0EE
+        andi.b  #0xEF,0x40B0EF
+        move.l  #0x11F7BE,(%a0)
+        rts
+2:      subq.b  #1,0x40B262
+        move.w  #10,6(%a0)
+        move.l  #0x11F9AA,(%a0)
+        rts
+    )",
+        R"(
+        move.l  %d0,-(%sp)
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        cmpi.w  #1,%d0
+        movem.l (%sp)+,%d0
+        bgt.s   9f
+        andi.b  #0x7F,0x40B0EF
+        ori.b   #0x40,0x40B0EE
+        move.l  #0x11F7BE,(%a0)
+        rts
+9:      move.l  #0x11F9E2,(%a0)
+        rts
+    )",
+    };
+    const uint32_t rows[] = {C3_START, C3_RAISE, C3_LOWER, C3_DAMAGED};
+    std::vector<std::vector<uint8_t>> jumps;
+    for (uint32_t i = 0; i < 4; i++) {
+        const AsmResult a = assemble(sources[i]);
+        ASSERT_TRUE(a.ok) << a.log;
+        const uint32_t at = 0x1D8000 + 0x100 * i;
+        hm.poke_rom_bytes(at, a.bytes);
+        jumps.push_back({0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)});
+    }
+    struct Case {
+        uint16_t timer;
+        uint8_t pose, damaged;
+    } cases[] = {
+        {2, 3, 0},    {1, 3, 0},    {1, 2, 0xFF}, {0, 0, 0},    {0x8000, 1, 0xFF}, {0x8001, 0x81, 0},
+        {1, 0x7F, 0}, {1, 0xFF, 0}, {1, 0, 0xFF}, {1, 0x80, 0}, {0xFFFF, 4, 0xFF},
+    };
+    for (uint32_t i = 0; i < 4; i++) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(rows[i]) + " timer " + hex(k.timer) + " pose " + hex(k.pose) + " damaged " + hex(k.damaged));
+            main(rows[i], GameObj{}.timer(k.timer).param(0x1B2C3D4E).x(0x0A0B0C0D).y(0x01020304));
+            hm.put16(MAIN + 58, 0x6D5C);
+            hm.put16(MAIN + 62, 0x7E8F);
+            hm.put8(RAM_PIECES_POSE, k.pose);
+            hm.put8(RAM_PIECES_POSE + 1, 0x39);
+            block().cmd0(0x2A).cmd1(0xB5).damaged(k.damaged).write(hm);
+            native_regs_t in = entry_regs();
+            in.a[0] = MAIN;
+            in.d[0] = 0x13579BDF;
+            const TwinResult t = twin(rows[i], jumps[i], StackCall{}, in);
+            ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+            EXPECT_TRUE(t.native.done());
+            EXPECT_TRUE(twins_agree(t, 4));
+        }
+    }
+}
+
 // Chain 5 written out in 68k, its division left in D0 and its rotated period
 // in D1: periods of 16, 15, 0 and past rank 384, frames on and off them and
 // past 0x8000, the frame count at 0, 14, 15, 16 and 0xFF with cmd0 bit 7
