@@ -184,6 +184,14 @@ TEST_F(Fader, AQuotientBeyondAWordLeavesTheShiftedHitPointsAsTheFactor) {
     const int32_t h = int16_t(51200);
     const int32_t a = 200, b = 40;
     EXPECT_EQ(block().hp_colour(0) >> 16, uint32_t(b + (((a - b) * h) >> 8)) & 0xFF);
+    // Over a start of 2 the quotient 50000 does not fit either: the factor is
+    // the low word of the shifted hit points, not of the quotient.
+    hm.put32(F + 36, fix(2));
+    block().hp(100000 << 8).write(hm);
+    ASSERT_TRUE(call_obj_row(FADER, F).done());
+    const int32_t h2 = int16_t(100000 & 0xFFFF);
+    ASSERT_NE(h2, int16_t(50000));
+    EXPECT_EQ(block().hp_colour(0) >> 16, uint32_t(b + (((a - b) * h2) >> 8)) & 0xFF);
 
     // The start word divides signed: a negative start turns the factor's sign.
     hm.put32(F + 36, uint32_t(fix(-3000)));

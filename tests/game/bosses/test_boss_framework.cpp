@@ -9,6 +9,7 @@
 #include "game/core/boss_blocks.h"
 #include "native/vqmem_shim.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -311,6 +312,54 @@ TEST_F(Steering, SpeedEasingFallsASixteenthAPixelACallAndComparesSigned) {
         steer(EASE);
         EXPECT_EQ(hm.ram16(MAIN + 86), k.after) << int(k.target) << " " << hex(k.speed);
         EXPECT_EQ(int16_t(hm.ram16(MAIN + 66)), k.whole);
+    }
+}
+
+// The speed easing written out in 68k over objects whose bytes beside the
+// target and the speed's fraction are set: targets above, below and at the
+// speed's integer byte of either sign, a climb past 0x7FFF and a fall past 0.
+// The twin keeps D0 on the stack.
+TEST_F(Steering, TheSpeedEasingAgreesWithIts68kTwin) {
+    const AsmResult ease = assemble(R"(
+        move.l  %d0,-(%sp)
+        move.b  84(%a0),%d0
+        cmp.b   86(%a0),%d0
+        beq.s   2f
+        bgt.s   1f
+        subi.w  #16,86(%a0)
+        bra.s   2f
+1:      addi.w  #32,86(%a0)
+2:      move.w  86(%a0),%d0
+        asr.w   #8,%d0
+        move.w  %d0,66(%a0)
+        move.l  (%sp)+,%d0
+        rts
+    )");
+    ASSERT_TRUE(ease.ok) << ease.log;
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, ease.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        uint8_t target;
+        uint16_t speed;
+    } cases[] = {
+        {5, 0x0000}, {3, 0x0500}, {3, 0x0310}, {0xFF, 0x0000}, {0x00, 0xFF00}, {0x90, 0x7000},
+        {0x7F, 0x7FF0}, {0x80, 0x8008}, {0x81, 0x8008}, {0x00, 0x000F}, {0x7F, 0x7F01},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.target) + " from " + hex(k.speed));
+        put_obj(hm, 3, 1, GameObj{}.parent(HEAD).speed(0x1357).angle(0x2468).x(0x01020304).y(0x05060708));
+        hm.put8(MAIN + 84, k.target);
+        hm.put8(MAIN + 85, 0xA5);
+        hm.put16(MAIN + 86, k.speed);
+        hm.put16(MAIN + 88, 0x5AC3);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        const TwinResult t = twin(EASE, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/m68k_asm.h"
 #include "tests/support/rng_kit.h"
 
 namespace {
@@ -129,7 +130,9 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         hm.put8(HEAD + 89, 0);
-        part(k.kind, 2, 700);
+        // Scores up to 39700: the word is unsigned.
+        const uint16_t points = uint16_t(700 + (&k - KINDS) * 13000);
+        part(k.kind, 2, points);
         hm.put8(P + 79, 0x5C);  // a base colour set after the start
         hm.put32(RAM_RANK_AUX, 1000);
         const uint32_t score_before = score(1);
@@ -141,7 +144,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         EXPECT_EQ(o.frame(), WRECK_FRAME);
         EXPECT_EQ(o.colour(), 0x5C) << "the base colour";
         EXPECT_EQ(o.hit_by(), 0);
-        EXPECT_EQ(score(1), score_before + 700);
+        EXPECT_EQ(score(1), score_before + points);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
         const uint32_t debris = uint32_t(uint16_t(k.debris_x)) << 16 | uint16_t(k.debris_y);
         const std::vector<uint32_t> recoils = live(0, 1, BOSS_RECOIL_STATE_START), smokes = live(5, 2, BOSS_SMOKE_STATE_START);
@@ -161,7 +164,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
             EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x7FF});
         }
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        EXPECT_EQ(score(1), score_before + 700);
+        EXPECT_EQ(score(1), score_before + points);
         EXPECT_EQ(live(0, 1, BOSS_RECOIL_STATE_START).size(), 1u);
     }
 }
@@ -252,6 +255,15 @@ TEST_F(Parts, TheRecoilPushesTheAnchor136TableUnitsAwayAndTakesItBackIn64StepsOf
     EXPECT_EQ(block().anchor_x(), ax + 136 * cx - 64 * ((136 * cx) >> 6));
     EXPECT_EQ(block().anchor_y(), ay + 136 * cy - 64 * ((136 * cy) >> 6));
     EXPECT_EQ(block().anchor_x() - ax, (136 * cx) & 63);
+
+    // A push to the left shifts back arithmetically: -1000 >> 6 is -16, not -15.
+    const uint32_t back = put_obj(hm, 0, 0, GameObj{}.handler(RECOIL_RETURN).parent(p).x(-1000).y(0x123456).timer(5));
+    block().anchor_x(ax).anchor_y(ay).write(hm);
+    ASSERT_TRUE(tick(RECOIL_RETURN, back).done());
+    EXPECT_EQ(block().anchor_x(), ax + 16);
+    EXPECT_EQ(block().anchor_y(), ay - (0x123456 >> 6));
+    EXPECT_EQ(obj(back).timer(), 4);
+    EXPECT_EQ(obj(back).x(), -1000) << "the total stays for the next step";
 }
 
 TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
@@ -266,10 +278,101 @@ TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
         {130, 110, 0xFFF8FFFC, uint8_t(128 + angle_of(2, 6))},    // negative debris offsets
     };
     for (const Case& k : cases) {
+        block().anchor_x(fix(120)).anchor_y(fix(100)).write(hm);  // the last case's push put back
         const uint32_t p = put_obj(hm, 4, 5, GameObj{}.pixel_x(k.part_x).pixel_y(k.part_y));
         const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(BOSS_RECOIL_STATE_START).parent(p).param(k.debris));
         ASSERT_TRUE(tick(BOSS_RECOIL_STATE_START, r).done());
         EXPECT_EQ(obj(r).angle(), k.angle) << k.part_x << "," << k.part_y;
+        // The first push, 16 table units along it, with the table's signs.
+        const int32_t ax = block().anchor_x(), ay = block().anchor_y();
+        ASSERT_TRUE(tick(RECOIL_PUSH, r).done());
+        EXPECT_EQ(block().anchor_x(), ax + 16 * sin_entry(uint8_t(k.angle + 64)));
+        EXPECT_EQ(block().anchor_y(), ay + 16 * sin_entry(k.angle));
+    }
+}
+
+// The recoil's push and return written out in 68k over objects of unlike
+// bytes: headings in every quarter, totals of either sign with fractions,
+// countdowns at 16, 2, 1, 0 and 0x8000. The twins keep their registers on
+// the stack, and the return frees itself through the game's free.
+TEST_F(Parts, TheRecoilsPushAndReturnAgreeWithTheir68kTwins) {
+    const AsmResult push = assemble(R"(
+        movem.l %d0-%d2/%a1,-(%sp)
+        move.w  6(%a0),%d0
+        move.w  32(%a0),%d1
+        add.w   %d1,%d1
+        lea     0x027EC0,%a1
+        move.w  (%a1,%d1.w),%d2
+        muls.w  %d0,%d2
+        add.l   %d2,20(%a0)
+        add.l   %d2,0x40B0D2
+        lea     0x027E40,%a1
+        move.w  (%a1,%d1.w),%d2
+        muls.w  %d0,%d2
+        add.l   %d2,24(%a0)
+        add.l   %d2,0x40B0D6
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        bcs.s   1f
+        move.w  #64,6(%a0)
+        move.l  #0x11B23A,(%a0)
+1:      movem.l (%sp)+,%d0-%d2/%a1
+        rts
+    )");
+    ASSERT_TRUE(push.ok) << push.log;
+    const AsmResult back = assemble(R"(
+        move.l  %d0,-(%sp)
+        move.l  20(%a0),%d0
+        asr.l   #6,%d0
+        sub.l   %d0,0x40B0D2
+        move.l  24(%a0),%d0
+        asr.l   #6,%d0
+        sub.l   %d0,0x40B0D6
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        bcs.s   1f
+        move.l  %a0,-(%sp)
+        jsr     0x0105EC
+        addq.l  #4,%sp
+1:      move.l  (%sp)+,%d0
+        rts
+    )");
+    ASSERT_TRUE(back.ok) << back.log;
+    constexpr uint32_t AT_PUSH = 0x1D8000, AT_BACK = 0x1D8400;
+    hm.poke_rom_bytes(AT_PUSH, push.bytes);
+    hm.poke_rom_bytes(AT_BACK, back.bytes);
+    const auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    struct Case {
+        uint32_t row;
+        uint16_t angle, timer;
+        int32_t total_x, total_y;
+    } cases[] = {
+        {RECOIL_PUSH, 0x0017, 16, 0, 0},           {RECOIL_PUSH, 0x0053, 2, 0x00012345, -0x00054321},
+        {RECOIL_PUSH, 0x00A9, 1, -0x7777, 0x1111}, {RECOIL_PUSH, 0x00E2, 0, 0x7FFF0000, 0},
+        {RECOIL_PUSH, 0x0040, 0x8000, 5, -5},      {RECOIL_PUSH, 0x00C0, 0x8001, 0, 0x00400000},
+        {RECOIL_RETURN, 0, 64, 0x00123456, -0x00123456}, {RECOIL_RETURN, 0, 2, -1000, 63},
+        {RECOIL_RETURN, 0, 1, -64, -65},           {RECOIL_RETURN, 0, 0, 0x7FFFFFFF, int32_t(0x80000000)},
+        {RECOIL_RETURN, 0, 0x8000, 0x40, 0x3F},    {RECOIL_RETURN, 0, 0x8001, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " angle " + hex(k.angle) + " timer " + hex(k.timer));
+        pool_all_free(hm);
+        const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(k.row).parent(P).angle(k.angle).timer(k.timer).x(k.total_x)
+                                                 .y(k.total_y).param(0x00180010).speed(0x3F));
+        block().anchor_x(fix(120) + 0x1111).anchor_y(fix(100) + 0x2222).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = r;
+        in.d[0] = 0x13579BDF;
+        const TwinResult t = twin(k.row, jump_to(k.row == RECOIL_PUSH ? AT_PUSH : AT_BACK), StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 16));
     }
 }
 
@@ -336,6 +439,8 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
     start();
     hm.put32(S, SMOKE_EMITTER);
     hm.put32(S + 12, 0x18100002);
+    hm.put32(P, 0);          // its part's state is not looked at,
+    hm.put8(P + 89, 0xFF);   // nor the byte that ends a head's parts
     struct Case {
         uint32_t debris_draw, crackle_draw;
         bool debris, crackle;

@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -144,6 +145,66 @@ TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
     want.a[1] = ROM_SINE;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(played(r).empty());
+}
+
+// A hop's frame in the air written out in 68k beside the translation: phase
+// bytes of either sign with the low byte set, sizes odd, past 0x7FFF (a
+// signed word) and at 1, start points with fractions. The twin keeps D2 on
+// the stack around its phase test; a landing would stop it.
+TEST_F(Hopper, AHopsFrameInTheAirAgreesWithIts68kTwin) {
+    const AsmResult hop = assemble(R"(
+        move.l  20(%a0),0x40B0D2
+        move.l  24(%a0),0x40B0D6
+        move.b  32(%a0),%d0
+        ext.w   %d0
+        muls.w  66(%a0),%d0
+        asr.l   #8,%d0
+        add.w   %d0,0x40B0D2
+        lea     0x027E40,%a1
+        moveq   #0,%d1
+        move.b  32(%a0),%d1
+        add.w   %d1,%d1
+        move.w  (%a1,%d1.w),%d1
+        muls.w  66(%a0),%d1
+        add.l   %d1,%d1
+        swap    %d1
+        add.w   %d1,0x40B0D6
+        move.l  %d2,-(%sp)
+        move.w  32(%a0),%d2
+        subi.w  #0x400,32(%a0)
+        subi.w  #1025,%d2
+        cmpi.w  #0x7FFE,%d2
+        bls.s   1f
+        move.l  (%sp)+,%d2
+        move.l  #0x11EE42,(%a0)
+        rts
+1:      illegal
+    )");
+    ASSERT_TRUE(hop.ok) << hop.log;
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, hop.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        uint16_t phase, size;
+    } cases[] = {
+        {0xC000, 256}, {0xBC37, 41},  {0x8400, 63},  {0x8401, 0x8004}, {0xFC80, 0x7FFF},
+        {0x0000, 160}, {0x0300, 41},  {0x0400, 100}, {0xE5A5, 1},      {0x9F00, 0xFF01},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.phase) + " size " + hex(k.size));
+        put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(300) + 0x1234).y(fix(164) + 0x5678).angle(k.phase)
+                              .speed(int16_t(k.size)).timer(3).param(0x1B2C3D4E));
+        block().anchor_x(fix(77) + 0x0101).anchor_y(fix(55) + 0x0202).cmd1(0x5A).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(HOPS, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
 }
 
 TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHits) {
@@ -319,6 +380,17 @@ TEST_F(Hopper, EveryStandingStateShakesTheAnchorTowardTheMiddleInTheVortex) {
                 EXPECT_TRUE(same_regs(r.regs, want));
             }
         }
+    }
+    // The wait and the moving states draw nothing in the vortex: the bounces
+    // and the leap are pulled instead, the others left alone.
+    for (const uint32_t state : {WAIT, HOPS, BOUNCE, LEAP, SINK, RISE}) {
+        SCOPED_TRACE(hex(state));
+        put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(50).angle(0x8000).speed(16).y(fix(150)));
+        block().anchor_x(fix(150)).anchor_y(fix(150)).write(hm);
+        hm.put32(RAM_RNG_SEED, seed);
+        vortex(true);
+        ASSERT_TRUE(run(state).done());
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
     }
 }
 
@@ -521,6 +593,119 @@ TEST_F(Hopper, TheLeapsStepIsTheWayToX76InNinetyEighthsTruncatedTowardZero) {
     EXPECT_EQ(main_obj().handler(), PREPARE_LEAP);
 }
 
+// The end of mode 1 and the leap's set-up written out in 68k, each after the
+// vortex's shake by an inline draw: ranks that make k past a signed word,
+// countdowns at 2, 1, 0, -5 and 0x8000, anchors either side of x 76 and of
+// x 160 with fractions, the vortex open or shut. The twins keep D2 on the
+// stack where the set-up's own call leaves its return address.
+TEST_F(Hopper, ModeOnesEndAndTheLeapsSetUpAgreeWithTheir68kTwins) {
+    const std::string shake = R"(
+        btst    #1,0x409D58
+        beq.s   2f
+        move.l  0x406BAA,%d0
+        mulu.l  #7,%d0
+        addq.l  #5,%d0
+        move.l  %d0,0x406BAA
+        swap    %d0
+        andi.w  #3,%d0
+        subq.w  #1,%d0
+        cmpi.w  #160,0x40B0D2
+        bgt.s   1f
+        add.w   %d0,0x40B0D2
+        bra.s   2f
+1:      sub.w   %d0,0x40B0D2
+2:
+)";
+    const AsmResult mode_1 = assemble(shake + R"(
+        move.l  %d2,-(%sp)
+        move.w  6(%a0),%d2
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d2
+        cmpi.w  #0x7FFF,%d2
+        bcc.s   3f
+        move.l  (%sp)+,%d2
+        move.l  #0x11F052,(%a0)
+        rts
+3:      move.l  (%sp)+,%d2
+        move.b  #2,0x40B0F2
+        move.w  0x40887E,%d1
+        lsl.w   #3,%d1
+        addi.w  #3072,%d1
+        move.w  %d1,%d0
+        muls.w  #6400,%d0
+        swap    %d0
+        neg.w   %d0
+        addi.w  #700,%d0
+        move.w  %d0,6(%a0)
+        move.l  #0x11F0A0,(%a0)
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(mode_1.ok) << mode_1.log;
+    const AsmResult prepare = assemble(shake + R"(
+        move.l  %d2,-(%sp)
+        move.w  6(%a0),%d2
+        subq.w  #1,6(%a0)
+        cmpi.w  #1,%d2
+        ble.s   3f
+        move.l  (%sp)+,%d2
+        move.l  #0x11F132,(%a0)
+        rts
+3:      move.l  (%sp)+,%d2
+        move.l  0x40B0D2,%d0
+        subi.l  #0x4C0000,%d0
+        divs.l  #98,%d0
+        move.l  %d0,20(%a0)
+        move.l  0x40B0D6,24(%a0)
+        clr.w   32(%a0)
+        move.w  #128,66(%a0)
+        move.l  #0x11F18E,(%a0)
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(prepare.ok) << prepare.log;
+    constexpr uint32_t AT_MODE_1 = 0x1D8000, AT_PREPARE = 0x1D8400;
+    hm.poke_rom_bytes(AT_MODE_1, mode_1.bytes);
+    hm.poke_rom_bytes(AT_PREPARE, prepare.bytes);
+    const auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    struct Case {
+        uint32_t row;
+        uint16_t timer;
+        int16_t rank;
+        int32_t anchor_x;
+        bool vortex;
+        uint32_t seed;
+    } cases[] = {
+        {MODE_1, 1, 128, fix(150) + 0x1234, false, 0x00012345},  {MODE_1, 0, 0, fix(170), true, 0x00012345},
+        {MODE_1, 0x8001, -400, fix(160), true, 0x9ABCDEF0},     {MODE_1, 1, 4000, fix(161) + 0xFFFF, true, 0x0F0F0F0F},
+        {MODE_1, 2, 200, fix(150), true, 0x11111111},           {MODE_1, 0x8000, 200, fix(150), false, 0x11111111},
+        {PREPARE_LEAP, 1, 128, fix(240) + 0x1234, false, 0x00012345},
+        {PREPARE_LEAP, 0, 128, fix(50) + 0x8000, true, 0x00012345},
+        {PREPARE_LEAP, 0xFFFB, 128, fix(76), true, 0x9ABCDEF0},
+        {PREPARE_LEAP, 0x8000, 128, fix(-20) + 1, true, 0x0F0F0F0F},
+        {PREPARE_LEAP, 2, 128, fix(170), true, 0x11111111},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " timer " + hex(k.timer) + " rank " + std::to_string(k.rank) + " x " +
+                     hex(uint32_t(k.anchor_x)) + (k.vortex ? " vortex" : ""));
+        put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).timer(k.timer).x(0x0A0B0C0D).y(0x01020304).angle(0x1234)
+                              .speed(0x3F).param(0x1B2C3D4E));
+        block().anchor_x(k.anchor_x).anchor_y(fix(163) + 0x0207).mode(0x99).cmd1(0x5A).write(hm);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put32(RAM_RNG_SEED, k.seed);
+        vortex(k.vortex);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(k.row, jump_to(k.row == MODE_1 ? AT_MODE_1 : AT_PREPARE), StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
+}
+
 // From the set-up the leap takes: 98 steps of +20 to the left, the sine's
 // arc above the base y, and a landing once the phase has wrapped positive.
 TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
@@ -600,6 +785,111 @@ TEST_F(Hopper, TheVortexPullsTheLeapingAnchorHalfAPixelTowardTheMiddle) {
         vortex(true);
         ASSERT_TRUE(run(LEAP).done());
         EXPECT_EQ(block().anchor_x(), fix(px) - 0x10000 + (px <= 160 ? 0x8000 : -0x8000));
+    }
+}
+
+// A bounce's frame before its wrap and a leap's frame before its landing
+// written out in 68k, with the vortex open or shut on either side of x 160:
+// phases of either sign with the low byte set, sizes past 0x7FFF, offsets
+// and steps of either sign with fractions. The bounce keeps D2 on the stack
+// around its phase test; a wrap or a landing would stop a twin.
+TEST_F(Hopper, TheBounceAndTheLeapInFlightAgreeWithTheir68kTwins) {
+    const std::string pull = R"(
+        btst    #1,0x409D58
+        beq.s   2f
+        cmpi.w  #160,0x40B0D2
+        bgt.s   1f
+        addi.l  #0x8000,0x40B0D2
+        bra.s   2f
+1:      subi.l  #0x8000,0x40B0D2
+2:
+)";
+    const AsmResult bounce = assemble(R"(
+        lea     0x027E40,%a1
+        moveq   #0,%d1
+        move.b  32(%a0),%d1
+        add.w   %d1,%d1
+        move.w  (%a1,%d1.w),%d1
+        muls.w  66(%a0),%d1
+        move.l  %d1,%d0
+        sub.l   24(%a0),%d0
+        add.l   %d0,0x40B0D6
+        move.l  %d1,24(%a0)
+)" + pull + R"(
+        move.l  %d2,-(%sp)
+        move.w  32(%a0),%d2
+        addi.w  #0x400,32(%a0)
+        subi.w  #0x7C00,%d2
+        cmpi.w  #0x8000,%d2
+        bhi.s   3f
+        move.l  (%sp)+,%d2
+        move.l  #0x11EF66,(%a0)
+        rts
+3:      illegal
+    )");
+    ASSERT_TRUE(bounce.ok) << bounce.log;
+    const AsmResult leap = assemble(pull + R"(
+        move.l  20(%a0),%d1
+        sub.l   %d1,0x40B0D2
+        move.l  24(%a0),0x40B0D6
+        lea     0x027E40,%a1
+        moveq   #0,%d1
+        move.b  32(%a0),%d1
+        add.w   %d1,%d1
+        move.w  (%a1,%d1.w),%d1
+        asr.w   #7,%d1
+        ext.l   %d1
+        add.w   %d1,0x40B0D6
+        move.w  66(%a0),%d0
+        sub.w   %d0,32(%a0)
+        addq.w  #4,66(%a0)
+        tst.w   32(%a0)
+        ble.s   3f
+        illegal
+3:      move.l  #0x11F18E,(%a0)
+        rts
+    )");
+    ASSERT_TRUE(leap.ok) << leap.log;
+    constexpr uint32_t AT_BOUNCE = 0x1D8000, AT_LEAP = 0x1D8400;
+    hm.poke_rom_bytes(AT_BOUNCE, bounce.bytes);
+    hm.poke_rom_bytes(AT_LEAP, leap.bytes);
+    const auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    struct Case {
+        uint32_t row;
+        uint16_t phase, size;
+        int32_t x_field, y_field;  // +20 and +24
+        int16_t x;                 // the anchor's pixel x
+        bool vortex;
+    } cases[] = {
+        {BOUNCE, 0x8000, 128, 0, 0, 100, false},
+        {BOUNCE, 0x84C3, 40, fix(3) + 5, -0x12345, 160, true},
+        {BOUNCE, 0xC000, 0x8001, 0x777, 0x0001ABCD, 161, true},
+        {BOUNCE, 0xFC00, 3, -1, fix(-7), 250, false},
+        {BOUNCE, 0x7C00, 0xFFF0, 0x5A5A5A5A, 0x12345678, 200, true},
+        {LEAP, 0x0000, 128, 109672, fix(163) + 7, 240, false},
+        {LEAP, 0xFF80, 0x0104, -17387, fix(150) + 0x8000, 159, true},
+        {LEAP, 0xC0F0, 0xF010, 0, fix(90), 161, true},
+        {LEAP, 0x8100, 0x0080, 0x00012345, fix(200) + 1, 160, false},
+        {LEAP, 0x0010, 0x0020, -0x10000, fix(120), 10, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " phase " + hex(k.phase) + " size " + hex(k.size) + " x " + std::to_string(k.x) +
+                     (k.vortex ? " vortex" : ""));
+        put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).x(k.x_field).y(k.y_field).angle(k.phase)
+                              .speed(int16_t(k.size)).timer(7).param(0x1B2C3D4E));
+        block().anchor_x(fix(k.x) + 0x0101).anchor_y(fix(55) + 0x0202).cmd0(0x3C).cmd1(0x5A).write(hm);
+        vortex(k.vortex);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(k.row, jump_to(k.row == BOUNCE ? AT_BOUNCE : AT_LEAP), StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
     }
 }
 

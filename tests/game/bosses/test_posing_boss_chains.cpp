@@ -10,6 +10,7 @@
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
         uint8_t damaged;
         std::vector<Step> want;
     } cases[] = {
-        {"chain 1", C1_OPEN, 0, {{C1_OPEN, 1, 0x02, 0, 0}, {C1_ARM, 16, 0x06, 0, 0}, {C1_FIRE, 240, 0x40, 0, 0}}},
+        // Chain 1 from bit 0 set, which it keeps.
+        {"chain 1", C1_OPEN, 0, {{C1_OPEN, 1, 0x03, 0, 0}, {C1_ARM, 16, 0x07, 0, 0}, {C1_FIRE, 240, 0x41, 0, 0}}},
         {"chain 2", C2_POSE, 0, {{C2_POSE, 1, 0x44, 0, 0}, {C2_END, 10, 0x40, 0, 0}}},
         {"chain 3", C3_START, 0,
          // Thirty swing steps leave pose 2, which the swing's end lowers to 1.
@@ -129,7 +131,7 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
         SCOPED_TRACE(k.name);
         main(k.head, GameObj{}.timer(1));
         const bool c3 = k.head == C3_START;
-        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 || k.head == C4_START ? 0x90 : 0).damaged(k.damaged)
+        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : k.head == C1_OPEN ? 0x01 : 0).cmd1(c3 || k.head == C4_START ? 0x90 : 0).damaged(k.damaged)
             .write(hm);
         hm.put8(RAM_PIECES_POSE, k.damaged ? 2 : 0);  // the damaged chain puts the pose down at once
         const std::vector<Step> got = run_chain(k.head);
@@ -166,7 +168,13 @@ TEST_F(Poser, EachStateEndsItsTimerByItsOwnTestOfTheValueBefore) {
             main(k.state, GameObj{}.timer(before));
             hm.put8(RAM_PIECES_POSE, 0);
             block().cmd0(0).cmd1(0).damaged(0).write(hm);
-            ASSERT_TRUE(run(k.state).done());
+            native_regs_t regs;
+            const RowResult r = run(k.state, &regs);
+            ASSERT_TRUE(r.done());
+            // No register result, but for chain 5's period (its own test).
+            if (k.state != C5) {
+                EXPECT_TRUE(same_regs(r.regs, regs));
+            }
             const bool ended = main_obj().handler() != k.state || main_obj().timer() != uint16_t(before - 1);
             const bool want = k.kind == FROM_1   ? before == 1
                               : k.kind == SIGNED ? int16_t(before) < 2
@@ -259,6 +267,8 @@ TEST_F(Poser, TheSwingTurnsDownwardAtASignedTwoAndItsEndClearsCmd0Bit0) {
         uint8_t cmd0_after;
     } cases[] = {
         {"between steps", 6, 0, 4, 50, 4, 0, 7, C3_SWING, 0x85},
+        // The sub-counter is a signed word: past 0x7FFF it is below 7 again.
+        {"counter past 0x7FFF", 0x7FFF, 0, 4, 50, 4, 0, int16_t(0x8000), C3_SWING, 0x85},
         {"a step down", 7, 0, 4, 50, 3, 0, 0, C3_SWING, 0x85},
         {"down to 2 turns", 7, 0, 3, 50, 2, 0xFF, 0, C3_SWING, 0x85},
         {"down past 0x80 turns", 7, 0, 0x81, 50, 0x80, 0xFF, 0, C3_SWING, 0x85},
@@ -281,6 +291,270 @@ TEST_F(Poser, TheSwingTurnsDownwardAtASignedTwoAndItsEndClearsCmd0Bit0) {
         EXPECT_EQ(main_obj().timer(), k.next == C3_LOWER ? 10 : k.timer - 1);
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(block().cmd1(), 0x10);
+    }
+}
+
+// The swing written out in 68k beside the translation, over objects of unlike
+// bytes: the sub-counter below, at and past its step (0x7FFF wrapping
+// negative), both directions at their turns, a pose past 0x80, the word
+// countdown at 2, 1, 0, 0x8000 and 0x8001, cmd0 with bit 0 among others.
+// The twin keeps D0 on the stack around its countdown.
+TEST_F(Poser, TheSwingAgreesWithIts68kTwin) {
+    const AsmResult swing = assemble(R"(
+        addq.w  #1,62(%a0)
+        cmpi.w  #7,62(%a0)
+        ble.s   3f
+        clr.w   62(%a0)
+        tst.b   58(%a0)
+        bne.s   1f
+        subq.b  #1,0x40B262
+        cmpi.b  #2,0x40B262
+        bgt.s   3f
+        not.b   58(%a0)
+        bra.s   3f
+1:      addq.b  #1,0x40B262
+        cmpi.b  #3,0x40B262
+        ble.s   3f
+        not.b   58(%a0)
+3:      move.l  %d0,-(%sp)
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        bcc.s   4f
+        move.l  (%sp)+,%d0
+        move.l  #0x11F94C,(%a0)
+        rts
+4:      move.l  (%sp)+,%d0
+        andi.b  #0xFE,0x40B0EE
+        subq.b  #1,0x40B262
+        move.w  #10,6(%a0)
+        move.l  #0x11F9AA,(%a0)
+        rts
+    )");
+    ASSERT_TRUE(swing.ok) << swing.log;
+    // Longer than the gap to the next row: it runs from a free place in ROM
+    // that the row's address jumps to.
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, swing.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        int16_t ticks;
+        uint8_t down, pose;
+        uint16_t timer;
+        uint8_t cmd0;
+    } cases[] = {
+        {6, 0, 4, 50, 0x85},       {7, 0, 4, 50, 0x85},      {7, 0, 3, 50, 0x01},    {7, 0, 0x81, 50, 0xFE},
+        {7, 0xFF, 2, 50, 0x85},    {7, 0xFF, 3, 50, 0x81},   {0x7FFF, 0, 4, 50, 0x85}, {-5, 0xFF, 3, 50, 0x85},
+        {7, 0, 3, 1, 0x85},        {0, 0xFF, 4, 0, 0xFF},    {0, 0, 4, 0x8000, 0x85}, {0, 0, 4, 0x8001, 0x85},
+        {7, 0xFF, 3, 2, 0x01},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.ticks) + " " + std::to_string(k.down) + " pose " + std::to_string(k.pose) + " timer " +
+                     hex(k.timer));
+        main(C3_SWING, GameObj{}.timer(k.timer).param(0x1B2C3D4E).x(0x0A0B0C0D).y(0x01020304));
+        hm.put16(MAIN + 62, uint16_t(k.ticks));
+        hm.put8(MAIN + 58, k.down);
+        hm.put8(MAIN + 59, 0x6D);
+        hm.put16(MAIN + 60, 0x7E8F);
+        hm.put8(RAM_PIECES_POSE, k.pose);
+        hm.put8(RAM_PIECES_POSE + 1, 0x39);
+        block().cmd0(k.cmd0).cmd1(0x5A).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        const TwinResult t = twin(C3_SWING, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
+    }
+}
+
+// Chain 3's other states written out in 68k over objects of unlike bytes:
+// the start with the boss damaged or not, the raise to and past pose 3 (an
+// unsigned compare) and the lowering to and past 0 (a signed one), the
+// damaged pause, each timer at 2, 1, 0, 0x8000 and 0x8001. The twins keep D0
+// on the stack.
+TEST_F(Poser, ChainThreesOtherStatesAgreeWithTheir68kTwins) {
+    const char* sources[] = {
+        R"(
+        subq.w  #1,6(%a0)
+        bne.s   9f
+        tst.b   0x40B0F4
+        beq.s   1f
+        clr.b   0x40B262
+        ori.b   #1,0x40B0EE
+        move.w  #300,6(%a0)
+        move.l  #0x11F9E2,(%a0)
+        rts
+1:      move.w  #10,6(%a0)
+        move.l  #0x11F91E,(%a0)
+        rts
+9:      move.l  #0x11F900,(%a0)
+        rts
+    )",
+        R"(
+        move.l  #0x11F91E,(%a0)
+        subq.w  #1,6(%a0)
+        bne.s   9f
+        addq.b  #1,0x40B262
+        cmpi.b  #3,0x40B262
+        bhi.s   1f
+        move.w  #10,6(%a0)
+        rts
+1:      clr.w   58(%a0)
+        ori.b   #0x80,0x40B0EE
+        move.w  #240,6(%a0)
+        move.l  #0x11F94C,(%a0)
+9:      rts
+    )",
+        R"(
+        move.l  %d0,-(%sp)
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d0
+        cmpi.w  #0x7FFF,%d0
+        movem.l (%sp)+,%d0
+        bcc.s   1f
+        move.l  #0x11F9AA,(%a0)
+        rts
+1:      tst.b   0x40B262
+        bgt.s   2f
+        ori.b   #0x40,0x40B0EE
+        andi.b  #0xEF,0x40B0EF
+        move.l  #0x11F7BE,(%a0)
+        rts
+2:      subq.b  #1,0x40B262
+        move.w  #10,6(%a0)
+        move.l  #0x11F9AA,(%a0)
+        rts
+    )",
+        R"(
+        move.l  %d0,-(%sp)
+        move.w  6(%a0),%d0
+        subq.w  #1,6(%a0)
+        cmpi.w  #1,%d0
+        movem.l (%sp)+,%d0
+        bgt.s   9f
+        andi.b  #0x7F,0x40B0EF
+        ori.b   #0x40,0x40B0EE
+        move.l  #0x11F7BE,(%a0)
+        rts
+9:      move.l  #0x11F9E2,(%a0)
+        rts
+    )",
+    };
+    const uint32_t rows[] = {C3_START, C3_RAISE, C3_LOWER, C3_DAMAGED};
+    std::vector<std::vector<uint8_t>> jumps;
+    for (uint32_t i = 0; i < 4; i++) {
+        const AsmResult a = assemble(sources[i]);
+        ASSERT_TRUE(a.ok) << a.log;
+        const uint32_t at = 0x1D8000 + 0x100 * i;
+        hm.poke_rom_bytes(at, a.bytes);
+        jumps.push_back({0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)});
+    }
+    struct Case {
+        uint16_t timer;
+        uint8_t pose, damaged;
+    } cases[] = {
+        {2, 3, 0},    {1, 3, 0},    {1, 2, 0xFF}, {0, 0, 0},    {0x8000, 1, 0xFF}, {0x8001, 0x81, 0},
+        {1, 0x7F, 0}, {1, 0xFF, 0}, {1, 0, 0xFF}, {1, 0x80, 0}, {0xFFFF, 4, 0xFF},
+    };
+    for (uint32_t i = 0; i < 4; i++) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(rows[i]) + " timer " + hex(k.timer) + " pose " + hex(k.pose) + " damaged " + hex(k.damaged));
+            main(rows[i], GameObj{}.timer(k.timer).param(0x1B2C3D4E).x(0x0A0B0C0D).y(0x01020304));
+            hm.put16(MAIN + 58, 0x6D5C);
+            hm.put16(MAIN + 62, 0x7E8F);
+            hm.put8(RAM_PIECES_POSE, k.pose);
+            hm.put8(RAM_PIECES_POSE + 1, 0x39);
+            block().cmd0(0x2A).cmd1(0xB5).damaged(k.damaged).write(hm);
+            native_regs_t in = entry_regs();
+            in.a[0] = MAIN;
+            in.d[0] = 0x13579BDF;
+            const TwinResult t = twin(rows[i], jumps[i], StackCall{}, in);
+            ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+            EXPECT_TRUE(t.native.done());
+            EXPECT_TRUE(twins_agree(t, 4));
+        }
+    }
+}
+
+// Chain 5 written out in 68k, its division left in D0 and its rotated period
+// in D1: periods of 16, 15, 0 and past rank 384, frames on and off them and
+// past 0x8000, the frame count at 0, 14, 15, 16 and 0xFF with cmd0 bit 7
+// set or clear, the countdown at 2, 1, 0 and 0x8000. The twin keeps D2 on
+// the stack around its countdown.
+TEST_F(Poser, ChainFiveAgreesWithIts68kTwin) {
+    const AsmResult chain5 = assemble(R"(
+        move.l  %d2,-(%sp)
+        move.w  6(%a0),%d2
+        subq.w  #1,6(%a0)
+        subq.w  #2,%d2
+        cmpi.w  #0x7FFF,%d2
+        bcs.s   1f
+        move.l  (%sp)+,%d2
+        move.l  #0x11F7BE,(%a0)
+        rts
+1:      move.l  (%sp)+,%d2
+        move.l  #0x11FA6E,(%a0)
+        tst.b   58(%a0)
+        bne.s   3f
+        move.w  #384,%d1
+        sub.w   0x40887E,%d1
+        andi.l  #0xFFFF,%d1
+        ror.l   #4,%d1
+        tst.w   %d1
+        beq.s   2f
+        moveq   #0,%d0
+        move.w  0x408878,%d0
+        divu.w  %d1,%d0
+        cmpi.l  #0xFFFF,%d0
+        bhi.s   4f
+2:      ori.b   #0xC0,0x40B0EE
+3:      cmpi.b  #15,58(%a0)
+        bne.s   5f
+        ori.b   #0x20,0x40B0EF
+5:      addq.b  #1,58(%a0)
+        btst    #7,0x40B0EE
+        bne.s   4f
+        clr.b   58(%a0)
+4:      rts
+    )");
+    ASSERT_TRUE(chain5.ok) << chain5.log;
+    constexpr uint32_t AT = 0x1D8000;
+    hm.poke_rom_bytes(AT, chain5.bytes);
+    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    struct Case {
+        int16_t rank;
+        uint16_t frame, timer;
+        uint8_t count, cmd0;
+    } cases[] = {
+        {128, 32, 50, 0, 0x21},  {128, 33, 50, 0, 0x00},   {130, 0x8007, 50, 0, 0x10}, {380, 33, 50, 0, 0x02},
+        {384, 7, 50, 0, 0x00},   {400, 4095, 50, 0, 0x00}, {400, 4094, 50, 0, 0x40},   {128, 33, 50, 14, 0x80},
+        {128, 33, 50, 15, 0x80}, {128, 33, 50, 15, 0x41},  {128, 33, 50, 16, 0x00},   {128, 33, 50, 0xFF, 0x80},
+        {128, 32, 2, 0, 0x00},   {128, 32, 1, 0, 0x00},    {128, 32, 0, 3, 0x80},      {128, 32, 0x8000, 3, 0x80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("rank " + std::to_string(k.rank) + " frame " + hex(k.frame) + " timer " + hex(k.timer) + " count " +
+                     std::to_string(k.count) + " cmd0 " + hex(k.cmd0));
+        main(C5, GameObj{}.timer(k.timer).param(0x1B2C3D4E).x(0x0A0B0C0D).y(0x01020304));
+        hm.put8(MAIN + 58, k.count);
+        hm.put8(MAIN + 59, 0x6D);
+        hm.put16(MAIN + 62, 0x7E8F);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD + 2, 0x4455);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        block().cmd0(k.cmd0).cmd1(0x5A).cmd2(0x33).write(hm);
+        native_regs_t in = entry_regs();
+        in.a[0] = MAIN;
+        in.d[0] = 0x13579BDF;
+        in.d[1] = 0x2468ACE0;
+        in.d[2] = 0x0F1E2D3C;
+        const TwinResult t = twin(C5, jump, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 4));
     }
 }
 

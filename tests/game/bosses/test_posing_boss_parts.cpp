@@ -120,7 +120,8 @@ TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
     for (uint8_t pose : {0, 3}) {
         SCOPED_TRACE(int(pose));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10));
+        // A hit this frame: the flash comes before the head's colour is taken.
+        part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10).hit_by(1));
         hm.put32(P + 44, 0);  // no box: left and right 0
         hm.put16(P + 82, 20);
         hm.put8(RAM_PIECES_POSE, pose);
@@ -209,6 +210,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
     } cases[] = {
         {"fixed pose 3", 3, 0xA0, 6, 1, 3, true, 0xA0, 6},
         {"rest held", 0, 0x20, 6, 1, REST, true, 0x20, 6},
+        {"rest held before the attack", 0, 0xA0, 6, 1, REST, true, 0xA0, 6},
         {"rest", 0, 0x00, 6, 1, REST, false, 0x00, 0},
         {"attack entry", 0, 0x80, 6, 0, ATK1, true, 0x80, 6},
         {"attack hold shows the entry before", 0, 0x80, 6, 2, ATK1, true, 0x80, 12},
@@ -230,6 +232,9 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
         const uint32_t record = pose_rec(k.showing);
         expect_pose(k.showing);
         EXPECT_EQ(hm.ram16(P + 58), k.cursor_after);
+        if (!k.shown_pose) {
+            EXPECT_EQ(hm.ram16(P + 62), 0) << "the rest pose clears the frame count as well";
+        }
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         // The weak point flips the mark: a shown pose joins the lists.
         const GameObj g = obj(P);
@@ -322,6 +327,9 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         {"kind 6", 6, 1, -4, 11, true},
         {"a ship", 0, 2, -4, 11, true},
         {"a flat box", 6, 1, 5, 5, true},
+        // Kind 6 is the hitter's whole byte, bit 2 kept; the hit byte is 2 exactly.
+        {"kind 2", 2, 1, -4, 11, false},
+        {"hit byte 3", 0, 3, -4, 11, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -401,7 +409,9 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
 }
 
 TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
-    part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    // In its rest pose, with the boss open to hits: destroyed, it joins no list.
+    part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).colour(0x44).base_colour(0x0A));
+    block().cmd0(0x40).no_hit(0).write(hm);  // bit 6 beside the one the kill sets
     hm.put32(RAM_RANK_AUX, 500);
     const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[0]).score();
     RowResult r = run(WEAPON_BODY);
@@ -412,16 +422,27 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 3));
     EXPECT_EQ(obj(P).frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(obj(P).player_index(), 0xFF);
-    EXPECT_EQ(block().cmd0(), 0x20);
+    EXPECT_EQ(block().cmd0(), 0x60);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
     EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 500u + 76895);
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+    EXPECT_EQ(obj(P).colour(), 0x44) << "neither flashed nor given the head's colour";
 
+    // Paid, it goes on drawing its destroyed frame and throwing what the bits ask for.
+    block().cmd1(0x40).write(hm);
+    hm.put16(RAM_GAME_FRAME, 8);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.sound_msgs.empty());
     EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
     EXPECT_EQ(obj(P).frame(), ROM_FRAME_BLANK);
+    ASSERT_FALSE(tiles_from(SPRITE_FIRST).empty());
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).front(), 0x6F0);
+    EXPECT_EQ(live(5, 2, POSING_HOMING_POD).size(), 1u);
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 
     // With the other set the breaking sound is its own.
     part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
