@@ -49,4 +49,8 @@ AsmResult assemble(const std::string& source, const std::string& cpu_flag) {
     return r;
 }
 
+std::vector<uint8_t> jmp_to(uint32_t target) {
+    return {0x4E, 0xF9, uint8_t(target >> 24), uint8_t(target >> 16), uint8_t(target >> 8), uint8_t(target)};
+}
+
 }  // namespace tq_test

@@ -18,4 +18,8 @@ struct AsmResult {
 // cpu_flag is passed to the assembler as is, e.g. "-m68000" or "-mcpu=68ec020".
 AsmResult assemble(const std::string& source, const std::string& cpu_flag = "-m68000");
 
+// JMP to an absolute long address: a twin too long for the room at its row is
+// placed elsewhere in ROM and reached through this at the row.
+std::vector<uint8_t> jmp_to(uint32_t target);
+
 }  // namespace tq_test

@@ -11,3 +11,11 @@ TEST(M68kAsm, AssemblesFlatBinaryAndReportsErrors) {
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(bad.log.empty());
 }
+
+TEST(M68kAsm, JmpToEncodesWhatTheAssemblerWritesForAnAbsoluteLongJump) {
+    for (const uint32_t target : {0x1D8000u, 0x00400C2Au, 0x12345678u}) {
+        const auto as = tq_test::assemble("jmp " + std::to_string(target) + ".l");
+        ASSERT_TRUE(as.ok) << as.log;
+        EXPECT_EQ(tq_test::jmp_to(target), as.bytes) << target;
+    }
+}

@@ -338,7 +338,7 @@ TEST_F(Steering, TheSpeedEasingAgreesWithIts68kTwin) {
     ASSERT_TRUE(ease.ok) << ease.log;
     constexpr uint32_t AT = 0x1D8000;
     hm.poke_rom_bytes(AT, ease.bytes);
-    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    const std::vector<uint8_t> jump = jmp_to(AT);
     struct Case {
         uint8_t target;
         uint16_t speed;

@@ -345,10 +345,7 @@ TEST_F(Parts, TheRecoilsPushAndReturnAgreeWithTheir68kTwins) {
     constexpr uint32_t AT_PUSH = 0x1D8000, AT_BACK = 0x1D8400;
     hm.poke_rom_bytes(AT_PUSH, push.bytes);
     hm.poke_rom_bytes(AT_BACK, back.bytes);
-    const auto jump_to = [](uint32_t at) {
-        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
-    };
-    struct Case {
+        struct Case {
         uint32_t row;
         uint16_t angle, timer;
         int32_t total_x, total_y;
@@ -369,7 +366,7 @@ TEST_F(Parts, TheRecoilsPushAndReturnAgreeWithTheir68kTwins) {
         native_regs_t in = entry_regs();
         in.a[0] = r;
         in.d[0] = 0x13579BDF;
-        const TwinResult t = twin(k.row, jump_to(k.row == RECOIL_PUSH ? AT_PUSH : AT_BACK), StackCall{}, in);
+        const TwinResult t = twin(k.row, jmp_to(k.row == RECOIL_PUSH ? AT_PUSH : AT_BACK), StackCall{}, in);
         ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
         EXPECT_TRUE(t.native.done());
         EXPECT_TRUE(twins_agree(t, 16));

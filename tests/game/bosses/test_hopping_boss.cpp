@@ -183,7 +183,7 @@ TEST_F(Hopper, AHopsFrameInTheAirAgreesWithIts68kTwin) {
     ASSERT_TRUE(hop.ok) << hop.log;
     constexpr uint32_t AT = 0x1D8000;
     hm.poke_rom_bytes(AT, hop.bytes);
-    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    const std::vector<uint8_t> jump = jmp_to(AT);
     struct Case {
         uint16_t phase, size;
     } cases[] = {
@@ -665,10 +665,7 @@ TEST_F(Hopper, ModeOnesEndAndTheLeapsSetUpAgreeWithTheir68kTwins) {
     constexpr uint32_t AT_MODE_1 = 0x1D8000, AT_PREPARE = 0x1D8400;
     hm.poke_rom_bytes(AT_MODE_1, mode_1.bytes);
     hm.poke_rom_bytes(AT_PREPARE, prepare.bytes);
-    const auto jump_to = [](uint32_t at) {
-        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
-    };
-    struct Case {
+        struct Case {
         uint32_t row;
         uint16_t timer;
         int16_t rank;
@@ -699,7 +696,7 @@ TEST_F(Hopper, ModeOnesEndAndTheLeapsSetUpAgreeWithTheir68kTwins) {
         in.d[0] = 0x13579BDF;
         in.d[1] = 0x2468ACE0;
         in.d[2] = 0x0F1E2D3C;
-        const TwinResult t = twin(k.row, jump_to(k.row == MODE_1 ? AT_MODE_1 : AT_PREPARE), StackCall{}, in);
+        const TwinResult t = twin(k.row, jmp_to(k.row == MODE_1 ? AT_MODE_1 : AT_PREPARE), StackCall{}, in);
         ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
         EXPECT_TRUE(t.native.done());
         EXPECT_TRUE(twins_agree(t, 4));
@@ -853,10 +850,7 @@ TEST_F(Hopper, TheBounceAndTheLeapInFlightAgreeWithTheir68kTwins) {
     constexpr uint32_t AT_BOUNCE = 0x1D8000, AT_LEAP = 0x1D8400;
     hm.poke_rom_bytes(AT_BOUNCE, bounce.bytes);
     hm.poke_rom_bytes(AT_LEAP, leap.bytes);
-    const auto jump_to = [](uint32_t at) {
-        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
-    };
-    struct Case {
+        struct Case {
         uint32_t row;
         uint16_t phase, size;
         int32_t x_field, y_field;  // +20 and +24
@@ -886,7 +880,7 @@ TEST_F(Hopper, TheBounceAndTheLeapInFlightAgreeWithTheir68kTwins) {
         in.d[0] = 0x13579BDF;
         in.d[1] = 0x2468ACE0;
         in.d[2] = 0x0F1E2D3C;
-        const TwinResult t = twin(k.row, jump_to(k.row == BOUNCE ? AT_BOUNCE : AT_LEAP), StackCall{}, in);
+        const TwinResult t = twin(k.row, jmp_to(k.row == BOUNCE ? AT_BOUNCE : AT_LEAP), StackCall{}, in);
         ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
         EXPECT_TRUE(t.native.done());
         EXPECT_TRUE(twins_agree(t, 4));

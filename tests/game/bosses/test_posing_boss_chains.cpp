@@ -337,7 +337,7 @@ TEST_F(Poser, TheSwingAgreesWithIts68kTwin) {
     // that the row's address jumps to.
     constexpr uint32_t AT = 0x1D8000;
     hm.poke_rom_bytes(AT, swing.bytes);
-    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    const std::vector<uint8_t> jump = jmp_to(AT);
     struct Case {
         int16_t ticks;
         uint8_t down, pose;
@@ -451,7 +451,7 @@ TEST_F(Poser, ChainThreesOtherStatesAgreeWithTheir68kTwins) {
         ASSERT_TRUE(a.ok) << a.log;
         const uint32_t at = 0x1D8000 + 0x100 * i;
         hm.poke_rom_bytes(at, a.bytes);
-        jumps.push_back({0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)});
+        jumps.push_back(jmp_to(at));
     }
     struct Case {
         uint16_t timer;
@@ -524,7 +524,7 @@ TEST_F(Poser, ChainFiveAgreesWithIts68kTwin) {
     ASSERT_TRUE(chain5.ok) << chain5.log;
     constexpr uint32_t AT = 0x1D8000;
     hm.poke_rom_bytes(AT, chain5.bytes);
-    const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+    const std::vector<uint8_t> jump = jmp_to(AT);
     struct Case {
         int16_t rank;
         uint16_t frame, timer;

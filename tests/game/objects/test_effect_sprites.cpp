@@ -801,10 +801,7 @@ TEST_F(EffectSprites, BurstPiecesAgreeWithTheir68kTwins) {
     constexpr uint32_t AT_A = 0x1D8000, AT_B = 0x1D8400;
     hm.poke_rom_bytes(AT_A, piece(32, 0x4088DE));
     hm.poke_rom_bytes(AT_B, piece(384, 0x4088E2));
-    auto jump_to = [](uint32_t at) {
-        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
-    };
-    put_anim_list(hm, LIST, {{1, TILE}, {3, TILE2}, {2, GRID}, {-1, 0}});
+        put_anim_list(hm, LIST, {{1, TILE}, {3, TILE2}, {2, GRID}, {-1, 0}});
 
     struct Case {
         uint16_t life;
@@ -836,7 +833,7 @@ TEST_F(EffectSprites, BurstPiecesAgreeWithTheir68kTwins) {
             hm.put16(OBJ + 98, 0x8D8D);
             native_regs_t in = entry_regs();
             in.a[0] = OBJ;
-            const TwinResult t = twin(row, jump_to(row == 0x0C1998 ? AT_A : AT_B), StackCall{}, in);
+            const TwinResult t = twin(row, jmp_to(row == 0x0C1998 ? AT_A : AT_B), StackCall{}, in);
             ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
             EXPECT_TRUE(t.native.done());
             EXPECT_TRUE(twins_agree(t, 8));

@@ -543,7 +543,7 @@ TEST_F(EffectTick, TicksAgreeWithTheir68kTwins) {
     constexpr uint32_t AT = 0x1D8000;
     for (const Tick& k : ticks) {
         hm.poke_rom_bytes(AT, tick(k.scroll_x, k.landing, k.step_first));
-        const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+        const std::vector<uint8_t> jump = jmp_to(AT);
         for (const Case& c : cases) {
             SCOPED_TRACE(hex(k.row) + " cursor " + hex(c.cursor) + " timer " + hex(c.timer));
             pool_all_free(hm);
