@@ -289,27 +289,22 @@ TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeithe
 TEST_F(HullPod, APodFrameTheSpriteListCannotTakeOrAListWithoutAStepDeclinesTheFrame) {
     for (const uint32_t state : {POD_SLIDE, POD_FLIGHT}) {
         SCOPED_TRACE(hex(state));
+        const auto start = [&] {
+            if (state == POD_SLIDE)
+                sliding(-2048, 100);
+            else
+                flying(100);
+            new_frame();
+        };
         put_grid_frame(hm, lf(4), 0, 0, 1);
-        if (state == POD_SLIDE)
-            sliding(-2048, 100);
-        else
-            flying(100);
-        new_frame();
+        start();
         EXPECT_TRUE(declined_clean(tick(state, W)));
         put_tile_frame(hm, lf(4), 0x0904);
         put_anim_list(hm, POD_ANIM, {{-1, 0}});
-        if (state == POD_SLIDE)
-            sliding(-2048, 100);
-        else
-            flying(100);
-        new_frame();
+        start();
         EXPECT_TRUE(declined_clean(tick(state, W)));
         put_anim_list(hm, POD_ANIM, {{2, lf(4)}, {2, lf(5)}, {-1, 0}});
-        if (state == POD_SLIDE)
-            sliding(-2048, 100);
-        else
-            flying(100);
-        new_frame();
+        start();
         EXPECT_TRUE(tick(state, W).done());
     }
 }
